@@ -1,0 +1,94 @@
+// The program's run loop and test driver. runApplication parses the command line, sets up the
+// store, assets, audio, trace and view, calls the game's launch handler and runs frames: in a
+// window at the display's rate, or headless in virtual time (1/60 s steps, as fast as possible)
+// driven by a script. The Driver is the same machinery as a C++ API for tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base.h"
+
+namespace eng {
+
+class Node;
+class Scene;
+
+class ApplicationDelegate {
+ public:
+  virtual ~ApplicationDelegate() = default;
+  virtual bool applicationDidFinishLaunching() = 0;
+  virtual void applicationDidEnterBackground() = 0;
+  virtual void applicationWillEnterForeground() = 0;
+};
+
+struct RunOptions {
+  bool headless = false;
+  std::string script;          // --script FILE
+  uint64_t seed = 1;           // --seed N
+  std::string dataDir;         // --data-dir DIR (default $XDG_DATA_HOME/tindlewick)
+  std::string assetsDir;       // --assets DIR (default: the build's pack)
+  std::string traceFile;       // --trace FILE
+  std::string deviceLang;      // --device-lang CODE (default from LANG / LC_ALL)
+  double exitAfter = -1;       // --exit-after SECONDS (virtual)
+  int windowW = 0, windowH = 0;  // --window WxH (frame size; headless default 768x1024)
+  std::vector<std::string> extra;   // unrecognised arguments, for the game
+};
+
+// Parses argv; returns false and fills *error on a bad argument.
+bool parseRunOptions(int argc, char** argv, RunOptions& out, std::string* error);
+
+class Application {
+ public:
+  static Application& get();
+  const RunOptions& options() const;
+  // The device's two-letter language code as the platform reports it.
+  std::string getCurrentLanguageCode() const;
+  void setCurrentLanguageCode(const std::string& code);
+  ApplicationDelegate* delegate() const;
+  void quit();                         // ends the loop after this frame (store flushed)
+  bool isHeadless() const;
+  // Background / foreground as the platform reports them (calls the delegate).
+  void enterBackground();
+  void enterForeground();
+};
+
+// Sets everything up from the options and runs until quit, --exit-after or the end of the script.
+// Returns the process exit status (non-zero when the script had a bad line).
+int runApplication(const RunOptions& options, ApplicationDelegate& app);
+int runApplication(int argc, char** argv, ApplicationDelegate& app);
+
+// Test and automation driver. Coordinates are design-space points, origin bottom left.
+class Driver {
+ public:
+  // Prepares a headless engine (recording audio, memory trace, store at dataDir, assets
+  // search path, seed) without a delegate; tests then run scenes directly or launch a delegate.
+  static void setUpHeadless(const RunOptions& options);
+  static void tearDown();               // Director::reset() and friends
+  static bool launch(ApplicationDelegate& app);   // calls applicationDidFinishLaunching
+
+  static void step(unsigned frames = 1);          // 1/60 s each
+  static void advance(double seconds);            // whole frames, rounded up
+  static double now();                            // virtual seconds
+
+  static void down(float x, float y, int id = 0);
+  static void move(float x, float y, int id = 0);
+  static void up(float x, float y, int id = 0);
+  static void tap(float x, float y);              // down, one frame, up, one frame
+  static void drag(float x1, float y1, float x2, float y2, double seconds);
+  static void pinch(float cx, float cy, float d1, float d2, double seconds);
+  static void back();                             // then one frame
+
+  static Scene* runningScene();
+  static Node* findByTag(int tag, Node* root = nullptr);                 // depth first
+  static Node* findByClass(const std::string& className, Node* root = nullptr);
+  static std::vector<Node*> findAllByClass(const std::string& className, Node* root = nullptr);
+  static std::string dumpJSON(Node* root = nullptr);
+  static bool screenshot(const std::string& pngPath);     // draws the frame first
+
+  // Runs a script text (the --script format); returns false with the bad line in *error.
+  static bool runScript(const std::string& text, std::string* error);
+};
+
+}  // namespace eng

@@ -1,0 +1,77 @@
+// Audio engine: looping background music and sound effects with volumes, pause / resume / stop.
+// Backends: SDL2_mixer for play, and a recording backend (what started and stopped, when, with
+// which id) for tests and headless runs. Every call is also written to the trace.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class AudioBackend {
+ public:
+  virtual ~AudioBackend() = default;
+  virtual bool playMusic(const std::string& path, bool loop) = 0;
+  virtual void stopMusic() = 0;
+  virtual void pauseMusic() = 0;
+  virtual void resumeMusic() = 0;
+  virtual void setMusicVolume(float v) = 0;
+  // Returns a backend handle > 0, or 0 on failure.
+  virtual unsigned playEffect(const std::string& path, bool loop, float volume) = 0;
+  virtual void stopEffect(unsigned handle) = 0;
+  virtual void pauseAllEffects() = 0;
+  virtual void resumeAllEffects() = 0;
+  virtual void setEffectsVolume(float v) = 0;
+  virtual bool isEffectPlaying(unsigned handle) const = 0;
+};
+
+struct AudioRecord {
+  double t;              // virtual time
+  std::string op;        // "music", "stopMusic", "pauseMusic", "resumeMusic", "musicVolume",
+                         // "play", "stop", "stopAll", "pauseAll", "resumeAll", "effectsVolume"
+  std::string file;      // as the game named it
+  unsigned id = 0;
+  float value = 0;       // volume for the volume ops
+  bool loop = false;
+};
+
+class AudioEngine {
+ public:
+  static AudioEngine& get();
+
+  // Takes ownership. Null selects the recording-only backend (nothing audible).
+  void setBackend(std::unique_ptr<AudioBackend> backend);
+  static std::unique_ptr<AudioBackend> createSDLBackend();   // null if SDL audio can't open
+
+  void playBackgroundMusic(const std::string& file, bool loop);
+  void stopBackgroundMusic();
+  void pauseBackgroundMusic();
+  void resumeBackgroundMusic();
+  void setBackgroundMusicVolume(float v);
+  float getBackgroundMusicVolume() const;
+  bool isBackgroundMusicPlaying() const;
+
+  // Effects get ids 1, 2, 3, ... A missing file logs and returns 0 (and is recorded). An empty
+  // file name returns 0 without a log line (the game's silent hooks).
+  unsigned playEffect(const std::string& file, bool loop = false);
+  void stopEffect(unsigned id);
+  void stopAllEffects();
+  void pauseAllEffects();
+  void resumeAllEffects();
+  void setEffectsVolume(float v);
+  float getEffectsVolume() const;
+  // Playing from the engine's point of view: started, not stopped, and (with a real backend)
+  // still sounding; with the recording backend, until stopped or its decoded length passed.
+  bool isEffectPlaying(unsigned id) const;
+  void preloadEffect(const std::string& file);
+
+  // Length in seconds of a sound file (decoded); 0 if unknown.
+  static double soundDuration(const std::string& path);
+
+  const std::vector<AudioRecord>& records() const;
+  void clearRecords();
+  void reset();   // stops everything, forgets ids and records, keeps the backend
+};
+
+}  // namespace eng

@@ -1,0 +1,49 @@
+// TrueType labels: shaped text (HarfBuzz through SDL2_ttf; right-to-left and complex scripts,
+// per-script font fallback) rasterised into a texture, with box size, alignment and colour.
+#pragma once
+
+#include <string>
+
+#include "engine/sprite.h"
+
+namespace eng {
+
+enum class TextHAlignment { Left, Center, Right };
+enum class TextVAlignment { Top, Center, Bottom };
+
+class Label : public Sprite {
+ public:
+  // fontName may be a file ("cambriaz.ttf") or a family name ("Cooper Std"); both map to the
+  // game's fonts. An empty or unknown name uses the default font.
+  static Label* create(const std::string& text, const std::string& fontName, float fontSize);
+  static Label* create(const std::string& text, const std::string& fontName, float fontSize,
+                       const Size& dimensions, TextHAlignment h, TextVAlignment v = TextVAlignment::Top);
+  ~Label() override;
+
+  void setString(const std::string& text);
+  const std::string& getString() const { return text_; }
+  void setFontSize(float size);
+  float getFontSize() const { return fontSize_; }
+  void setFontName(const std::string& name);
+  const std::string& getFontName() const { return fontName_; }
+  void setDimensions(const Size& box);           // 0 x 0: one line as wide as the text
+  const Size& getDimensions() const { return dimensions_; }
+  void setHorizontalAlignment(TextHAlignment a);
+  void setVerticalAlignment(TextVAlignment a);
+  void setFontFillColor(const Color3B& c);       // text colour (tint stays separate)
+  const Color3B& getFontFillColor() const { return fill_; }
+  // Width of the shaped text on one line, in points (before node scale).
+  float getRenderedWidth() const;
+
+ private:
+  void rebuild();
+  std::string text_, fontName_;
+  float fontSize_ = 12;
+  Size dimensions_;
+  TextHAlignment hAlign_ = TextHAlignment::Center;
+  TextVAlignment vAlign_ = TextVAlignment::Top;
+  Color3B fill_;
+  float renderedWidth_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,20 @@
+// Engine log: printf-style lines to stderr and to the run trace; assertion reports that log and
+// carry on (a bad asset or name never stops the game).
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace eng {
+
+void log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Logs "Assert failed: <msg>" and continues; in debug builds it does not abort either, the game
+// treats engine assertions as log lines.
+void logAssert(bool condition, const char* msg);
+
+// Tests can capture every log line (the trace also records them).
+using LogSink = std::function<void(const std::string& line)>;
+void setLogSink(LogSink sink);   // empty function restores the default (stderr only)
+void setLogQuiet(bool quiet);    // stop writing to stderr (the sink and trace still get lines)
+
+}  // namespace eng
