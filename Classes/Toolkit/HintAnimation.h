@@ -1,0 +1,39 @@
+// The pointing hand and the target ring that show the child what to do next.
+#pragma once
+
+#include "engine/layer.h"
+#include "engine/sprite.h"
+
+class HintAnimation : public eng::Layer {
+ public:
+  static HintAnimation* create();
+  bool init() override;
+
+  // Hand slides from (fromX + 50, fromY) to (toX + 50, toY), vanishes, reappears at the start
+  // after 0.2 s; `repeats` times, after `delay` seconds.
+  void OneWayHintAnimation(float delay, float fromX, float fromY, float toX, float toY,
+                           unsigned repeats, int moveSeconds);
+  // Hand slides to (toX, toY) and back, `repeats` times, after `delay` seconds.
+  void TwoWayHintAnimation(float delay, float fromX, float fromY, float toX, float toY,
+                           unsigned repeats, int moveSeconds);
+  // Hand blinks at the point forever, full size after `delay` seconds.
+  void BlinkHint(const eng::Vec2& point, float delay);
+  // Ring pulses at the point forever, visible after `delay` seconds.
+  void RoundHint(const eng::Vec2& point, float delay);
+  void HideHint();
+  void HideRoundHint();
+  void HideRoundBlinkHint();
+
+  void touchesBegan(const eng::TouchList& touches) override;
+  void touchesMoved(const eng::TouchList& touches) override;
+  void touchesEnded(const eng::TouchList& touches) override;
+
+  eng::Sprite* getHand() const { return hand_; }
+  eng::Sprite* getRing() const { return ring_; }
+
+ private:
+  void recordTouch(const eng::TouchList& touches);
+  eng::Sprite* hand_ = nullptr;
+  eng::Sprite* ring_ = nullptr;
+  eng::Vec2 touchLocation_;
+};
