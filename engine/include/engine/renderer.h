@@ -26,7 +26,7 @@ struct RenderStats {
 class Renderer {
  public:
   virtual ~Renderer() = default;
-  // texture may be null (solid colour).
+  // texture may be null (solid colour). Quad corners: bottom left, bottom right, top left, top right.
   virtual void drawQuad(Texture2D* texture, const BlendFunc& blend, const Vertex quad[4]) = 0;
   virtual void drawTriangles(Texture2D* texture, const BlendFunc& blend, const Vertex* v,
                              const uint16_t* indices, int indexCount) = 0;

@@ -1,0 +1,225 @@
+// Textures (premultiplied CPU copy, uploaded to GL on first draw) and the texture cache.
+#include <map>
+#include <set>
+
+#include "engine/log.h"
+#include "engine/texture.h"
+#include "gl_internal.h"
+
+namespace eng {
+
+namespace gl {
+namespace {
+bool g_context = false;
+std::set<Texture2D*>& tracked() {
+  static std::set<Texture2D*> s;
+  return s;
+}
+}  // namespace
+bool hasContext() { return g_context; }
+void setHasContext(bool on) { g_context = on; }
+void trackTexture(Texture2D* t) { tracked().insert(t); }
+void untrackTexture(Texture2D* t) { tracked().erase(t); }
+void releaseAllTextures() {
+  std::set<Texture2D*> copy = tracked();
+  for (Texture2D* t : copy) t->releaseGL();
+  tracked().clear();
+}
+}  // namespace gl
+
+Texture2D* Texture2D::createWithImage(Image* image, const std::string& key) {
+  if (!image || image->width() <= 0 || image->height() <= 0) {
+    log("Texture2D: no image for '%s'", key.c_str());
+    return nullptr;
+  }
+  Image* copy = Image::create(image->width(), image->height());
+  if (!copy) return nullptr;
+  const auto& src = image->pixels();
+  auto& dst = copy->pixels();
+  for (size_t i = 0; i + 3 < src.size(); i += 4) {
+    unsigned a = src[i + 3];
+    dst[i + 0] = uint8_t((src[i + 0] * a + 127) / 255);
+    dst[i + 1] = uint8_t((src[i + 1] * a + 127) / 255);
+    dst[i + 2] = uint8_t((src[i + 2] * a + 127) / 255);
+    dst[i + 3] = uint8_t(a);
+  }
+  auto* t = new Texture2D();
+  t->w_ = image->width();
+  t->h_ = image->height();
+  t->key_ = key;
+  t->image_ = RefPtr<Image>(copy);
+  t->autorelease();
+  return t;
+}
+
+Texture2D* Texture2D::createEmpty(int w, int h) {
+  if (w <= 0 || h <= 0 || w > 16384 || h > 16384) {
+    log("Texture2D: bad size %d x %d", w, h);
+    return nullptr;
+  }
+  auto* t = new Texture2D();
+  t->w_ = w;
+  t->h_ = h;
+  t->autorelease();
+  return t;
+}
+
+Texture2D::~Texture2D() {
+  if (gl_ && ownsGL_ && gl::hasContext()) {
+    GLuint name = gl_;
+    glDeleteTextures(1, &name);
+  }
+  gl::untrackTexture(this);
+}
+
+static void applyFilter(bool aliased) {
+  GLint f = aliased ? GL_NEAREST : GL_LINEAR;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+}
+
+void Texture2D::setAliasTexParameters() {
+  aliased_ = true;
+  if (gl_ && gl::hasContext()) {
+    glBindTexture(GL_TEXTURE_2D, gl_);
+    applyFilter(true);
+  }
+}
+
+void Texture2D::setAntiAliasTexParameters() {
+  aliased_ = false;
+  if (gl_ && gl::hasContext()) {
+    glBindTexture(GL_TEXTURE_2D, gl_);
+    applyFilter(false);
+  }
+}
+
+unsigned Texture2D::glName() {
+  if (gl_ || !gl::hasContext() || w_ <= 0 || h_ <= 0) return gl_;
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  if (!name) return 0;
+  glBindTexture(GL_TEXTURE_2D, name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  applyFilter(aliased_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w_, h_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               image_ ? image_->pixels().data() : nullptr);
+  gl_ = name;
+  ownsGL_ = true;
+  gl::trackTexture(this);
+  return gl_;
+}
+
+void Texture2D::setGLName(unsigned name, int w, int h) {
+  if (gl_ && ownsGL_ && gl::hasContext() && gl_ != name) {
+    GLuint old = gl_;
+    glDeleteTextures(1, &old);
+  }
+  gl_ = name;
+  w_ = w;
+  h_ = h;
+  ownsGL_ = false;
+  if (name) gl::trackTexture(this);
+}
+
+void Texture2D::releaseGL() {
+  if (gl_ && ownsGL_ && gl::hasContext()) {
+    GLuint name = gl_;
+    glDeleteTextures(1, &name);
+  }
+  gl_ = 0;
+  gl::untrackTexture(this);
+}
+
+// ---- cache ------------------------------------------------------------------------------------
+
+namespace {
+std::map<std::string, Texture2D*>& cacheMap() {
+  static std::map<std::string, Texture2D*> m;
+  return m;
+}
+}  // namespace
+
+TextureCache& TextureCache::get() {
+  static TextureCache c;
+  return c;
+}
+
+Texture2D* TextureCache::addImage(const std::string& fileName) {
+  if (fileName.empty()) {
+    log("TextureCache: empty image name");
+    return nullptr;
+  }
+  auto& m = cacheMap();
+  auto it = m.find(fileName);
+  if (it != m.end()) return it->second;
+  std::string path = FileUtils::get().fullPathForFilename(fileName);
+  if (path.empty()) {
+    log("TextureCache: image '%s' not found", fileName.c_str());
+    return nullptr;
+  }
+  std::vector<unsigned char> bytes = FileUtils::get().getData(path);
+  Image* img = Image::createFromMemory(bytes.data(), bytes.size());
+  if (!img) {
+    log("TextureCache: can't decode image '%s'", fileName.c_str());
+    return nullptr;
+  }
+  Texture2D* t = Texture2D::createWithImage(img, fileName);
+  if (!t) return nullptr;
+  t->retain();
+  m[fileName] = t;
+  return t;
+}
+
+Texture2D* TextureCache::textureForKey(const std::string& fileName) const {
+  auto& m = cacheMap();
+  auto it = m.find(fileName);
+  return it == m.end() ? nullptr : it->second;
+}
+
+void TextureCache::removeTexture(Texture2D* t) {
+  if (!t) return;
+  auto& m = cacheMap();
+  for (auto it = m.begin(); it != m.end(); ++it) {
+    if (it->second == t) {
+      m.erase(it);
+      t->release();
+      return;
+    }
+  }
+}
+
+void TextureCache::removeTextureForKey(const std::string& fileName) {
+  auto& m = cacheMap();
+  auto it = m.find(fileName);
+  if (it == m.end()) return;
+  Texture2D* t = it->second;
+  m.erase(it);
+  t->release();
+}
+
+void TextureCache::removeUnusedTextures() {
+  auto& m = cacheMap();
+  for (auto it = m.begin(); it != m.end();) {
+    if (it->second->refCount() == 1) {
+      Texture2D* t = it->second;
+      it = m.erase(it);
+      t->release();
+    } else {
+      ++it;
+    }
+  }
+}
+
+void TextureCache::removeAll() {
+  auto& m = cacheMap();
+  std::map<std::string, Texture2D*> old;
+  old.swap(m);
+  for (auto& [k, t] : old) t->release();
+}
+
+size_t TextureCache::count() const { return cacheMap().size(); }
+
+}  // namespace eng
