@@ -24,6 +24,8 @@ class AudioBackend {
   virtual void resumeAllEffects() = 0;
   virtual void setEffectsVolume(float v) = 0;
   virtual bool isEffectPlaying(unsigned handle) const = 0;
+  virtual bool isMusicPlaying() const { return true; }   // false once non-looping music ended
+  virtual void preloadEffect(const std::string& path) { (void)path; }
 };
 
 struct AudioRecord {
@@ -63,10 +65,13 @@ class AudioEngine {
   float getEffectsVolume() const;
   // Playing from the engine's point of view: started, not stopped, and (with a real backend)
   // still sounding; with the recording backend, until stopped or its decoded length passed.
+  // Recording mode behaves like a muted device: effects volume 0 or paused effects still get
+  // ids, are recorded and end when their length has passed in virtual time.
   bool isEffectPlaying(unsigned id) const;
   void preloadEffect(const std::string& file);
 
-  // Length in seconds of a sound file (decoded); 0 if unknown.
+  // Length in seconds of a sound file (decoded: MP3 through mpg123, WAV through SDL); 0 if
+  // unknown. A path or an asset name (looked up through resolveAsset, value.h). Cached.
   static double soundDuration(const std::string& path);
 
   const std::vector<AudioRecord>& records() const;

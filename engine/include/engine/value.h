@@ -3,6 +3,7 @@
 // dictionary and one log line.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -58,8 +59,16 @@ class Value {
   std::shared_ptr<ValueMap> map_;
 };
 
+// Asset names to file paths for readers in this layer (plists, sounds). The layer above installs
+// one that searches FileUtils' paths (the application does at start); without one a name is used
+// as a path. The resolver returns "" when the name is not found.
+using AssetResolver = std::function<std::string(const std::string& name)>;
+void setAssetResolver(AssetResolver resolver);
+std::string resolveAsset(const std::string& name);   // the resolved path, or name itself
+bool readFileBytes(const std::string& path, std::string& out);   // false if it can't be read
+
 namespace plist {
-// Asset name (searched through FileUtils) or path. Root must be a dict for this call.
+// Asset name (searched through the asset resolver) or path. Root must be a dict for this call.
 ValueMap readDictionary(const std::string& file);
 // From memory; on error returns an empty dictionary and sets *error (when given) to the reason.
 ValueMap parseDictionary(const std::string& xml, std::string* error = nullptr);
