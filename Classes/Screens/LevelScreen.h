@@ -13,6 +13,7 @@
 
 namespace eng { class Layer; class Menu; class MenuItem; class Sprite; }
 class EXZoomController1;
+namespace spine { class SkeletonAnimation; }
 
 class LevelScreen : public ScreenLayer {
  public:
@@ -46,7 +47,7 @@ class LevelScreen : public ScreenLayer {
   eng::Sprite* getStation(int level) const;     // 1 ... 10
   eng::Sprite* getMiniGameStation() const { return miniGame; }
   eng::Sprite* getHouse(int n) const;           // 1 ... 4
-  eng::Node* getCat() const { return cat; }
+  spine::SkeletonAnimation* getCat() const { return cat; }
   EXZoomController1* getZoomController() const { return zoom; }
   eng::Menu* getCornerMenu() const { return cornerMenu; }
 
@@ -64,6 +65,6 @@ class LevelScreen : public ScreenLayer {
   eng::Sprite* stations[11] = {};
   eng::Sprite* miniGame = nullptr;
   eng::Sprite* houses[5] = {};
-  eng::Node* cat = nullptr;
+  spine::SkeletonAnimation* cat = nullptr;
   eng::Vec2 touchBegan;        // screen-layer space
 };

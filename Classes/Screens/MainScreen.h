@@ -8,6 +8,7 @@
 #include "Screens/ScreenCommon.h"
 
 namespace eng { class Menu; class MenuItem; class MenuItemImage; class ParticleSystem; class Sprite; }
+namespace spine { class SkeletonAnimation; }
 
 class MainScreen : public ScreenLayer {
  public:
@@ -46,9 +47,9 @@ class MainScreen : public ScreenLayer {
   eng::MenuItem* getPlayButton() const { return playButton; }
   eng::MenuItem* getLanguageButton() const { return languageButton; }
   eng::Sprite* getTitle() const { return title; }
-  eng::Node* getGirl() const { return girl; }
-  eng::Node* getCat() const { return cat; }
-  eng::Node* getTeeth() const { return teeth; }
+  spine::SkeletonAnimation* getGirl() const { return girl; }
+  spine::SkeletonAnimation* getCat() const { return cat; }
+  spine::SkeletonAnimation* getTeeth() const { return teeth; }
   eng::MenuItemImage* getStripButton(int tag) const;   // 1000, 1002, 1003, 1004
   eng::Menu* getStripMenu() const { return stripMenu; }
   bool isStripOpen() const { return stripOpen; }
@@ -59,14 +60,14 @@ class MainScreen : public ScreenLayer {
 
   eng::Sprite* background = nullptr;
   eng::Sprite* teethShadow = nullptr;
-  eng::Node* teeth = nullptr;
+  spine::SkeletonAnimation* teeth = nullptr;
   eng::Menu* mainMenu = nullptr;
   eng::MenuItem* playButton = nullptr;
   eng::ParticleSystem* playParticles = nullptr;
   eng::MenuItem* languageButton = nullptr;
   eng::Sprite* title = nullptr;
-  eng::Node* girl = nullptr;
-  eng::Node* cat = nullptr;
+  spine::SkeletonAnimation* girl = nullptr;
+  spine::SkeletonAnimation* cat = nullptr;
   std::vector<std::string> girlIdle, catIdle;
 
   eng::MenuItemImage* stripToggle = nullptr;

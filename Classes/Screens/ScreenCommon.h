@@ -17,6 +17,7 @@ class StoryView;
 class TreatmentBoard;
 class ParticleSetup;
 class HintAnimation;
+namespace spine { class SkeletonAnimation; }
 
 // ---- child tags (shared vocabulary) -----------------------------------------------------------
 constexpr int kTagStoryView = 111;            // the level's StoryView
@@ -63,7 +64,7 @@ void RegisterScreenScenes();
 
 // One skeleton character with its idle list, animated by ScreenLayer::RandomAnimation.
 struct IdleCharacter {
-  eng::Node* skeleton = nullptr;       // the skeleton animation node (a child of the screen)
+  spine::SkeletonAnimation* skeleton = nullptr;   // a child of the screen
   std::vector<std::string> names;      // idle animation names
   bool withIdles = true;               // queue "Idle" three times after the random name
 };
@@ -143,12 +144,12 @@ class ScreenLayer : public eng::Layer {
   virtual void TappedHint(eng::Vec2 point, float delay);
 
   // ---- idle animations -----------------------------------------------------------------------
-  void addIdleCharacter(eng::Node* skeleton, std::vector<std::string> names, bool withIdles = true);
+  void addIdleCharacter(spine::SkeletonAnimation* skeleton, std::vector<std::string> names, bool withIdles = true);
   std::vector<IdleCharacter>& idleCharacters() { return idle; }
   virtual void RandomAnimation();              // one step for every idle character
   void scheduleRandomAnimation();              // RandomAnimation every frame
   // One idle step for one skeleton (usable without a ScreenLayer).
-  static void RandomIdleStep(eng::Node* skeleton, const std::vector<std::string>& names, bool withIdles);
+  static void RandomIdleStep(spine::SkeletonAnimation* skeleton, const std::vector<std::string>& names, bool withIdles);
 
   // ---- popups ----------------------------------------------------------------------------------
   // Popup entry, done by the opener (this layer): TapSound, TappEffect on the opening button (if
