@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/base.h"
 
@@ -59,6 +62,24 @@ class Application {
 int runApplication(const RunOptions& options, ApplicationDelegate& app);
 int runApplication(int argc, char** argv, ApplicationDelegate& app);
 
+// Default data directory: $XDG_DATA_HOME/tindlewick, else ~/.local/share/tindlewick.
+std::string defaultDataDir();
+// Device language from LC_ALL / LC_MESSAGES / LANG: first two letters, lower case ("en" if unset).
+std::string languageFromEnvironment();
+
+// One script line. Coordinates are design-space points, origin bottom left.
+struct ScriptCommand {
+  enum class Op { Wait, Tap, Down, Move, Up, Drag, Pinch, Back, Screenshot, Dump, Quit };
+  Op op = Op::Wait;
+  std::vector<double> args;   // wait: S; tap: X Y; down/move/up: X Y ID; drag: X1 Y1 X2 Y2 S;
+                              // pinch: CX CY D1 D2 S
+  std::string file;           // screenshot / dump
+  int line = 0;               // 1-based line in the script
+};
+// Parses a whole script ('#' starts a comment). On a bad line returns false and *error names it:
+// "script line N: <reason>: <text>".
+bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string* error);
+
 // Test and automation driver. Coordinates are design-space points, origin bottom left.
 class Driver {
  public:
@@ -85,10 +106,18 @@ class Driver {
   static Node* findByClass(const std::string& className, Node* root = nullptr);
   static std::vector<Node*> findAllByClass(const std::string& className, Node* root = nullptr);
   static std::string dumpJSON(Node* root = nullptr);
+  // Extra dump fields for node classes the engine does not know (skeletons add their file and
+  // the animation on each track). Called for every node with its JSON object.
+  using DumpExtension = std::function<void(Node*, nlohmann::json&)>;
+  static void addDumpExtension(DumpExtension ext);
   static bool screenshot(const std::string& pngPath);     // draws the frame first
 
-  // Runs a script text (the --script format); returns false with the bad line in *error.
+  // Runs a script text (the --script format); returns false with the bad line in *error (or the
+  // failing screenshot / dump). Nothing runs when a line is bad. Stops early on quit (a `quit`
+  // line or Application::quit) and at --exit-after.
   static bool runScript(const std::string& text, std::string* error);
+  // True once quit was asked for or --exit-after passed; step() does nothing then.
+  static bool finished();
 };
 
 }  // namespace eng
