@@ -1,0 +1,148 @@
+// The hint hand and the target ring.
+#include "Toolkit/HintAnimation.h"
+
+#include "App/Globals.h"
+#include "engine/actions.h"
+#include "engine/director.h"
+
+namespace {
+const eng::Vec2 kParked(1000000, 1000000);
+const eng::Vec2 kHidden(10000, 100000);
+}  // namespace
+
+HintAnimation* HintAnimation::create() {
+  auto* layer = new HintAnimation();
+  if (!layer->init()) {
+    layer->release();
+    return nullptr;
+  }
+  layer->autorelease();
+  return layer;
+}
+
+bool HintAnimation::init() {
+  if (!eng::Layer::init()) return false;
+  setTouchEnabled(true);
+  const float s = (POSX + POSY) / 2;
+
+  hand_ = eng::Sprite::create("Indication_Hand.png");
+  hand_->setScale(s);
+  hand_->setPosition(kParked);
+  hand_->setOpacity(0);
+  addChild(hand_);
+
+  ring_ = eng::Sprite::create("Indication.png");
+  ring_->setScale(s);
+  ring_->setPosition(kParked);
+  ring_->setOpacity(0);
+  addChild(ring_);
+  return true;
+}
+
+void HintAnimation::OneWayHintAnimation(float delay, float fromX, float fromY, float toX, float toY,
+                                        unsigned repeats, int moveSeconds) {
+  const eng::Vec2 start(fromX + 50 * POSX, fromY);
+  const eng::Vec2 end(toX + 50 * POSX, toY);
+  eng::Sprite* hand = hand_;
+  hand->stopAllActions();
+  hand->setPosition(start);
+  hand->setVisible(true);
+  hand->setOpacity(0);
+  hand->runAction(eng::Sequence::create({
+      eng::DelayTime::create(delay),
+      eng::CallFunc::create([hand] { hand->setOpacity(255); }),
+      eng::Repeat::create(eng::Sequence::create({
+                              eng::MoveTo::create(float(moveSeconds), end),
+                              eng::Hide::create(),
+                              eng::Place::create(start),
+                              eng::DelayTime::create(0.2f),
+                              eng::Show::create(),
+                          }),
+                          repeats),
+  }));
+}
+
+void HintAnimation::TwoWayHintAnimation(float delay, float fromX, float fromY, float toX, float toY,
+                                        unsigned repeats, int moveSeconds) {
+  const eng::Vec2 from(fromX, fromY), to(toX, toY);
+  eng::Sprite* hand = hand_;
+  hand->stopAllActions();
+  hand->setPosition(from);
+  hand->setVisible(true);
+  hand->setOpacity(0);
+  hand->runAction(eng::Sequence::create({
+      eng::DelayTime::create(delay),
+      eng::CallFunc::create([hand] { hand->setOpacity(255); }),
+      eng::Repeat::create(eng::Sequence::create({
+                              eng::MoveTo::create(float(moveSeconds), to),
+                              eng::MoveTo::create(float(moveSeconds), from),
+                          }),
+                          repeats),
+  }));
+}
+
+void HintAnimation::BlinkHint(const eng::Vec2& point, float delay) {
+  eng::Sprite* hand = hand_;
+  hand->stopAllActions();
+  hand->setScale(0);
+  const float sx = POSX, sy = POSY;
+  hand->runAction(eng::Sequence::create({
+      eng::DelayTime::create(delay),
+      eng::CallFunc::create([hand, sx, sy] { hand->setScale(sx, sy); }),
+  }));
+  hand->setPosition(point);
+  hand->setVisible(true);
+  hand->runAction(eng::RepeatForever::create(eng::Sequence::create({
+      eng::FadeIn::create(0.5f),
+      eng::DelayTime::create(0.5f),
+      eng::FadeOut::create(0.3f),
+      eng::DelayTime::create(0.2f),
+  })));
+}
+
+void HintAnimation::RoundHint(const eng::Vec2& point, float delay) {
+  eng::Sprite* ring = ring_;
+  const float s = (POSX + POSY) / 2;
+  ring->stopAllActions();
+  ring->setScale(0);
+  ring->setZOrder(100000);
+  ring->setPosition(point);
+  ring->setVisible(true);
+  ring->setOpacity(0);
+  ring->runAction(eng::RepeatForever::create(eng::Sequence::create({
+      eng::ScaleTo::create(0.5f, 0.3f * s),
+      eng::DelayTime::create(0.01f),
+      eng::ScaleTo::create(0.5f, 0.8f * s),
+      eng::DelayTime::create(0.01f),
+  })));
+  ring->runAction(eng::Sequence::create({
+      eng::DelayTime::create(delay),
+      eng::Spawn::create({
+          eng::FadeTo::create(0.01f, 255),
+          eng::CallFunc::create([ring, s] { ring->setScale(0.8f * s); }),
+      }),
+  }));
+}
+
+void HintAnimation::HideHint() {
+  hand_->stopAllActions();
+  hand_->setPosition(kHidden);
+  hand_->setOpacity(0);
+}
+
+void HintAnimation::HideRoundHint() {
+  ring_->stopAllActions();
+  ring_->setPosition(kHidden);
+  ring_->setOpacity(0);
+}
+
+void HintAnimation::HideRoundBlinkHint() {}
+
+void HintAnimation::recordTouch(const eng::TouchList& touches) {
+  if (touches.empty() || !touches.front()) return;
+  touchLocation_ = convertToNodeSpace(eng::Director::get().convertToGL(touches.front()->getLocationInView()));
+}
+
+void HintAnimation::touchesBegan(const eng::TouchList& touches) { recordTouch(touches); }
+void HintAnimation::touchesMoved(const eng::TouchList& touches) { recordTouch(touches); }
+void HintAnimation::touchesEnded(const eng::TouchList& touches) { recordTouch(touches); }
