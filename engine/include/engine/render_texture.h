@@ -29,11 +29,14 @@ class RenderTexture : public Node {
   // Saves into the writable directory (a bare file name) or to a path; RGB drops alpha.
   bool saveToFile(const std::string& name, bool withAlpha = true) const;
   void draw(Renderer& renderer, const AffineTransform& nodeToWorld, uint8_t opacity) override;
+  // Skips itself while it is being drawn into (a popup photographing itself with its own target).
+  void visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8_t parentOpacity) override;
  private:
+  bool ensureTarget();
   Texture2D* texture_ = nullptr;
   Sprite* sprite_ = nullptr;
   int w_ = 0, h_ = 0;
-  bool active_ = false;
+  bool active_ = false, cleared_ = false;
 };
 
 }  // namespace eng

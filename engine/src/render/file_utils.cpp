@@ -7,6 +7,7 @@
 
 #include "engine/log.h"
 #include "engine/texture.h"
+#include "engine/value.h"
 
 namespace eng {
 
@@ -56,6 +57,8 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& dirs) {
   auto& s = state().searchPaths;
   s.clear();
   for (const auto& d : dirs) if (!d.empty()) s.push_back(withSlash(d));
+  // Plists and sounds find their files the same way images do.
+  setAssetResolver([](const std::string& n) { return FileUtils::get().fullPathForFilename(n); });
 }
 
 const std::vector<std::string>& FileUtils::getSearchPaths() const { return state().searchPaths; }

@@ -1,0 +1,351 @@
+// GL surfaces: the desktop SDL2 window (resizable, vsync, design canvas stretched to it) and the
+// off-screen context for headless runs; window events become engine input.
+#include "engine/gl_view.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "engine/director.h"
+#include "engine/log.h"
+#include "engine/texture.h"
+#include "engine/touch.h"
+#include "gl_renderer.h"
+
+namespace eng {
+
+namespace {
+
+GLView* g_current = nullptr;
+GLRenderer* g_renderer = nullptr;
+
+constexpr int kPinchA = 1000, kPinchB = 1001;   // touch ids of the wheel's pretend fingers
+constexpr int kPinchFrames = 6;
+constexpr float kPinchStart = 120;              // design units between the two fingers
+constexpr float kPinchPerNotch = 0.15f;
+
+class SDLView : public GLView {
+ public:
+  SDLView(SDL_Window* w, SDL_GLContext c, bool window) : win_(w), ctx_(c), window_(window) {}
+  ~SDLView() override {
+    SDL_GL_MakeCurrent(win_, ctx_);
+    gl::releaseAllTextures();
+    if (g_renderer == renderer_.get()) g_renderer = nullptr;
+    renderer_.reset();
+    gl::setHasContext(false);
+    SDL_GL_MakeCurrent(win_, nullptr);
+    SDL_GL_DeleteContext(ctx_);
+    SDL_DestroyWindow(win_);
+  }
+
+  bool init() {
+    gl::setHasContext(true);
+    renderer_ = std::make_unique<GLRenderer>();
+    if (!renderer_->ok()) return false;
+    updateSize();
+    return true;
+  }
+
+  bool isWindow() const override { return window_; }
+  Size frameSize() const override { return Size(float(fw_), float(fh_)); }
+  void makeCurrent() override { SDL_GL_MakeCurrent(win_, ctx_); }
+  void swapBuffers() override {
+    if (renderer_) renderer_->flush();
+    SDL_GL_SwapWindow(win_);
+  }
+  Renderer* renderer() override { return renderer_.get(); }
+
+  Image* readPixels() override {
+    if (!renderer_ || fw_ <= 0 || fh_ <= 0) return nullptr;
+    makeCurrent();
+    renderer_->flush();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return renderer_->readTarget(fw_, fh_);
+  }
+
+  void pollEvents(const WindowEvents& ev) override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (window_) handle(e, ev);
+    }
+    stepPinch();
+  }
+
+ private:
+  void updateSize() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(win_, &w, &h);
+    if (w <= 0 || h <= 0) SDL_GetWindowSize(win_, &w, &h);
+    fw_ = w;
+    fh_ = h;
+    if (renderer_) renderer_->setFrameSize(w, h);
+    Director::get().setFrameSize(float(w), float(h));
+  }
+
+  // Window coordinates (points) to design view coordinates.
+  Vec2 toView(float wx, float wy) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(win_, &ww, &wh);
+    float sx = ww > 0 ? float(fw_) / float(ww) : 1, sy = wh > 0 ? float(fh_) / float(wh) : 1;
+    return Director::get().frameToView(Vec2(wx * sx, wy * sy));
+  }
+
+  int fingerId(SDL_FingerID f, bool create) {
+    auto it = fingers_.find(f);
+    if (it != fingers_.end()) return it->second;
+    if (!create) return -1;
+    int id = 0;
+    for (;; ++id) {
+      bool used = (id == 0 && mouseDown_);
+      for (auto& [k, v] : fingers_) used = used || v == id;
+      if (!used) break;
+    }
+    fingers_[f] = id;
+    return id;
+  }
+
+  void goBackground(const WindowEvents& ev) {
+    if (background_) return;
+    background_ = true;
+    TouchDispatcher::get().cancelAll();
+    mouseDown_ = false;
+    fingers_.clear();
+    endPinch();
+    if (ev.onBackground) ev.onBackground();
+  }
+
+  void goForeground(const WindowEvents& ev) {
+    if (!background_) return;
+    if (SDL_GetWindowFlags(win_) & SDL_WINDOW_MINIMIZED) return;
+    background_ = false;
+    if (ev.onForeground) ev.onForeground();
+  }
+
+  void handle(const SDL_Event& e, const WindowEvents& ev) {
+    auto& td = TouchDispatcher::get();
+    switch (e.type) {
+      case SDL_QUIT:
+        if (ev.onQuit) ev.onQuit();
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: if (ev.onQuit) ev.onQuit(); break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESIZED: updateSize(); break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_FOCUS_LOST: goBackground(ev); break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_FOCUS_GAINED: goForeground(ev); break;
+          default: break;
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseDown_) break;
+        mouseDown_ = true;
+        td.touchDown(0, toView(float(e.button.x), float(e.button.y)));
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+        td.touchMove(0, toView(float(e.motion.x), float(e.motion.y)));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+        mouseDown_ = false;
+        td.touchUp(0, toView(float(e.button.x), float(e.button.y)));
+        break;
+      case SDL_FINGERDOWN: {
+        int id = fingerId(e.tfinger.fingerId, true);
+        td.touchDown(id, fingerView(e.tfinger.x, e.tfinger.y));
+        break;
+      }
+      case SDL_FINGERMOTION: {
+        int id = fingerId(e.tfinger.fingerId, false);
+        if (id >= 0) td.touchMove(id, fingerView(e.tfinger.x, e.tfinger.y));
+        break;
+      }
+      case SDL_FINGERUP: {
+        int id = fingerId(e.tfinger.fingerId, false);
+        if (id >= 0) {
+          fingers_.erase(e.tfinger.fingerId);
+          td.touchUp(id, fingerView(e.tfinger.x, e.tfinger.y));
+        }
+        break;
+      }
+      case SDL_MOUSEWHEEL: {
+        float y = e.wheel.preciseY;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+        if (y != 0) wheel(y);
+        break;
+      }
+      case SDL_KEYDOWN:
+        if (e.key.repeat) break;
+        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
+            e.key.keysym.sym == SDLK_AC_BACK)
+          BackKeyDispatcher::get().dispatchBack();
+        break;
+      default: break;
+    }
+  }
+
+  Vec2 fingerView(float nx, float ny) const {
+    return Director::get().frameToView(Vec2(nx * float(fw_), ny * float(fh_)));
+  }
+
+  // The wheel pinches around the pointer: two pretend fingers move apart (wheel up, zoom in) or
+  // together over a few frames.
+  void wheel(float notches) {
+    if (mouseDown_ || !fingers_.empty()) return;   // a real gesture is going on
+    if (!pinchActive_) {
+      int mx = 0, my = 0;
+      SDL_GetMouseState(&mx, &my);
+      pinchCentre_ = toView(float(mx), float(my));
+      pinchDist_ = pinchTarget_ = kPinchStart;
+      pinchActive_ = true;
+      auto& td = TouchDispatcher::get();
+      td.touchDown(kPinchA, pinchCentre_ - Vec2(pinchDist_ / 2, 0));
+      td.touchDown(kPinchB, pinchCentre_ + Vec2(pinchDist_ / 2, 0));
+    }
+    pinchTarget_ = std::max(20.0f, pinchTarget_ * (1 + kPinchPerNotch * notches));
+    pinchLeft_ = kPinchFrames;
+  }
+
+  void stepPinch() {
+    if (!pinchActive_) return;
+    auto& td = TouchDispatcher::get();
+    if (pinchLeft_ > 0) {
+      pinchDist_ += (pinchTarget_ - pinchDist_) / float(pinchLeft_);
+      --pinchLeft_;
+      td.touchMove(kPinchA, pinchCentre_ - Vec2(pinchDist_ / 2, 0));
+      td.touchMove(kPinchB, pinchCentre_ + Vec2(pinchDist_ / 2, 0));
+      return;
+    }
+    endPinch();
+  }
+
+  void endPinch() {
+    if (!pinchActive_) return;
+    pinchActive_ = false;
+    auto& td = TouchDispatcher::get();
+    td.touchUp(kPinchA, pinchCentre_ - Vec2(pinchDist_ / 2, 0));
+    td.touchUp(kPinchB, pinchCentre_ + Vec2(pinchDist_ / 2, 0));
+  }
+
+  SDL_Window* win_;
+  SDL_GLContext ctx_;
+  bool window_;
+  std::unique_ptr<GLRenderer> renderer_;
+  int fw_ = 0, fh_ = 0;
+  bool mouseDown_ = false, background_ = false;
+  std::map<SDL_FingerID, int> fingers_;
+  bool pinchActive_ = false;
+  int pinchLeft_ = 0;
+  Vec2 pinchCentre_;
+  float pinchDist_ = 0, pinchTarget_ = 0;
+};
+
+bool initVideo(bool offscreen) {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) {
+    const char* drv = SDL_GetCurrentVideoDriver();
+    bool isOff = drv && std::strcmp(drv, "offscreen") == 0;
+    if (isOff == offscreen || !offscreen) return true;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);   // a headless run needs the off-screen driver
+  }
+  if (offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    log("GLView: can't start SDL video (%s): %s", offscreen ? "offscreen" : "window", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+GLView* makeView(const std::string& title, int w, int h, bool window) {
+  if (g_current) destroyCurrentView();
+  if (!initVideo(!window)) return nullptr;
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  Uint32 flags = SDL_WINDOW_OPENGL;
+  flags |= window ? (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI) : SDL_WINDOW_HIDDEN;
+  SDL_Window* win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (!win) {
+    log("GLView: can't create a %s of %d x %d: %s", window ? "window" : "off-screen surface", w, h, SDL_GetError());
+    return nullptr;
+  }
+  SDL_GLContext ctx = SDL_GL_CreateContext(win);
+  if (!ctx) {
+    log("GLView: can't create an OpenGL ES 2.0 context: %s", SDL_GetError());
+    SDL_DestroyWindow(win);
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(win, ctx);
+  if (window && SDL_GL_SetSwapInterval(1) != 0) log("GLView: no vsync: %s", SDL_GetError());
+  auto* view = new SDLView(win, ctx, window);
+  if (!view->init()) {
+    log("GLView: the renderer could not start");
+    delete view;
+    return nullptr;
+  }
+  g_current = view;
+  g_renderer = static_cast<GLRenderer*>(view->renderer());
+  Director::get().setRenderer(view->renderer());
+  return view;
+}
+
+}  // namespace
+
+void destroyCurrentView() {
+  if (!g_current) return;
+  GLView* v = g_current;
+  g_current = nullptr;
+  if (Director::get().getRenderer() == v->renderer()) Director::get().setRenderer(nullptr);
+  delete v;
+  g_renderer = nullptr;
+}
+
+GLRenderer* currentGLRenderer() { return g_renderer; }
+
+GLView* GLView::createWindow(const std::string& title, int w, int h) {
+  if (w <= 0 || h <= 0) {
+    // The 768 x 1024 portrait canvas, as large as the usable screen allows.
+    if (!initVideo(false)) return nullptr;
+    SDL_Rect usable{0, 0, 768, 1024};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 768, 1024};
+    float s = std::min(float(usable.w) / 768.0f, float(usable.h) / 1024.0f) * 0.95f;
+    if (s <= 0) s = 1;
+    w = std::max(1, int(768 * s));
+    h = std::max(1, int(1024 * s));
+  }
+  return makeView(title, w, h, true);
+}
+
+GLView* GLView::createOffscreen(int w, int h) {
+  if (w <= 0 || h <= 0) { w = 768; h = 1024; }
+  return makeView("offscreen", w, h, false);
+}
+
+GLView* GLView::current() { return g_current; }
+
+GLView* GLView::ensureOffscreen() {
+  if (g_current) return g_current;
+  static bool failedBefore = false;
+  if (failedBefore) return nullptr;
+  Size f = Director::get().getFrameSize();
+  GLView* v = createOffscreen(int(f.width), int(f.height));
+  if (!v) failedBefore = true;
+  return v;
+}
+
+void GLView::destroyCurrent() { destroyCurrentView(); }
+
+}  // namespace eng
