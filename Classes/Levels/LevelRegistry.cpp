@@ -1,0 +1,8 @@
+// Registers the level scenes with the scene registry, so the level map and the settings panel
+// can build them by name.
+#include "App/SceneRegistry.h"
+#include "Levels/Phase1.h"
+
+void RegisterLevelScenes() {
+  RegisterScene("Phase1", [] { return Phase1::scene(); });
+}
