@@ -29,11 +29,15 @@ class Action : public Ref {
   void setTarget(Node* t) { target_ = t; }
   int getTag() const { return tag_; }
   void setTag(int t) { tag_ = t; }
+  // True from stop() until the next startWithTarget(). Composites use it to notice that a step's
+  // callback stopped them (e.g. removed their node) and must not touch the target any more.
+  bool isStopped() const { return stopped_; }
 
  protected:
   Node* target_ = nullptr;           // not retained (the node owns its actions)
   Node* originalTarget_ = nullptr;
   int tag_ = -1;
+  bool stopped_ = false;
 };
 
 // An action with a known length. advance(dt) is the exact-time entry used by sequences and
@@ -83,7 +87,9 @@ class ActionInstant : public FiniteTimeAction {
 
 // Owns the running actions of every node; stepped once per frame by the scheduler. An action
 // removed or added during a step takes effect safely (removed actions are not stepped again;
-// added ones start stepping in the next frame).
+// added ones start stepping in the next frame). addAction calls startWithTarget at once, so
+// relative actions read their start values when they are run. Removing an action (or all of a
+// node's) calls its stop().
 class ActionManager {
  public:
   static ActionManager& get();

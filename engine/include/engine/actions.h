@@ -30,7 +30,10 @@ class Sequence : public ActionInterval {
   Sequence* clone() const override;
   Sequence* reverse() const override;
  private:
+  void finishStep(size_t i);
   std::vector<FiniteTimeAction*> actions_;   // retained
+  std::vector<double> starts_;               // start time of each step within the sequence
+  std::vector<uint8_t> states_;              // per step: 0 not started, 1 running, 2 finished
   size_t current_ = 0;
   bool currentStarted_ = false;
   double pending_ = 0;
@@ -48,7 +51,7 @@ class Spawn : public ActionInterval {
   Spawn* clone() const override;
   Spawn* reverse() const override;
  private:
-  std::vector<FiniteTimeAction*> actions_;
+  std::vector<FiniteTimeAction*> actions_;   // retained
   std::vector<bool> finished_;
 };
 
@@ -70,6 +73,7 @@ class Repeat : public ActionInterval {
  private:
   FiniteTimeAction* inner_ = nullptr;
   unsigned times_ = 1, completed_ = 0;
+  bool innerStarted_ = false;
 };
 
 class RepeatForever : public Action {

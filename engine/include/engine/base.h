@@ -2,7 +2,9 @@
 // types (points, sizes, rectangles, colours, 2D affine transforms, blend functions).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace eng {

@@ -39,7 +39,8 @@ class Director {
   bool isDisplayStats() const;
 
   // One frame of dt seconds: scene switch, scheduler (and actions), autorelease drain.
-  // Does nothing when the loop is stopped.
+  // Does nothing when the loop is stopped. It does not draw: whoever needs pixels (the window
+  // loop every frame, a headless screenshot) calls drawScene() after it.
   void mainLoop(float dt);
   double getTotalTime() const;    // virtual seconds stepped so far
   unsigned long long getTotalFrames() const;
@@ -64,15 +65,28 @@ class Director {
   // Drawing: the renderer, when a GL context exists (null headless until something needs pixels).
   void setRenderer(Renderer* r);
   Renderer* getRenderer() const;
-  void drawScene();              // draws the running scene into the current target
+  // Visits the running scene into the renderer (then flushes); clearing and presenting are the
+  // caller's. Does nothing without a renderer or a scene.
+  void drawScene();
   void setGLDefaultValues();
 
   // Called once per frame after the scene switch (used by the driver for the scene trace).
   void setSceneChangeListener(std::function<void(Scene*)> fn);
 
   // Ends the scene tree: running scene exits and is cleaned up, dispatchers, scheduler, actions,
-  // texture cache and pools are emptied. Tests call it between cases.
+  // texture cache and pools are emptied. Tests call it between cases. Sizes, clock, pause and
+  // the frame loop go back to their start values; the renderer and the listeners are left to
+  // their owners (who clear them from a reset hook if they need to).
   void reset();
+
+  // Called by reset() after the scene tree is gone, in the order added (render, app and audio
+  // clear their caches and singletons here). Hooks stay registered.
+  void addResetHook(std::function<void()> hook);
+  // Called after every scene switch (render drops textures nothing uses any more).
+  void setSceneReplacedHook(std::function<void()> hook);
+
+ private:
+  void setNextScene();
 };
 
 }  // namespace eng

@@ -11,7 +11,7 @@ class ActionEase : public ActionInterval {
   bool initWithAction(ActionInterval* inner);
   void startWithTarget(Node* target) override;
   void stop() override;
-  void update(float t) override;            // inner->update(ease(t))
+  void update(float t) override;            // inner->update(ease(t)); 0 and 1 map to 0 and 1 exactly
   virtual float ease(float t) const = 0;
   ActionInterval* getInner() const { return inner_; }
  protected:
@@ -50,10 +50,20 @@ ENG_DECLARE_RATE_EASE(EaseIn)
 ENG_DECLARE_RATE_EASE(EaseOut)
 ENG_DECLARE_RATE_EASE(EaseInOut)
 // Elastic eases take a period (0.3 by default).
-ENG_DECLARE_RATE_EASE(EaseElasticIn)
-ENG_DECLARE_RATE_EASE(EaseElasticOut)
+#define ENG_DECLARE_ELASTIC_EASE(Name)                            \
+  class Name : public ActionEase {                                \
+   public:                                                        \
+    static Name* create(ActionInterval* inner, float period = 0.3f); \
+    float ease(float t) const override;                           \
+    Name* clone() const override;                                 \
+   private:                                                       \
+    float rate_ = 0.3f;                                           \
+  };
+ENG_DECLARE_ELASTIC_EASE(EaseElasticIn)
+ENG_DECLARE_ELASTIC_EASE(EaseElasticOut)
 
 #undef ENG_DECLARE_EASE
 #undef ENG_DECLARE_RATE_EASE
+#undef ENG_DECLARE_ELASTIC_EASE
 
 }  // namespace eng

@@ -13,7 +13,10 @@ class Layer : public Node, public TouchDelegate, public BackKeyDelegate {
  public:
   static Layer* create();
   Layer();
-  bool init() override;   // full design-size content, anchor ignored
+  ~Layer() override;      // unregisters from both dispatchers
+  // Full design-size content, anchor (0.5, 0.5) ignored for placement (so the layer's position
+  // is its lower-left corner) but used as the pivot of scale and rotation.
+  bool init() override;
 
   // Registration is live only while the layer runs; these flags survive exit / re-enter.
   void setTouchEnabled(bool on);

@@ -71,9 +71,11 @@ class Node : public Ref {
   void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
   void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
 
-  // Anchor in [0,1] of the content size. Plain nodes, layers and scenes default to (0, 0) and
-  // ignore it for placement when ignoreAnchorPointForPosition is set (layers, scenes: set);
-  // sprites, labels and menu items default to (0.5, 0.5).
+  // Anchor in [0,1] of the content size: the pivot of scale and rotation and, unless
+  // ignoreAnchorPointForPosition is set, the point that `position` places. Plain nodes default
+  // to (0, 0); layers and scenes to (0.5, 0.5) with the anchor ignored for placement (their
+  // position is their lower-left corner, they scale about their centre); sprites, labels and
+  // menu items default to (0.5, 0.5).
   virtual void setAnchorPoint(const Vec2& a);
   const Vec2& getAnchorPoint() const { return anchor_; }
   Vec2 getAnchorPointInPoints() const;
