@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/node.h"
+#include "engine/renderer.h"
 
 namespace eng {
 
