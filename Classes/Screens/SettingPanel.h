@@ -42,6 +42,9 @@ class SettingPanel : public ScreenLayer {
   void EnableShareButton();    // menu and share back on
   void Navigation();           // pending home: to the level screen
   void NavigationNEXTPRE(int level);
+  // True when "Phase<level>" (1 ... 10) can be built; logs "level N is not available yet" when
+  // its scene is not registered.
+  static bool NavigationNEXTPREAvailable(int level);
   void TapSound() override;    // "Other button.mp3"
 
   // Share capture: the level's node hidden while the picture is taken (levels 3, 5 and 7).

@@ -1,0 +1,385 @@
+#include "Screens/ScreenCommon.h"
+
+#include <cmath>
+#include <map>
+
+#include "App/Globals.h"
+#include "App/SceneRegistry.h"
+#include "Bridge/GoogleAnalytics.h"
+#include "Bridge/demoClass.h"
+#include "Screens/IrisTransition.h"
+#include "Screens/LevelScreen.h"
+#include "Screens/MainScreen.h"
+#include "Screens/SettingPanel.h"
+#include "Screens/StoryView.h"
+#include "Screens/TreatmentBoard.h"
+#include "Toolkit/HintAnimation.h"
+#include "Toolkit/ParticleSetup.h"
+#include "Toolkit/TimelineActions.h"
+#include "Toolkit/Toolkit.h"
+#include "engine/actions.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/ease.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/scene.h"
+#include "spine/skeleton_animation.h"
+
+const char* const kSoundOtherButton = "Other button.mp3";
+const char* const kSoundPopupEntry = "PopUp Window Entry.mp3";
+const char* const kSoundPopupExit = "PopUp Window Exit.mp3";
+
+int StoryViewZOrder(int level) {
+  switch (level) {
+    case 1: case 2: case 3: case 9: return 1215752192;
+    case 5: return 1000000;
+    case 10: return 100000;
+    default: return 10000;
+  }
+}
+
+int SettingPanelZOrder(int level) {
+  switch (level) {
+    case 1: return 15;
+    case 2: case 3: return 10000;
+    case 5: return 100;
+    default: return 1000;
+  }
+}
+
+float SettingPanelY(int level) {
+  switch (level) {
+    case 4: return 20;
+    case 10: return 0;
+    default: return 30;
+  }
+}
+
+float KeyBackDelay(const std::string& className) {
+  static const std::map<std::string, float> table = {
+      {"Phase2", 1.0f},
+      {"Phase7", 1.5f}, {"Phase8", 1.5f}, {"Phase11", 1.5f}, {"Phase10_PaintPopUp", 1.5f},
+      {"MainScreen", 2.0f}, {"LevelScreen", 2.0f}, {"Phase5", 2.0f}, {"Phase5_Popup", 2.0f},
+  };
+  auto it = table.find(className);
+  return it == table.end() ? 3.0f : it->second;
+}
+
+void RegisterScreenScenes() {
+  RegisterScene("MainScreen", [] { return MainScreen::scene(); });
+  RegisterScene("LevelScreen", [] { return LevelScreen::scene(); });
+}
+
+// ---- ScreenLayer ----------------------------------------------------------------------------
+
+eng::Scene* ScreenLayer::wrapInScene(eng::Layer* layer) {
+  eng::Scene* scene = eng::Scene::create();
+  if (layer) scene->addChild(layer);
+  return scene;
+}
+
+bool ScreenLayer::init() {
+  if (!eng::Layer::init()) return false;
+  setTouchEnabled(true);
+  return true;
+}
+
+eng::Vec2 ScreenLayer::touchInNode(eng::Touch* touch, const eng::Node* node) {
+  if (!touch || !node) return {};
+  eng::Vec2 gl = eng::Director::get().convertToGL(touch->getLocationInView());
+  return node->convertToNodeSpace(gl);
+}
+
+void ScreenLayer::storeTouchPoint(eng::Touch* touch) {
+  if (touch) touchPoint = touchInNode(touch, this);
+}
+
+eng::Touch* ScreenLayer::storeTouchPoint(const eng::TouchList& touches) {
+  if (touches.empty()) return nullptr;
+  eng::Touch* t = touches.front();
+  storeTouchPoint(t);
+  return t;
+}
+
+void ScreenLayer::logTouchPoint() const {
+  eng::log("\n%1f*POSX,%1f*POSY", touchPoint.x, touchPoint.y);
+}
+
+bool ScreenLayer::HasTaggedPopup(std::initializer_list<int> tags) const {
+  for (int tag : tags)
+    if (getChildByTag(tag)) return true;
+  return false;
+}
+
+void ScreenLayer::TouchOn() { setTouchEnabled(true); }
+void ScreenLayer::TouchOff() { setTouchEnabled(false); }
+
+void ScreenLayer::EnabledKeyBack() { setKeypadEnabled(true); }
+
+void ScreenLayer::DisabledKeyBack() {
+  unschedule("EnabledKeyBack");   // a pending enable must not undo this
+  setKeypadEnabled(false);
+}
+
+void ScreenLayer::scheduleEnabledKeyBack(float delay) {
+  scheduleOnce("EnabledKeyBack", [this](float) { EnabledKeyBack(); }, delay);
+}
+
+void ScreenLayer::TapSound() { eng::AudioEngine::get().playEffect(kSoundOtherButton); }
+void ScreenLayer::EntrySound() { eng::AudioEngine::get().playEffect(""); }
+void ScreenLayer::PutSound() { eng::AudioEngine::get().playEffect(""); }
+
+// ---- banner squeeze --------------------------------------------------------------------------
+
+void ScreenLayer::ScaleMyView_Init() {
+  if (ScalePixels < 0) {
+    setAnchorPoint(eng::Vec2(0.5f, 0));
+    setScaleY(-ScalePixels / 100.0f);
+  } else {
+    setAnchorPoint(eng::Vec2(0.5f, 1));
+    setScaleY(ScalePixels / 100.0f);
+  }
+  IsScaleWithAnimation = false;
+}
+
+void ScreenLayer::ScaleMyView() {
+  if (!IsScaleWithAnimation) return;
+  setAnchorPoint(ScalePixels < 0 ? eng::Vec2(0.5f, 0) : eng::Vec2(0.5f, 1));
+  runAction(eng::ScaleTo::create(0.5f, 1.0f, std::fabs(ScalePixels) / 100.0f));
+  IsScaleWithAnimation = false;
+}
+
+void ScreenLayer::scheduleScaleMyView() {
+  schedule("ScaleMyView", [this](float) { ScaleMyView(); }, 0);
+}
+
+// ---- levels button ------------------------------------------------------------------------------
+
+void ScreenLayer::method_level() {
+  eng::AudioEngine::get().stopAllEffects();
+  eng::AudioEngine::get().playEffect(kSoundOtherButton);
+  unscheduleAllSelectors();
+  TouchOff();
+  DisabledKeyBack();
+  // The levels button sits alone in its menu: switch that menu off so a second press can't
+  // start a second scene change before this one takes over.
+  for (eng::Node* child : getChildren()) {
+    if (auto* menu = dynamic_cast<eng::Menu*>(child)) {
+      if (menu->getChildByTag(kTagLevelsButton)) menu->setEnabled(false);
+    }
+  }
+  ReplaceSceneWithIris(LevelScreen::scene(), 1.0f);
+}
+
+// ---- hint hand -------------------------------------------------------------------------------------
+
+void ScreenLayer::ShowHint(float delay, eng::Vec2 from, eng::Vec2 to) {
+  if (!hintHand) return;
+  float seconds = from.distance(to) * 0.005f;
+  auto* once = eng::Sequence::create({eng::Place::create(from), eng::MoveTo::create(seconds, to),
+                                      eng::DelayTime::create(0.2f)});
+  hintHand->runAction(eng::Sequence::create({eng::DelayTime::create(delay), eng::Repeat::create(once, 10000)}));
+}
+
+void ScreenLayer::HideHint() {
+  if (!hintHand) return;
+  hintHand->stopAllActions();
+  hintHand->setPosition(10000, 10000);
+}
+
+void ScreenLayer::TappedHint(eng::Vec2 point, float delay) {
+  if (!hintHand) return;
+  HideHint();
+  float s = 0.8f * (POSX + POSY) / 2;
+  auto* pulse = eng::Sequence::create({eng::ScaleTo::create(0.5f, s), eng::ScaleTo::create(0.5f, POSX, POSY)});
+  hintHand->runAction(eng::Sequence::create(
+      {eng::DelayTime::create(delay), eng::Place::create(point), eng::Repeat::create(pulse, 1000000)}));
+}
+
+// ---- idle animations ---------------------------------------------------------------------------------
+
+void ScreenLayer::addIdleCharacter(spine::SkeletonAnimation* skeleton, std::vector<std::string> names,
+                                   bool withIdles) {
+  if (!skeleton) return;
+  idle.push_back(IdleCharacter{skeleton, std::move(names), withIdles});
+}
+
+void ScreenLayer::RandomIdleStep(spine::SkeletonAnimation* skeleton, const std::vector<std::string>& names,
+                                 bool withIdles) {
+  if (!skeleton || !skeleton->isLoaded() || names.empty()) return;
+  spine::TrackEntry* current = skeleton->getCurrent(1);
+  if (current && current->next) return;
+  const std::string& name = names[eng::Random::next() % names.size()];
+  spine::SkeletonData* data = skeleton->getSkeletonData();
+  // A name the character's data lacks is skipped quietly; the next frame draws again.
+  if (!data || !data->findAnimation(name)) return;
+  skeleton->addAnimation(1, name, false, 0);
+  if (withIdles && data->findAnimation("Idle")) {
+    for (int i = 0; i < 3; ++i) skeleton->addAnimation(1, "Idle", false, 0);
+  }
+}
+
+void ScreenLayer::RandomAnimation() {
+  for (const IdleCharacter& c : idle) RandomIdleStep(c.skeleton, c.names, c.withIdles);
+}
+
+void ScreenLayer::scheduleRandomAnimation() {
+  schedule("RandomAnimation", [this](float) { RandomAnimation(); }, 0);
+}
+
+// ---- popups ---------------------------------------------------------------------------------------------
+
+void ScreenLayer::PopupEntry(eng::Node* popup, int tag, int zOrder, eng::Node* openingButton,
+                             SettingPanel* panel, float delay) {
+  if (!popup) return;
+  TapSound();
+  if (openingButton) SettingPanel::TappEffect(openingButton, 0);
+  addChild(popup, zOrder, tag);
+  if (panel) panel->DisabledPanel();
+  float h = eng::Director::get().getWinSize().height;
+  popup->setPosition(0, h);
+  popup->runAction(eng::Sequence::create(
+      {eng::DelayTime::create(delay),
+       eng::Spawn::create({SoundAction::create(kSoundPopupEntry, 1.0f),
+                           eng::EaseBackInOut::create(eng::MoveTo::create(1.0f, eng::Vec2(0, 0)))})}));
+  HideHint();
+}
+
+void ScreenLayer::PopupExit() {
+  stopAllActions();
+  eng::AudioEngine::get().stopAllEffects();
+  demoClass::setMultiTouchOn(true);
+  TouchOff();
+  float h = eng::Director::get().getWinSize().height;
+  runAction(eng::Sequence::create(
+      {eng::DelayTime::create(1.0f),
+       eng::Spawn::create({SoundAction::create(kSoundPopupExit, 1.0f),
+                           eng::EaseBackInOut::create(eng::MoveTo::create(1.0f, eng::Vec2(0, -h)))}),
+       eng::RemoveSelf::create()}));
+}
+
+// ---- level frame ------------------------------------------------------------------------------------------
+
+LevelFrame BuildLevelFrame(ScreenLayer* level, const LevelFrameOptions& o) {
+  LevelFrame f;
+  if (!level) return f;
+
+  demoClass::setMultiTouchOn(o.multiTouch);
+  RunningLevel = o.level;
+
+  level->scheduleEnabledKeyBack(o.keyBackDelay);
+  if (o.promotionPopupOff) demoClass::Promotion_ShowHomeScreenPopup(false);
+  if (!o.analyticsName.empty()) GoogleAnalytics::sendScreen(o.analyticsName);
+
+  f.settingPanel = SettingPanel::create();
+  if (f.settingPanel) {
+    level->addChild(f.settingPanel, o.panelZ >= 0 ? o.panelZ : SettingPanelZOrder(o.level));
+    f.settingPanel->setPositionY(o.panelY >= 0 ? o.panelY : SettingPanelY(o.level));
+    f.settingPanel->DisabledPanel();
+    f.settingPanel->Buttons_Out();
+    if (o.level == 1) f.settingPanel->HidePrevious();
+    if (o.level >= 10) f.settingPanel->HideNext();   // the last level and the mini game
+  }
+
+  f.particles = ParticleSetup::create();
+  if (f.particles) level->addChild(f.particles, o.particlesZ);
+
+  if (!o.hintHandImage.empty()) {
+    f.hintHand = createSprite(level, o.hintHandImage, 10000, 10000, o.hintHandZ);
+    level->setHintHand(f.hintHand);
+  }
+  if (o.hintAnimation) {
+    f.hint = HintAnimation::create();
+    if (f.hint) level->addChild(f.hint, o.hintAnimationZ);
+  }
+
+  if (o.storyView) {
+    f.storyView = StoryView::create();
+    if (f.storyView)
+      level->addChild(f.storyView, o.storyViewZ >= 0 ? o.storyViewZ : StoryViewZOrder(o.level), kTagStoryView);
+  }
+
+  f.levelsButton = eng::MenuItemImage::create("Setting_Panel_2.png", "Setting_Panel_2.png",
+                                              [level](eng::MenuItem*) { level->method_level(); });
+  f.levelsButton->setScale(POSX, 0.7f * POSY);
+  f.levelsButton->setTag(kTagLevelsButton);
+  f.levelsMenu = eng::Menu::create({f.levelsButton});
+  f.levelsMenu->setPosition(60 * POSX, 975 * POSY);
+  level->addChild(f.levelsMenu, o.levelsButtonZ);
+
+  if (o.bannerSqueeze) {
+    level->scheduleScaleMyView();
+    level->ScaleMyView_Init();
+  }
+  return f;
+}
+
+// ---- in-level back key -------------------------------------------------------------------------------------
+
+void LeaveToLevelScreen(ScreenLayer* level, LeaveStyle style, SettingPanel* panel) {
+  if (!level) return;
+  auto& audio = eng::AudioEngine::get();
+  switch (style) {
+    case LeaveStyle::Level1:
+      audio.stopAllEffects();
+      level->unscheduleAllSelectors();
+      break;
+    case LeaveStyle::Level2:
+      level->DisabledKeyBack();
+      if (panel && panel->getMenu()) panel->getMenu()->setEnabled(false);
+      level->unscheduleAllSelectors();
+      level->stopAllActions();
+      audio.stopAllEffects();
+      break;
+    case LeaveStyle::Standard:
+      level->stopAllActions();
+      audio.stopAllEffects();
+      break;
+  }
+  // Nothing may start a second scene change during the fade.
+  level->TouchOff();
+  level->DisabledKeyBack();
+  ReplaceSceneWithIris(LevelScreen::scene(), 1.0f);
+}
+
+BackResult LevelBackKey(ScreenLayer* level, SettingPanel* panel, TreatmentBoard* board,
+                        const std::function<bool()>& closePopup, const LevelBackOptions& o) {
+  if (!level) return BackResult::Ignored;
+
+  // 1. the panel started a scene change or a share
+  if (panel && !panel->isMenuEnabled()) return BackResult::Ignored;
+
+  // 2. the story view
+  if (auto* story = dynamic_cast<StoryView*>(level->getChildByTag(kTagStoryView))) {
+    if (story->getNumberOfRunningActions() > 0) return BackResult::Ignored;
+    bool alreadyCalled = story->hasLeft();
+    eng::AudioEngine::get().stopAllEffects();
+    story->removeFromParent();
+    if (!alreadyCalled) level->StoryCallBack();
+    if (o.touchOnAfterStory) level->TouchOn();
+    return BackResult::StoryClosed;
+  }
+
+  auto boardStep = [&]() -> int {   // -1 not applicable, 0 ignored, 1 closed
+    if (!o.boardStep || !board || !board->isOpen()) return -1;
+    if (board->isCardBusy()) return 0;
+    board->CloseTreatmentBoard();
+    return 1;
+  };
+
+  if (o.popupBeforeBoard) {
+    if (closePopup && closePopup()) return BackResult::PopupClosed;
+    int b = boardStep();
+    if (b == 0) return BackResult::Ignored;
+    if (b == 1) return BackResult::BoardClosed;
+  } else {
+    int b = boardStep();
+    if (b == 0) return BackResult::Ignored;
+    if (b == 1) return BackResult::BoardClosed;
+    if (closePopup && closePopup()) return BackResult::PopupClosed;
+  }
+
+  LeaveToLevelScreen(level, o.leave, panel);
+  return BackResult::Left;
+}
