@@ -672,7 +672,9 @@ void RotateTo::startWithTarget(Node* target) {
   if (diff_ < -180) diff_ += 360;
 }
 void RotateTo::update(float t) {
-  if (target_) target_->setRotation(start_ + diff_ * t);
+  if (!target_) return;
+  // Ends on the asked angle itself (not on an equal one a turn away).
+  target_->setRotation(t == 1.0f ? to_ : start_ + diff_ * t);
 }
 RotateTo* RotateTo::clone() const { return create(duration_, to_); }
 
