@@ -11,6 +11,8 @@
 
 #include "engine/application.h"
 #include "engine/director.h"
+#include "engine/gl_view.h"
+#include "engine/texture.h"
 #include "engine/layer.h"
 #include "engine/scene.h"
 #include "engine/store.h"
@@ -158,6 +160,25 @@ TEST_F(DriverTest, DumpDescribesTheTree) {
   EXPECT_EQ(c["actions"], 0);
   EXPECT_EQ(c["extra"], "yes");
   EXPECT_TRUE(c["children"].empty());
+}
+
+TEST_F(DriverTest, ScreenshotDrawsTheSceneRightWayUp) {
+  // Bottom half red, top half left clear (black).
+  runLayer(eng::LayerColor::create(eng::Color4B(255, 0, 0, 255), 768, 512));
+  if (!eng::GLView::ensureOffscreen()) GTEST_SKIP() << "no off-screen GL on this machine";
+  std::string path = tempDir() + "/shot.png";
+  std::string err;
+  ASSERT_TRUE(Driver::runScript("screenshot " + path + "\n", &err)) << err;
+  eng::RefPtr<eng::Image> img(eng::Image::createFromFile(path));
+  ASSERT_TRUE(img);
+  ASSERT_EQ(img->width(), 768);
+  ASSERT_EQ(img->height(), 1024);
+  eng::Color4B bottom = img->pixel(384, 900), top = img->pixel(384, 100);
+  EXPECT_EQ(bottom.r, 255);
+  EXPECT_EQ(bottom.g, 0);
+  EXPECT_EQ(top.r, 0);
+  EXPECT_FALSE(Driver::runScript("screenshot /nonexistent-dir/x.png\n", &err));
+  EXPECT_NE(err.find("script line 1"), std::string::npos) << err;
 }
 
 class CountingApp : public eng::ApplicationDelegate {
