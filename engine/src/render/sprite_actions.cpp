@@ -83,7 +83,8 @@ void Animate::update(float t) {
   if (t >= 1.0f) {
     idx = n - 1;
   } else {
-    double units = double(t < 0 ? 0 : t) * double(n) * double(loops);
+    // A frame starts exactly on its delay multiple, whatever float rounding did to t.
+    double units = double(t < 0 ? 0 : t) * double(n) * double(loops) + 1e-4;
     idx = int(static_cast<unsigned long long>(units) % unsigned(n));
   }
   if (idx == lastFrame_) return;

@@ -2,6 +2,7 @@
 #include <map>
 #include <set>
 
+#include "engine/director.h"
 #include "engine/log.h"
 #include "engine/texture.h"
 #include "gl_internal.h"
@@ -144,6 +145,13 @@ std::map<std::string, Texture2D*>& cacheMap() {
 
 TextureCache& TextureCache::get() {
   static TextureCache c;
+  static bool hooked = [] {
+    // Pictures nothing shows any more go when a scene is replaced; a reset empties the cache.
+    Director::get().setSceneReplacedHook([] { TextureCache::get().removeUnusedTextures(); });
+    Director::get().addResetHook([] { TextureCache::get().removeAll(); });
+    return true;
+  }();
+  (void)hooked;
   return c;
 }
 

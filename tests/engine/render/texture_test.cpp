@@ -1,0 +1,235 @@
+// Images, the texture cache, file lookup and sprites on the CPU side (no GL needed for sizes).
+#include <cstddef>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+#include "engine/actions.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+#include "render_test_util.h"
+
+using namespace eng;
+using namespace rt;
+
+namespace {
+
+class TextureTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    Director::get().reset();
+    AutoreleasePool::drain();
+  }
+  ScratchDir dir;
+};
+
+std::string jpegBytes(int w, int h, Color4B c) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  unsigned char* mem = nullptr;
+  unsigned long len = 0;
+  jpeg_mem_dest(&cinfo, &mem, &len);
+  cinfo.image_width = unsigned(w);
+  cinfo.image_height = unsigned(h);
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 95, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<unsigned char> row(size_t(w) * 3);
+  for (int x = 0; x < w; ++x) { row[x * 3] = c.r; row[x * 3 + 1] = c.g; row[x * 3 + 2] = c.b; }
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&cinfo, &r, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::string out((char*)mem, len);
+  free(mem);
+  return out;
+}
+
+}  // namespace
+
+TEST_F(TextureTest, DecodesEachFormatWithItsSize) {
+  dir.writePNG("a.png", 5, 3, [](int x, int y) { return Color4B(uint8_t(x * 50), uint8_t(y * 80), 7, uint8_t(100 + x)); });
+  dir.writeBytes("b.jpg", jpegBytes(6, 4, Color4B(200, 100, 50, 255)));
+  dir.writeBytes("c.tif", tiffRGBA(4, 2, [](int x, int y) { return Color4B(uint8_t(x), uint8_t(y), 9, 200); }));
+  struct Case { const char* file; int w, h; int px, py; Color4B expect; int tol; };
+  const Case cases[] = {
+      {"a.png", 5, 3, 2, 1, Color4B(100, 80, 7, 102), 0},
+      {"b.jpg", 6, 4, 3, 2, Color4B(200, 100, 50, 255), 4},
+      {"c.tif", 4, 2, 3, 1, Color4B(3, 1, 9, 200), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    RefPtr<Image> img(Image::createFromFile(dir.file(c.file)));
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->width(), c.w);
+    EXPECT_EQ(img->height(), c.h);
+    EXPECT_TRUE(near(img->pixel(c.px, c.py), c.expect, c.tol)) << str(img->pixel(c.px, c.py));
+  }
+}
+
+TEST_F(TextureTest, PNGSavedAndReloadedKeepsEveryPixel) {
+  RefPtr<Image> img(Image::create(17, 9));
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 17; ++x) img->setPixel(x, y, Color4B(uint8_t(x * 15), uint8_t(y * 28), uint8_t(x ^ y), uint8_t(x * y)));
+  ASSERT_TRUE(img->savePNG(dir.file("rgba.png"), true));
+  ASSERT_TRUE(img->savePNG(dir.file("rgb.png"), false));
+  RefPtr<Image> rgba(Image::createFromFile(dir.file("rgba.png")));
+  RefPtr<Image> rgb(Image::createFromFile(dir.file("rgb.png")));
+  ASSERT_TRUE(rgba && rgb);
+  EXPECT_EQ(rgba->pixels(), img->pixels());
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 17; ++x) {
+      Color4B a = img->pixel(x, y), b = rgb->pixel(x, y);
+      ASSERT_TRUE(b.r == a.r && b.g == a.g && b.b == a.b && b.a == 255) << x << "," << y;
+    }
+}
+
+TEST_F(TextureTest, MissingOrBrokenPicturesGiveEmptySpritesAndOneLogLine) {
+  dir.writeBytes("broken.png", "\x89PNG\r\n\x1a\nthis is not really a png");
+  dir.writeBytes("text.png", "hello");
+  dir.writeBytes("short.jpg", jpegBytes(8, 8, WHITE).substr(0, 40));
+  for (const char* name : {"nothere.png", "broken.png", "text.png", "short.jpg", ""}) {
+    SCOPED_TRACE(name);
+    LogCapture logs;
+    Sprite* s = Sprite::create(name);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getContentSize(), Size(0, 0));
+    EXPECT_EQ(s->getTexture(), nullptr);
+    EXPECT_EQ(s->getFileName(), "");
+    EXPECT_EQ(logs.lines.size(), 1u);
+  }
+  EXPECT_EQ(TextureCache::get().count(), 0u);
+}
+
+TEST_F(TextureTest, SpritesKnowTheirSizeWithoutGL) {
+  dir.writePNG("pic.png", 40, 30, quadrant);
+  Sprite* s = Sprite::create("pic.png");
+  EXPECT_EQ(s->getContentSize(), Size(40, 30));
+  EXPECT_EQ(s->getAnchorPoint(), Vec2(0.5f, 0.5f));
+  EXPECT_EQ(s->getFileName(), "pic.png");
+  s->setTextureRect(Rect(2, 3, 10, 12));
+  EXPECT_EQ(s->getContentSize(), Size(10, 12));
+  Sprite* part = Sprite::createWithTexture(s->getTexture(), Rect(0, 0, 8, 4));
+  EXPECT_EQ(part->getContentSize(), Size(8, 4));
+
+  dir.writePNG("other.png", 7, 9, quadrant);
+  s->setTexture("other.png");
+  EXPECT_EQ(s->getContentSize(), Size(7, 9));
+  EXPECT_EQ(s->getFileName(), "other.png");
+  LogCapture logs;
+  s->setTexture("missing.png");        // a failed swap keeps the picture
+  EXPECT_EQ(s->getFileName(), "other.png");
+  EXPECT_EQ(s->getContentSize(), Size(7, 9));
+  EXPECT_EQ(logs.lines.size(), 1u);
+}
+
+TEST_F(TextureTest, TexturesArePremultipliedCopies) {
+  RefPtr<Image> img(Image::create(1, 1));
+  img->setPixel(0, 0, Color4B(200, 100, 50, 128));
+  Texture2D* t = Texture2D::createWithImage(img.get(), "k");
+  ASSERT_TRUE(t);
+  EXPECT_TRUE(t->hasPremultipliedAlpha());
+  EXPECT_TRUE(near(t->getImage()->pixel(0, 0), Color4B(100, 50, 25, 128), 1));
+  EXPECT_EQ(img->pixel(0, 0), Color4B(200, 100, 50, 128));   // the source is left alone
+  EXPECT_EQ(t->glName(), 0u);                                 // no GL context: no upload
+}
+
+TEST_F(TextureTest, CacheSharesAndReleasesOnlyUnusedTextures) {
+  dir.writePNG("a.png", 4, 4, quadrant);
+  dir.writePNG("b.png", 4, 4, quadrant);
+  Texture2D* a = TextureCache::get().addImage("a.png");
+  EXPECT_EQ(TextureCache::get().addImage("a.png"), a);
+  EXPECT_EQ(TextureCache::get().textureForKey("a.png"), a);
+  RefPtr<Sprite> keep(Sprite::create("b.png"));
+  AutoreleasePool::drain();
+  EXPECT_EQ(TextureCache::get().count(), 2u);
+  TextureCache::get().removeUnusedTextures();
+  EXPECT_EQ(TextureCache::get().textureForKey("a.png"), nullptr);
+  EXPECT_NE(TextureCache::get().textureForKey("b.png"), nullptr);
+  keep.reset();
+  TextureCache::get().removeUnusedTextures();
+  EXPECT_EQ(TextureCache::get().count(), 0u);
+}
+
+TEST_F(TextureTest, ReplacingTheSceneDropsTheOldScenesPictures) {
+  dir.writePNG("old.png", 4, 4, quadrant);
+  dir.writePNG("new.png", 4, 4, quadrant);
+  Scene* first = Scene::create();
+  first->addChild(Sprite::create("old.png"));
+  Director::get().runWithScene(first);
+  Director::get().mainLoop(1 / 60.f);
+  Scene* second = Scene::create();
+  second->addChild(Sprite::create("new.png"));
+  Director::get().replaceScene(second);
+  Director::get().mainLoop(1 / 60.f);
+  Director::get().mainLoop(1 / 60.f);
+  EXPECT_EQ(TextureCache::get().textureForKey("old.png"), nullptr);
+  EXPECT_NE(TextureCache::get().textureForKey("new.png"), nullptr);
+  Director::get().reset();
+  EXPECT_EQ(TextureCache::get().count(), 0u);
+}
+
+TEST_F(TextureTest, SearchPathsAreTriedInOrderAndTheWritableFolderIsMade) {
+  ScratchDir other;   // now the only search path
+  std::filesystem::create_directories(dir.file("over"));
+  std::filesystem::create_directories(dir.file("base"));
+  for (const char* d : {"over", "base"}) {
+    FILE* f = std::fopen(dir.file(std::string(d) + "/x.txt").c_str(), "w");
+    std::fputs(d, f);
+    std::fclose(f);
+  }
+  FILE* f = std::fopen(dir.file("base/only.txt").c_str(), "w");
+  std::fputs("b", f);
+  std::fclose(f);
+  FileUtils::get().setSearchPaths({dir.file("over"), dir.file("base")});
+  EXPECT_EQ(FileUtils::get().getString("x.txt"), "over");
+  EXPECT_EQ(FileUtils::get().getString("only.txt"), "b");
+  EXPECT_EQ(FileUtils::get().fullPathForFilename("none.txt"), "");
+  EXPECT_TRUE(FileUtils::get().getData("none.txt").empty());
+  FileUtils::get().setWritablePath(dir.file("deep/er/data"));
+  std::string w = FileUtils::get().getWritablePath();
+  EXPECT_EQ(w.back(), '/');
+  EXPECT_TRUE(std::filesystem::is_directory(w));
+}
+
+TEST_F(TextureTest, AnimateShowsEachFrameAndCanRestoreThePicture) {
+  for (int i = 0; i < 3; ++i) dir.writePNG("f" + std::to_string(i) + ".png", 2 + i, 2, quadrant);
+  dir.writePNG("still.png", 9, 9, quadrant);
+  Animation* anim = Animation::createWithFiles({"f0.png", "f1.png", "missing.png", "f2.png"}, 0.1f);
+  EXPECT_EQ(anim->frameCount(), 3u);   // the missing file is left out
+  anim->setRestoreOriginalFrame(true);
+  Scene* scene = Scene::create();
+  Sprite* s = Sprite::create("still.png");
+  scene->addChild(s);
+  Director::get().runWithScene(scene);
+  s->runAction(Animate::create(anim));
+  std::vector<std::string> seen;
+  for (int i = 0; i < 4; ++i) {
+    Director::get().mainLoop(0.1f);
+    seen.push_back(s->getFileName());
+  }
+  EXPECT_EQ(seen[0], "f1.png");
+  EXPECT_EQ(seen[1], "f2.png");
+  EXPECT_EQ(s->getFileName(), "still.png");
+  EXPECT_EQ(s->getContentSize(), Size(9, 9));
+}
+
+TEST_F(TextureTest, FlipActionsFlipSprites) {
+  Scene* scene = Scene::create();
+  Sprite* s = Sprite::create();
+  Node* plain = Node::create();
+  scene->addChild(s);
+  scene->addChild(plain);
+  Director::get().runWithScene(scene);
+  s->runAction(Sequence::create({FlipX::create(true), FlipY::create(true)}));
+  plain->runAction(FlipX::create(true));    // not a sprite: nothing happens
+  Director::get().mainLoop(1 / 60.f);
+  EXPECT_TRUE(s->isFlipX());
+  EXPECT_TRUE(s->isFlipY());
+}
