@@ -82,5 +82,6 @@ void demoClass::getInstance() {
   staticObjectCall("getInstance", "", kMainActivityClass, "getInstance", kMainActivitySig);
 }
 
-void demoClass::Initialize_AdmobBanner() {}
-void demoClass::LoadPromotion() {}
+// Nothing to call on this platform; still part of the launch's record.
+void demoClass::Initialize_AdmobBanner() { bridge::Trace("Initialize_AdmobBanner", "", ""); }
+void demoClass::LoadPromotion() { bridge::Trace("LoadPromotion", "", ""); }
