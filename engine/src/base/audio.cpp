@@ -90,7 +90,7 @@ double mp3Duration(const std::string& path) {
   int err = 0;
   mpg123_handle* h = mpg123_new(nullptr, &err);
   if (!h) return 0;
-  mpg123_param(h, MPG123_FLAGS, MPG123_QUIET, 0);
+  mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0);
   double secs = 0;
   if (mpg123_open(h, path.c_str()) == MPG123_OK) {
     long rate = 0;

@@ -5,7 +5,6 @@
 #include <SDL.h>
 #include <cstdint>
 #include <cstdlib>
-#include <dirent.h>
 
 #include "engine/audio.h"
 #include "engine/trace.h"
@@ -150,24 +149,12 @@ TEST_F(AudioTest, MusicStateAndVolumes) {
                                             "musicVolume", "stopMusic", "music", "music"}));
 }
 
-TEST_F(AudioTest, MP3LengthsFromThePackWhenPresent) {
-  std::string packDir = TW_ASSET_DIR;
-  DIR* d = opendir(packDir.c_str());
-  std::string mp3;
-  if (d) {
-    while (dirent* e = readdir(d)) {
-      std::string n = e->d_name;
-      if (n.size() > 4 && n.compare(n.size() - 4, 4, ".mp3") == 0) {
-        mp3 = packDir + "/" + n;
-        break;
-      }
-    }
-    closedir(d);
-  }
-  if (mp3.empty()) GTEST_SKIP() << "no .mp3 in " << packDir;
-  double secs = AudioEngine::soundDuration(mp3);
-  EXPECT_GT(secs, 0.05);
-  EXPECT_LT(secs, 60.0);
+TEST_F(AudioTest, MP3LengthComesFromTheDecodedStream) {
+  // A 0.5 s tone encoded by lame; the gapless info in its header drops the encoder padding.
+  std::string mp3 = std::string(TW_SOURCE_DIR) + "/tests/engine/base/data/HALF SECOND .mp3";
+  EXPECT_NEAR(AudioEngine::soundDuration(mp3), 0.5, 0.03);
+  twtest::writeFile(dir + "/broken.mp3", "ID3 not really an mp3");
+  EXPECT_EQ(AudioEngine::soundDuration(dir + "/broken.mp3"), 0.0);
 }
 
 TEST_F(AudioTest, SDLBackendPlaysAndStopsOnTheDummyDriver) {
