@@ -1,0 +1,1 @@
+"""Tindlewick asset pack generator: images, skeletons, sounds, particles, strings and fonts."""

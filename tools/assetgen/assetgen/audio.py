@@ -1,0 +1,204 @@
+"""Sounds: spoken sentences (espeak-ng), synthesized effects and the menu tune (sox), MP3 (lame)."""
+import os
+import re
+import subprocess
+import tempfile
+import wave
+
+VOICE = 'en-us+f3'
+PITCH = '68'
+BASE_RATE = 150
+RATE = 22050
+
+
+def run(cmd):
+    r = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    if r.returncode != 0:
+        raise RuntimeError('%s failed: %s' % (cmd[0], r.stderr.decode(errors='replace').strip()))
+
+
+def wav_seconds(path):
+    with wave.open(path, 'rb') as w:
+        return w.getnframes() / float(w.getframerate())
+
+
+def spoken_text(name):
+    """The sentence a sound file speaks: its name without ".mp3", without a trailing take number."""
+    s = name[:-4] if name.lower().endswith('.mp3') else name
+    s = s.strip()
+    s = re.sub(r'\s+\d+$', '', s)          # "GOOD 1 " -> "GOOD" (take number, not spoken)
+    s = re.sub(r'\s+', ' ', s).strip()
+    # all-caps file names read better to the synthesizer in sentence case
+    if s.upper() == s:
+        s = s.lower()
+        s = s[:1].upper() + s[1:]
+        s = re.sub(r"\bi\b", 'I', s)
+    return s
+
+
+def encode(wav, mp3):
+    run(['lame', '--quiet', '-m', 'm', '-b', '64', '--resample', '22.05', wav, mp3])
+
+
+def pad_to(wav_in, wav_out, seconds):
+    """Copy a mono 16-bit wav, cut or padded with silence to exactly `seconds`."""
+    with wave.open(wav_in, 'rb') as r:
+        params = r.getparams()
+        frames = r.readframes(r.getnframes())
+    want = int(round(seconds * params.framerate))
+    width = params.sampwidth * params.nchannels
+    have = len(frames) // width
+    if have >= want:
+        # fade the last 20 ms instead of clicking
+        frames = frames[:want * width]
+    else:
+        frames = frames + b'\0' * ((want - have) * width)
+    with wave.open(wav_out, 'wb') as w:
+        w.setparams(params)
+        w.writeframes(frames)
+
+
+def speak_wav(text, out, rate):
+    run(['espeak-ng', '-v', VOICE, '-p', PITCH, '-s', str(int(rate)), '-w', out, text])
+
+
+def trim_silence(wav_in, wav_out):
+    # drop espeak's leading / trailing silence so the length we fit is the speech itself
+    run(['sox', wav_in, wav_out, 'silence', '1', '0.02', '0.5%', 'reverse', 'silence', '1', '0.02',
+         '0.5%', 'reverse', 'pad', '0.05', '0.05'])
+
+
+def voice(text, path, duration=None, tmp=None):
+    """Speak `text` into the MP3 `path`; with a duration, the decoded file lasts that long."""
+    with tempfile.TemporaryDirectory(dir=tmp) as d:
+        raw, trimmed, fitted = (os.path.join(d, n) for n in ('raw.wav', 'trim.wav', 'fit.wav'))
+        rate = BASE_RATE
+        speak_wav(text, raw, rate)
+        trim_silence(raw, trimmed)
+        if duration is None:
+            encode(trimmed, path)
+            return [path]
+        budget = max(0.3, duration - 0.1)
+        length = wav_seconds(trimmed)
+        if length > budget or length < 0.55 * budget:
+            # speak faster (or slower, down to a calm 110 wpm) to fill the slot
+            rate = max(110, min(420, BASE_RATE * length / budget))
+            speak_wav(text, raw, rate)
+            trim_silence(raw, trimmed)
+            length = wav_seconds(trimmed)
+        if length > budget:
+            tempo = os.path.join(d, 'tempo.wav')
+            run(['sox', trimmed, tempo, 'tempo', '-s', '%.4f' % (length / budget)])
+            trimmed = tempo
+        pad_to(trimmed, fitted, duration)
+        encode(fitted, path)
+    return [path]
+
+
+# ---------------------------------------------------------------- effects
+
+def _notes(spec):
+    return spec.split()
+
+
+RECIPES = {
+    # name: list of sox effect chains, each rendered and then concatenated
+    'click': [['synth', '0.06', 'square', '1400', 'fade', '0', '0.06', '0.05', 'vol', '0.5']],
+    'tap': [['synth', '0.09', 'sine', '900-1500', 'fade', '0', '0.09', '0.07', 'vol', '0.7']],
+    'pop': [['synth', '0.14', 'sine', '500-1300', 'fade', '0', '0.14', '0.1']],
+    'whoosh_in': [['synth', '{d}', 'pinknoise', 'fade', 'q', '{d4}', '{d}', '{d2}', 'sinc', '400-3000', 'vol', '0.6']],
+    'whoosh_out': [['synth', '{d}', 'brownnoise', 'fade', 'q', '{d4}', '{d}', '{d2}', 'sinc', '200-2000', 'vol', '0.7']],
+    'chime': [['synth', '0.12', 'pluck', 'C6'], ['synth', '0.12', 'pluck', 'E6'], ['synth', '0.12', 'pluck', 'G6'],
+              ['synth', '0.35', 'pluck', 'C7', 'fade', '0', '0.35', '0.3']],
+    'sparkle': [['synth', '0.08', 'sine', '2600'], ['synth', '0.08', 'sine', '3100'],
+                ['synth', '0.08', 'sine', '2900'], ['synth', '0.3', 'sine', '3500', 'fade', '0', '0.3', '0.28']],
+    'fanfare': [['synth', '0.15', 'pluck', 'G4'], ['synth', '0.15', 'pluck', 'C5'], ['synth', '0.15', 'pluck', 'E5'],
+                ['synth', '0.6', 'pluck', 'G5', 'fade', '0', '0.6', '0.5']],
+    'right': [['synth', '0.1', 'sine', 'E6'], ['synth', '0.25', 'sine', 'B6', 'fade', '0', '0.25', '0.2']],
+    'wrong': [['synth', '0.18', 'square', '300', 'vol', '0.4'], ['synth', '0.3', 'square', '220', 'fade', '0', '0.3', '0.25', 'vol', '0.4']],
+    'hum': [['synth', '{d}', 'sawtooth', '70', 'tremolo', '9', '60', 'lowpass', '900', 'fade', '0.05', '{d}', '0.15', 'vol', '0.6']],
+    'belt': [['synth', '{d}', 'sawtooth', '55', 'tremolo', '14', '70', 'lowpass', '700', 'fade', '0.1', '{d}', '0.3', 'vol', '0.6']],
+    'snip': [['synth', '0.05', 'whitenoise', 'highpass', '3000', 'fade', '0', '0.05', '0.04'],
+             ['synth', '0.05', 'sine', '0'],
+             ['synth', '0.06', 'whitenoise', 'highpass', '2500', 'fade', '0', '0.06', '0.05']],
+    'drop': [['synth', '0.18', 'sine', '1200-300', 'fade', '0', '0.18', '0.12']],
+    'splash': [['synth', '{d}', 'brownnoise', 'tremolo', '18', '60', 'fade', '0', '{d}', '{d2}', 'vol', '0.7']],
+    'pour': [['synth', '{d}', 'pinknoise', 'tremolo', '22', '50', 'sinc', '300-2500', 'fade', '0.05', '{d}', '0.1', 'vol', '0.6']],
+    'scrub': [['synth', '{d}', 'pinknoise', 'tremolo', '7', '90', 'sinc', '1500-6000', 'fade', '0.05', '{d}', '0.1', 'vol', '0.6']],
+    'buzz': [['synth', '{d}', 'sawtooth', '180', 'tremolo', '30', '40', 'lowpass', '2000', 'fade', '0.05', '{d}', '0.1', 'vol', '0.5']],
+    'laugh': [['synth', '0.12', 'sine', '620-520', 'tremolo', '30', '60'], ['synth', '0.06', 'sine', '0'],
+              ['synth', '0.12', 'sine', '600-500', 'tremolo', '30', '60'], ['synth', '0.06', 'sine', '0'],
+              ['synth', '0.18', 'sine', '560-420', 'tremolo', '30', '60', 'fade', '0', '0.18', '0.1']],
+    'giggle': [['synth', '0.08', 'sine', '900-760'], ['synth', '0.04', 'sine', '0'],
+               ['synth', '0.08', 'sine', '880-740'], ['synth', '0.04', 'sine', '0'],
+               ['synth', '0.12', 'sine', '840-640', 'fade', '0', '0.12', '0.08']],
+    'meow': [['synth', '0.45', 'sawtooth', '500-900', 'lowpass', '1800', 'fade', '0.05', '0.45', '0.2', 'vol', '0.5']],
+    'bark': [['synth', '0.15', 'sawtooth', '320-180', 'lowpass', '1500', 'fade', '0', '0.15', '0.08', 'vol', '0.6'],
+             ['synth', '0.08', 'sine', '0'],
+             ['synth', '0.15', 'sawtooth', '340-190', 'lowpass', '1500', 'fade', '0', '0.15', '0.08', 'vol', '0.6']],
+    'flutter': [['synth', '{d}', 'pinknoise', 'tremolo', '24', '95', 'sinc', '800-5000', 'fade', '0.05', '{d}', '0.2', 'vol', '0.6']],
+    'steps': [['synth', '0.07', 'brownnoise', 'fade', '0', '0.07', '0.06'], ['synth', '0.15', 'sine', '0']] * 3,
+    'boing': [['synth', '0.35', 'sine', '180-700', 'tremolo', '12', '40', 'fade', '0', '0.35', '0.2']],
+    'switch': [['synth', '0.04', 'square', '900', 'vol', '0.5'], ['synth', '0.05', 'sine', '0'],
+               ['synth', '0.05', 'square', '600', 'vol', '0.5']],
+    'bubble': [['synth', '0.08', 'sine', '400-900'], ['synth', '0.05', 'sine', '0'],
+               ['synth', '0.08', 'sine', '500-1100'], ['synth', '0.05', 'sine', '0'],
+               ['synth', '0.1', 'sine', '450-1000', 'fade', '0', '0.1', '0.06']],
+    'knock': [['synth', '0.06', 'brownnoise', 'lowpass', '600', 'fade', '0', '0.06', '0.05'], ['synth', '0.12', 'sine', '0'],
+              ['synth', '0.06', 'brownnoise', 'lowpass', '600', 'fade', '0', '0.06', '0.05']],
+    'jump': [['synth', '0.22', 'sine', '300-900', 'fade', '0', '0.22', '0.12']],
+    'tick': [['synth', '0.03', 'square', '2000', 'vol', '0.4'], ['synth', '0.47', 'sine', '0']],
+    'slurp': [['synth', '{d}', 'pinknoise', 'tremolo', '6', '80', 'sinc', '200-1200', 'fade', '0.05', '{d}', '0.15', 'vol', '0.6']],
+    'magic': [['synth', '{d}', 'sine', '800-2400', 'tremolo', '16', '60', 'fade', '0.02', '{d}', '{d2}', 'vol', '0.6']],
+}
+
+TUNE = 'C5 E5 G5 E5 F5 A5 G5 E5 D5 F5 E5 C5 D5 G4 C5 C5'
+
+
+def _fmt(chain, d):
+    return [a.format(d='%.3f' % d, d2='%.3f' % (d / 2), d4='%.3f' % (d / 4)) for a in chain]
+
+
+def effect(recipe, path, duration=None, tmp=None):
+    chains = RECIPES.get(recipe)
+    if chains is None:
+        raise ValueError('unknown sound recipe "%s"' % recipe)
+    d = float(duration) if duration else 0.6
+    with tempfile.TemporaryDirectory(dir=tmp) as td:
+        parts = []
+        for i, chain in enumerate(chains):
+            part = os.path.join(td, 'p%02d.wav' % i)
+            run(['sox', '-n', '-r', str(RATE), '-c', '1', '-b', '16', part] + _fmt(chain, d))
+            parts.append(part)
+        joined = os.path.join(td, 'all.wav')
+        if len(parts) == 1:
+            joined = parts[0]
+        else:
+            run(['sox'] + parts + [joined])
+        if duration:
+            fitted = os.path.join(td, 'fit.wav')
+            pad_to(joined, fitted, float(duration))
+            joined = fitted
+        encode(joined, path)
+    return [path]
+
+
+def tune(path, notes=TUNE, beat=0.3, tmp=None):
+    """A short looping melody: plucked notes over a soft fifth drone, whole beats so it loops."""
+    with tempfile.TemporaryDirectory(dir=tmp) as td:
+        parts = []
+        for i, n in enumerate(notes.split()):
+            part = os.path.join(td, 'n%02d.wav' % i)
+            run(['sox', '-n', '-r', str(RATE), '-c', '1', '-b', '16', part, 'synth', '%.3f' % beat,
+                 'pluck', n, 'fade', '0', '%.3f' % beat, '%.3f' % (beat * 0.5), 'vol', '0.7'])
+            parts.append(part)
+        melody = os.path.join(td, 'melody.wav')
+        run(['sox'] + parts + [melody])
+        length = wav_seconds(melody)
+        drone = os.path.join(td, 'drone.wav')
+        run(['sox', '-n', '-r', str(RATE), '-c', '1', '-b', '16', drone, 'synth', '%.3f' % length,
+             'sine', 'C3', 'sine', 'G3', 'tremolo', '2', '30', 'vol', '0.15'])
+        mixed = os.path.join(td, 'mixed.wav')
+        run(['sox', '-m', melody, drone, mixed])
+        encode(mixed, path)
+    return [path]

@@ -1,0 +1,183 @@
+"""Generating the pack: hash every entry, make what changed in a process pool, copy overrides."""
+import concurrent.futures as cf
+import hashlib
+import json
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+from . import manifest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# which generator sources an entry's output depends on (a change there remakes those entries)
+SOURCES = {
+    'image': ['canvas.py', 'painters.py', 'objects.py', 'images.py'],
+    'skeleton': ['canvas.py', 'painters.py', 'objects.py', 'skeleton.py'],
+    'particle': ['canvas.py', 'painters.py', 'objects.py', 'images.py', 'particles.py'],
+    'voice': ['audio.py'],
+    'sfx': ['audio.py'],
+    'music': ['audio.py'],
+    'font': [],
+    'strings': ['strings.py'],
+}
+
+STAMPS = '.stamps'
+
+_images = {}
+
+
+def _init_worker(images):
+    global _images
+    _images = images
+    os.environ.setdefault('OMP_NUM_THREADS', '1')
+
+
+def _source_hash(kind):
+    h = hashlib.sha256()
+    for f in SOURCES[kind]:
+        with open(os.path.join(HERE, f), 'rb') as fh:
+            h.update(fh.read())
+    return h.hexdigest()
+
+
+def entry_hash(e, src_hashes, images):
+    clean = {k: v for k, v in e.items() if not k.startswith('_') and k != 'scene'}
+    h = hashlib.sha256(json.dumps(clean, sort_keys=True, ensure_ascii=False).encode('utf-8'))
+    h.update(src_hashes[e['kind']].encode())
+    if e['kind'] == 'image' and e.get('shadow_of'):
+        h.update(entry_hash(images[e['shadow_of']], src_hashes, images).encode())
+    if e['kind'] == 'font':
+        for s in e['sources']:
+            if os.path.exists(s):
+                h.update(('%s:%d' % (s, os.path.getsize(s))).encode())
+                break
+    return h.hexdigest()
+
+
+def make(e, out):
+    """Generate one entry into `out` (runs in a worker). Returns (name, seconds, error)."""
+    t = time.time()
+    try:
+        kind = e['kind']
+        tmp = tempfile.mkdtemp(prefix='.gen-', dir=out)
+        try:
+            if kind == 'image':
+                from . import images
+                dst = os.path.join(tmp, e['name'])
+                images.write(e, dst, _images.get)
+                os.replace(dst, os.path.join(out, e['name']))
+            elif kind == 'skeleton':
+                from . import skeleton
+                for p in skeleton.write(e, tmp):
+                    os.replace(p, os.path.join(out, os.path.basename(p)))
+            elif kind == 'particle':
+                from . import particles
+                dst = os.path.join(tmp, 'p.plist')
+                particles.write(e, dst)
+                os.replace(dst, os.path.join(out, e['name']))
+            elif kind in ('voice', 'sfx', 'music'):
+                from . import audio
+                dst = os.path.join(tmp, 'out.mp3')
+                if kind == 'voice':
+                    text = e.get('text') or audio.spoken_text(e['name'])
+                    dur = e.get('duration')
+                    if dur is not None:
+                        # leave room for the MP3 frame padding some decoders keep
+                        dur = max(0.3, float(dur) - 0.05)
+                    audio.voice(text, dst, dur, tmp)
+                elif kind == 'sfx':
+                    audio.effect(e['recipe'], dst, e.get('duration'), tmp)
+                else:
+                    audio.tune(dst, e.get('notes', audio.TUNE), float(e.get('beat', 0.3)), tmp)
+                os.replace(dst, os.path.join(out, e['name']))
+            elif kind == 'font':
+                src = next((s for s in e['sources'] if os.path.exists(s)), None)
+                if src is None:
+                    raise FileNotFoundError('none of the font sources exist: %s' % ', '.join(e['sources']))
+                dst = os.path.join(tmp, 'f.ttf')
+                shutil.copyfile(src, dst)
+                os.replace(dst, os.path.join(out, e['name']))
+            elif kind == 'strings':
+                from . import strings
+                dst = os.path.join(tmp, 's.plist')
+                strings.write(e, dst)
+                os.replace(dst, os.path.join(out, e['name']))
+        finally:
+            shutil.rmtree(tmp, ignore_errors=True)
+    except Exception as exc:  # reported with the entry's name by the caller
+        return e['name'], time.time() - t, '%s: %s' % (type(exc).__name__, exc)
+    return e['name'], time.time() - t, None
+
+
+COST = {'voice': 3, 'skeleton': 3, 'sfx': 2, 'music': 4, 'particle': 1, 'image': 1, 'font': 0, 'strings': 0}
+
+
+def _stamp_path(out, name):
+    return os.path.join(out, STAMPS, hashlib.sha1(name.encode('utf-8')).hexdigest())
+
+
+def generate(mdir, out, jobs=None, override=None, only=None, force=False, quiet=False):
+    entries = manifest.load(mdir)
+    os.makedirs(os.path.join(out, STAMPS), exist_ok=True)
+    images = {e['name']: e for e in entries if e['kind'] == 'image'}
+    src_hashes = {k: _source_hash(k) for k in SOURCES}
+    # files that an override replaced last time must be made again if the override is gone
+    ov_record = os.path.join(out, STAMPS, 'overrides.json')
+    try:
+        with open(ov_record, encoding='utf-8') as f:
+            last_overrides = set(json.load(f))
+    except (OSError, ValueError):
+        last_overrides = set()
+    current_overrides = set()
+    if override and os.path.isdir(override):
+        current_overrides = {n for n in os.listdir(override)
+                             if os.path.isfile(os.path.join(override, n)) and not n.startswith('.')
+                             and n != 'README.md'}
+    todo = []
+    for e in entries:
+        if only and e['name'] not in only and e.get('_pattern') not in only and e.get('scene') not in only:
+            continue
+        h = entry_hash(e, src_hashes, images)
+        outs = manifest.outputs(e)
+        stale = force or any(n in last_overrides and n not in current_overrides for n in outs)
+        if not stale:
+            try:
+                with open(_stamp_path(out, e['name']), encoding='utf-8') as f:
+                    stale = f.read().strip() != h
+            except OSError:
+                stale = True
+        if not stale and not all(os.path.exists(os.path.join(out, n)) for n in outs):
+            stale = True
+        if stale:
+            todo.append((e, h))
+    todo.sort(key=lambda t: -COST.get(t[0]['kind'], 1))
+    t0 = time.time()
+    errors = []
+    jobs = jobs or os.cpu_count() or 2
+    if todo:
+        with cf.ProcessPoolExecutor(max_workers=jobs, initializer=_init_worker, initargs=(images,)) as pool:
+            futs = {pool.submit(make, e, out): (e, h) for e, h in todo}
+            for fut in cf.as_completed(futs):
+                e, h = futs[fut]
+                name, secs, err = fut.result()
+                if err:
+                    errors.append('%s: entry "%s": %s' % (e['_file'], name, err))
+                    continue
+                with open(_stamp_path(out, e['name']), 'w', encoding='utf-8') as f:
+                    f.write(h + '\n')
+    # real artwork wins over generated files of the same name
+    for n in sorted(current_overrides):
+        shutil.copyfile(os.path.join(override, n), os.path.join(out, n))
+    with open(ov_record, 'w', encoding='utf-8') as f:
+        json.dump(sorted(current_overrides), f)
+    if not quiet:
+        print('assetgen: %d entries, %d made in %.1f s with %d workers, %d overrides'
+              % (len(entries), len(todo), time.time() - t0, jobs, len(current_overrides)))
+    if errors:
+        for err in errors:
+            print('assetgen: error: ' + err, file=sys.stderr)
+        return 1
+    return 0

@@ -1,0 +1,47 @@
+"""Image entries: draw with a painter, add the caption, write a PNG with alpha."""
+import io
+
+from .canvas import new_surface, caption, silhouette
+from . import painters
+from . import objects  # noqa: F401  (registers the object painters)
+
+
+def render(entry, lookup=None):
+    """Return a cairo surface for an image entry.
+
+    `lookup(name)` resolves another image entry by file name; "shadow_of" uses it to draw the
+    object first and turn it into its grey silhouette.
+    """
+    if entry.get('shadow_of'):
+        if lookup is None:
+            raise ValueError('shadow needs the entry of its object')
+        src = lookup(entry['shadow_of'])
+        if src is None:
+            raise ValueError('shadow_of names an unknown image "%s"' % entry['shadow_of'])
+        return silhouette(render(src, lookup))
+    w, h = entry['size']
+    surf, ctx = new_surface(w, h)
+    draw = entry.get('draw', 'item')
+    fn = painters.PAINTERS.get(draw)
+    if fn is None:
+        raise ValueError('unknown painter "%s"' % draw)
+    ctx.save()
+    fn(ctx, w, h, entry)
+    ctx.restore()
+    cap = entry.get('caption')
+    if cap:
+        caption(ctx, w, h, cap, entry.get('caption_at', 'top' if draw == 'background' else 'bottom'))
+    surf.flush()
+    return surf
+
+
+def png_bytes(surf):
+    buf = io.BytesIO()
+    surf.write_to_png(buf)
+    return buf.getvalue()
+
+
+def write(entry, path, lookup=None):
+    surf = render(entry, lookup)
+    surf.write_to_png(path)
+    return [path]

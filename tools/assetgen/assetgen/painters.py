@@ -1,0 +1,507 @@
+"""Flat outlined drawings, one painter per kind of thing the game shows.
+
+Every painter draws into the whole w x h box: paint(ctx, w, h, p) with p the manifest entry's
+parameters (colour, second colour, icon, label text, ...).
+"""
+import math
+
+import cairo
+
+from .canvas import (OUTLINE, rgb, shade, hue_color, rrect, ellipse, star_path, heart_path,
+                     fill_stroke, flat, stroke, shine, text)
+
+PAINTERS = {}
+
+
+def painter(*names):
+    def reg(fn):
+        for n in names:
+            PAINTERS[n] = fn
+        return fn
+    return reg
+
+
+def col(p, key='color', default='#f2a65a'):
+    return rgb(p.get(key) or default)
+
+
+def lw_of(w, h):
+    return max(1.5, min(w, h) / 40.0)
+
+
+# ---------------------------------------------------------------- screens and frames
+
+@painter('background')
+def background(ctx, w, h, p):
+    top = col(p, 'color', '#9fd8f5')
+    bottom = col(p, 'color2', '#fbe7c6')
+    g = cairo.LinearGradient(0, 0, 0, h)
+    g.add_color_stop_rgb(0, *top)
+    g.add_color_stop_rgb(1, *bottom)
+    ctx.rectangle(0, 0, w, h)
+    ctx.set_source(g)
+    ctx.fill()
+    style = p.get('style', 'outdoor')
+    lw = lw_of(w, h) * 1.2
+    if style in ('outdoor', 'map', 'night'):
+        if style == 'night':
+            for i in range(30):
+                x = (i * 197 % 97) / 97.0 * w
+                y = (i * 131 % 61) / 61.0 * h * 0.5
+                star_path(ctx, x, y, 6, 2.5)
+                flat(ctx, '#fff6b0')
+            ellipse(ctx, w * 0.8, h * 0.12, w * 0.07, w * 0.07)
+            fill_stroke(ctx, '#fff3c4', lw)
+        else:
+            ellipse(ctx, w * 0.82, h * 0.1, w * 0.08, w * 0.08)
+            fill_stroke(ctx, '#ffd94a', lw)
+            for cx, cy, s in ((0.2, 0.12, 1.0), (0.55, 0.2, 0.8)):
+                cloud(ctx, w * cx, h * cy, w * 0.12 * s)
+        # rolling hills
+        ctx.move_to(0, h * 0.72)
+        ctx.curve_to(w * 0.3, h * 0.62, w * 0.6, h * 0.8, w, h * 0.68)
+        ctx.line_to(w, h)
+        ctx.line_to(0, h)
+        ctx.close_path()
+        fill_stroke(ctx, p.get('ground') or '#8fd16a', lw)
+        if style == 'map':
+            ctx.move_to(w * 0.5, h)
+            for i in range(1, 9):
+                ctx.curve_to(w * (0.15 if i % 2 else 0.85), h * (1 - (i - 0.6) / 8.5),
+                             w * (0.15 if i % 2 else 0.85), h * (1 - (i - 0.3) / 8.5),
+                             w * 0.5, h * (1 - i / 8.5))
+            ctx.set_source_rgba(*rgb('#d9b27c'), 1)
+            ctx.set_line_width(w * 0.05)
+            ctx.stroke_preserve()
+            ctx.set_source_rgba(1, 1, 1, 0.5)
+            ctx.set_dash([w * 0.02, w * 0.03])
+            ctx.set_line_width(w * 0.008)
+            ctx.stroke()
+            ctx.set_dash([])
+    elif style in ('room', 'workshop', 'bathroom', 'kitchen', 'bedroom'):
+        # wall, floor and a window
+        ctx.rectangle(0, h * 0.7, w, h * 0.3)
+        fill_stroke(ctx, p.get('ground') or '#c89a6a', lw)
+        for i in range(8):
+            ctx.move_to(i * w / 8, h * 0.7)
+            ctx.line_to(i * w / 8 - w * 0.05, h)
+        stroke(ctx, shade('#c89a6a', 0.7), lw * 0.6)
+        rrect(ctx, w * 0.62, h * 0.12, w * 0.28, h * 0.22, 8)
+        fill_stroke(ctx, '#bfe8ff', lw * 1.5, '#6b4a2e')
+        ctx.move_to(w * 0.76, h * 0.12)
+        ctx.line_to(w * 0.76, h * 0.34)
+        ctx.move_to(w * 0.62, h * 0.23)
+        ctx.line_to(w * 0.9, h * 0.23)
+        stroke(ctx, '#6b4a2e', lw)
+        if style == 'workshop':
+            for y in (0.45, 0.58):
+                rrect(ctx, w * 0.05, h * y, w * 0.4, h * 0.02, 3)
+                fill_stroke(ctx, '#9b6b3f', lw * 0.7)
+        if style == 'bedroom':
+            rrect(ctx, w * 0.05, h * 0.55, w * 0.55, h * 0.2, 20)
+            fill_stroke(ctx, '#f5c0d8', lw)
+    label = p.get('label')
+    if label:
+        text(ctx, label, w / 2, h * 0.05, min(w, h) * 0.04, max_w=w * 0.9)
+
+
+def cloud(ctx, cx, cy, s, color='#ffffff'):
+    for dx, dy, r in ((-0.6, 0.1, 0.45), (0, -0.15, 0.6), (0.6, 0.1, 0.45), (0, 0.2, 0.5)):
+        ellipse(ctx, cx + dx * s, cy + dy * s, r * s * 1.2, r * s)
+    flat(ctx, color, 0.95, preserve=True)
+    stroke(ctx, shade('#9fd8f5', 0.7), max(1, s / 20))
+
+
+@painter('cloud')
+def cloud_p(ctx, w, h, p):
+    cloud(ctx, w / 2, h / 2, min(w / 2.6, h / 1.6), p.get('color') or '#ffffff')
+
+
+@painter('dim')
+def dim(ctx, w, h, p):
+    c = col(p, 'color', '#1b1030')
+    ctx.rectangle(0, 0, w, h)
+    ctx.set_source_rgba(*c, float(p.get('alpha', 0.55)))
+    ctx.fill()
+
+
+@painter('panel', 'card', 'board')
+def panel(ctx, w, h, p):
+    lw = lw_of(w, h) * 1.4
+    c = col(p, 'color', '#fff4d6')
+    r = min(w, h) * 0.08
+    rrect(ctx, lw, lw, w - 2 * lw, h - 2 * lw, r)
+    fill_stroke(ctx, shade(c, 0.75), lw)
+    inset = max(6, min(w, h) * 0.04)
+    rrect(ctx, inset, inset, w - 2 * inset, h - 2 * inset, r * 0.8)
+    fill_stroke(ctx, c, lw * 0.6)
+    if p.get('lines'):
+        for i in range(int(p['lines'])):
+            y = h * (0.3 + 0.6 * i / max(1, int(p['lines'])))
+            ctx.move_to(w * 0.15, y)
+            ctx.line_to(w * 0.85, y)
+        stroke(ctx, shade(c, 0.8), lw * 0.5)
+    if p.get('label'):
+        text(ctx, p['label'], w / 2, h * 0.12, min(h * 0.07, w * 0.08), max_w=w * 0.8)
+
+
+@painter('disc')
+def disc(ctx, w, h, p):
+    ellipse(ctx, w / 2, h / 2, w / 2, h / 2)
+    flat(ctx, p.get('color') or '#ffffff', float(p.get('alpha', 1.0)))
+
+
+@painter('ring')
+def ring(ctx, w, h, p):
+    c = col(p, 'color', '#ffe14d')
+    r = min(w, h) / 2
+    ctx.set_line_width(r * 0.16)
+    ctx.arc(w / 2, h / 2, r * 0.85, 0, 2 * math.pi)
+    ctx.set_source_rgba(*OUTLINE, 1)
+    ctx.stroke()
+    ctx.set_line_width(r * 0.1)
+    ctx.arc(w / 2, h / 2, r * 0.85, 0, 2 * math.pi)
+    ctx.set_source_rgb(*c)
+    ctx.stroke()
+
+
+@painter('hand')
+def hand(ctx, w, h, p):
+    """Pointing hand, fingertip at the top-left corner (the hint's anchor)."""
+    lw = lw_of(w, h) * 1.3
+    s = min(w, h)
+    ctx.save()
+    ctx.translate(w * 0.12, h * 0.08)
+    ctx.rotate(-0.5)
+    # index finger
+    rrect(ctx, -s * 0.07, 0, s * 0.16, s * 0.5, s * 0.08)
+    fill_stroke(ctx, '#ffd2a8', lw)
+    ctx.restore()
+    ctx.save()
+    ctx.translate(w * 0.5, h * 0.62)
+    ctx.rotate(-0.5)
+    rrect(ctx, -s * 0.26, -s * 0.22, s * 0.52, s * 0.5, s * 0.15)
+    fill_stroke(ctx, '#ffd2a8', lw)
+    for i in range(3):
+        ctx.move_to(-s * 0.1 + i * s * 0.12, -s * 0.22)
+        ctx.line_to(-s * 0.1 + i * s * 0.12, -s * 0.05)
+    stroke(ctx, OUTLINE, lw * 0.6)
+    rrect(ctx, -s * 0.2, s * 0.26, s * 0.42, s * 0.14, s * 0.04)
+    fill_stroke(ctx, p.get('color') or '#4f8ef7', lw)
+    ctx.restore()
+
+
+# ---------------------------------------------------------------- buttons and icons
+
+def icon(ctx, name, cx, cy, s, color=(1, 1, 1)):
+    """Draw a white outlined icon of size s centred at (cx, cy)."""
+    lw = max(1.5, s / 9)
+    ctx.save()
+    ctx.translate(cx, cy)
+
+    def ink():
+        ctx.set_source_rgb(*OUTLINE)
+        ctx.set_line_width(lw * 1.9)
+        ctx.stroke_preserve()
+        ctx.set_source_rgb(*rgb(color))
+        ctx.fill()
+
+    def line_ink(width):
+        ctx.set_source_rgb(*OUTLINE)
+        ctx.set_line_width(width + lw * 1.2)
+        ctx.stroke_preserve()
+        ctx.set_source_rgb(*rgb(color))
+        ctx.set_line_width(width)
+        ctx.stroke()
+
+    n = name or ''
+    if n == 'play':
+        ctx.move_to(-s * 0.3, -s * 0.4)
+        ctx.line_to(s * 0.45, 0)
+        ctx.line_to(-s * 0.3, s * 0.4)
+        ctx.close_path()
+        ink()
+    elif n in ('close', 'cross'):
+        for a in (1, -1):
+            ctx.move_to(-s * 0.32, -s * 0.32 * a)
+            ctx.line_to(s * 0.32, s * 0.32 * a)
+        line_ink(s * 0.16)
+    elif n in ('done', 'check', 'tick'):
+        ctx.move_to(-s * 0.35, 0)
+        ctx.line_to(-s * 0.1, s * 0.28)
+        ctx.line_to(s * 0.38, -s * 0.3)
+        line_ink(s * 0.16)
+    elif n == 'home':
+        ctx.move_to(0, -s * 0.42)
+        ctx.line_to(s * 0.42, -s * 0.02)
+        ctx.line_to(s * 0.28, -s * 0.02)
+        ctx.line_to(s * 0.28, s * 0.38)
+        ctx.line_to(-s * 0.28, s * 0.38)
+        ctx.line_to(-s * 0.28, -s * 0.02)
+        ctx.line_to(-s * 0.42, -s * 0.02)
+        ctx.close_path()
+        ink()
+    elif n in ('music', 'music_off'):
+        ellipse(ctx, -s * 0.2, s * 0.25, s * 0.13, s * 0.1)
+        ellipse(ctx, s * 0.22, s * 0.17, s * 0.13, s * 0.1)
+        ink()
+        ctx.move_to(-s * 0.08, s * 0.25)
+        ctx.line_to(-s * 0.08, -s * 0.3)
+        ctx.line_to(s * 0.34, -s * 0.38)
+        ctx.line_to(s * 0.34, s * 0.17)
+        line_ink(s * 0.07)
+        if n == 'music_off':
+            slash(ctx, s, line_ink)
+    elif n in ('sound', 'sound_off'):
+        ctx.move_to(-s * 0.38, -s * 0.12)
+        ctx.line_to(-s * 0.18, -s * 0.12)
+        ctx.line_to(s * 0.05, -s * 0.35)
+        ctx.line_to(s * 0.05, s * 0.35)
+        ctx.line_to(-s * 0.18, s * 0.12)
+        ctx.line_to(-s * 0.38, s * 0.12)
+        ctx.close_path()
+        ink()
+        if n == 'sound':
+            for r in (0.2, 0.33):
+                ctx.new_sub_path()
+                ctx.arc(s * 0.08, 0, s * r, -0.8, 0.8)
+                line_ink(s * 0.05)
+        else:
+            slash(ctx, s, line_ink)
+    elif n == 'share':
+        pts = ((s * 0.28, -s * 0.28), (-s * 0.28, 0), (s * 0.28, s * 0.28))
+        ctx.move_to(*pts[0])
+        ctx.line_to(*pts[1])
+        ctx.line_to(*pts[2])
+        line_ink(s * 0.07)
+        for x, y in pts:
+            ellipse(ctx, x, y, s * 0.12, s * 0.12)
+            ink()
+    elif n in ('next', 'prev', 'arrow_right', 'arrow_left', 'arrow_up', 'arrow_down'):
+        rot = {'next': 0, 'arrow_right': 0, 'prev': math.pi, 'arrow_left': math.pi,
+               'arrow_up': -math.pi / 2, 'arrow_down': math.pi / 2}[n]
+        ctx.rotate(rot)
+        ctx.move_to(-s * 0.38, -s * 0.12)
+        ctx.line_to(0, -s * 0.12)
+        ctx.line_to(0, -s * 0.36)
+        ctx.line_to(s * 0.4, 0)
+        ctx.line_to(0, s * 0.36)
+        ctx.line_to(0, s * 0.12)
+        ctx.line_to(-s * 0.38, s * 0.12)
+        ctx.close_path()
+        ink()
+    elif n in ('replay', 'reset'):
+        ctx.new_sub_path()
+        ctx.arc(0, 0, s * 0.3, -0.3, 4.6)
+        line_ink(s * 0.1)
+        ctx.move_to(s * 0.32, -s * 0.42)
+        ctx.line_to(s * 0.36, -s * 0.02)
+        ctx.line_to(s * 0.02, -s * 0.14)
+        ctx.close_path()
+        ink()
+    elif n == 'gear':
+        star_path(ctx, 0, 0, s * 0.42, s * 0.32, 8)
+        ink()
+        ellipse(ctx, 0, 0, s * 0.13, s * 0.13)
+        ctx.set_source_rgb(*OUTLINE)
+        ctx.fill()
+    elif n == 'globe':
+        ellipse(ctx, 0, 0, s * 0.38, s * 0.38)
+        ink()
+        ellipse(ctx, 0, 0, s * 0.16, s * 0.38)
+        ctx.move_to(-s * 0.38, 0)
+        ctx.line_to(s * 0.38, 0)
+        ctx.move_to(-s * 0.32, -s * 0.18)
+        ctx.line_to(s * 0.32, -s * 0.18)
+        ctx.move_to(-s * 0.32, s * 0.18)
+        ctx.line_to(s * 0.32, s * 0.18)
+        ctx.set_source_rgb(*OUTLINE)
+        ctx.set_line_width(lw * 0.8)
+        ctx.stroke()
+    elif n == 'levels':
+        for i in range(3):
+            for j in range(3):
+                rrect(ctx, -s * 0.36 + i * s * 0.26, -s * 0.36 + j * s * 0.26, s * 0.2, s * 0.2, s * 0.04)
+        ink()
+    elif n == 'board':
+        rrect(ctx, -s * 0.3, -s * 0.38, s * 0.6, s * 0.76, s * 0.06)
+        ink()
+        for i in range(3):
+            ctx.move_to(-s * 0.15, -s * 0.18 + i * s * 0.18)
+            ctx.line_to(s * 0.18, -s * 0.18 + i * s * 0.18)
+        ctx.set_source_rgb(*OUTLINE)
+        ctx.set_line_width(lw)
+        ctx.stroke()
+    elif n == 'star':
+        star_path(ctx, 0, 0, s * 0.42, s * 0.18)
+        ink()
+    elif n == 'heart':
+        heart_path(ctx, 0, -s * 0.05, s * 0.35)
+        ink()
+    elif n == 'question':
+        text(ctx, '?', 0, 0, s * 0.8, color)
+    elif n.startswith('text:'):
+        text(ctx, n[5:], 0, 0, s * 0.6, color, max_w=s * 1.5)
+    ctx.restore()
+
+
+def slash(ctx, s, line_ink):
+    ctx.move_to(-s * 0.4, s * 0.4)
+    ctx.line_to(s * 0.4, -s * 0.4)
+    line_ink(s * 0.08)
+
+
+@painter('button')
+def button(ctx, w, h, p):
+    lw = lw_of(w, h) * 1.3
+    c = col(p, 'color', '#4fb3ff')
+    shape = p.get('shape', 'round' if abs(w - h) < 0.25 * max(w, h) else 'pill')
+    if shape == 'round':
+        r = min(w, h) / 2 - lw
+        ellipse(ctx, w / 2, h / 2 + lw * 0.6, r, r)
+        flat(ctx, shade(c, 0.6))
+        ellipse(ctx, w / 2, h / 2 - lw * 0.4, r, r)
+        fill_stroke(ctx, c, lw)
+        shine(ctx, w / 2 - r * 0.3, h / 2 - r * 0.5, r * 0.35, r * 0.18)
+    else:
+        r = min(w, h) * 0.35
+        rrect(ctx, lw, lw * 1.8, w - 2 * lw, h - 2.8 * lw, r)
+        flat(ctx, shade(c, 0.6))
+        rrect(ctx, lw, lw, w - 2 * lw, h - 2.8 * lw, r)
+        fill_stroke(ctx, c, lw)
+        shine(ctx, w * 0.35, h * 0.25, w * 0.22, h * 0.08)
+    s = min(w, h) * 0.62
+    label = p.get('label')
+    if p.get('icon') and label:
+        icon(ctx, p['icon'], w / 2 - (w - s) * 0.3 if shape != 'round' else w / 2, h / 2 - lw, s * 0.7)
+        text(ctx, label, w * 0.62 if shape != 'round' else w / 2, h / 2 - lw, h * 0.32,
+             max_w=w * 0.55 if shape != 'round' else w * 0.8)
+    elif p.get('icon'):
+        icon(ctx, p['icon'], w / 2, h / 2 - lw, s)
+    elif label:
+        text(ctx, label, w / 2, h / 2 - lw, h * 0.34, max_w=w * 0.8)
+
+
+@painter('icon')
+def icon_p(ctx, w, h, p):
+    icon(ctx, p.get('icon', 'star'), w / 2, h / 2, min(w, h) * 0.9, p.get('color') or '#ffffff')
+
+
+@painter('checkbox')
+def checkbox(ctx, w, h, p):
+    lw = lw_of(w, h) * 1.5
+    rrect(ctx, lw, lw, w - 2 * lw, h - 2 * lw, min(w, h) * 0.15)
+    fill_stroke(ctx, p.get('color') or '#ffffff', lw)
+
+
+@painter('tick')
+def tick(ctx, w, h, p):
+    icon(ctx, 'check', w / 2, h / 2, min(w, h) * 0.95, p.get('color') or '#3ccf4e')
+
+
+@painter('title')
+def title(ctx, w, h, p):
+    lw = lw_of(w, h)
+    rrect(ctx, lw * 2, h * 0.1, w - lw * 4, h * 0.8, h * 0.3)
+    fill_stroke(ctx, p.get('color') or '#ff8fc7', lw * 2)
+    star_path(ctx, w * 0.08, h * 0.2, h * 0.16, h * 0.07)
+    fill_stroke(ctx, '#ffe14d', lw)
+    star_path(ctx, w * 0.93, h * 0.78, h * 0.12, h * 0.05)
+    fill_stroke(ctx, '#ffe14d', lw)
+    sub = p.get('subtitle')
+    text(ctx, p.get('label', 'Tindlewick'), w / 2, h * (0.42 if sub else 0.5), h * 0.38, '#fff7e0',
+         max_w=w * 0.82)
+    if sub:
+        text(ctx, sub, w / 2, h * 0.72, h * 0.16, '#ffffff', max_w=w * 0.8)
+
+
+@painter('label')
+def label(ctx, w, h, p):
+    text(ctx, p.get('label', ''), w / 2, h / 2, h * 0.6, p.get('color') or '#ffffff', max_w=w * 0.95)
+
+
+@painter('station')
+def station(ctx, w, h, p):
+    """A level stop on the map: a round badge with its number."""
+    lw = lw_of(w, h) * 1.5
+    c = col(p, 'color', '#ff7a59')
+    r = min(w, h) / 2 - lw
+    ellipse(ctx, w / 2, h / 2 + lw, r, r * 0.95)
+    flat(ctx, shade(c, 0.55))
+    ellipse(ctx, w / 2, h / 2, r, r * 0.95)
+    fill_stroke(ctx, c, lw)
+    star_path(ctx, w / 2, h / 2, r * 0.8, r * 0.55, 12)
+    flat(ctx, shade(c, 1.2), 0.6)
+    text(ctx, str(p.get('label', '')), w / 2, h / 2, r * 0.95, max_w=r * 1.6)
+
+
+@painter('digit')
+def digit(ctx, w, h, p):
+    lw = lw_of(w, h)
+    ellipse(ctx, w / 2, h / 2, w / 2 - lw, h / 2 - lw)
+    fill_stroke(ctx, p.get('color') or '#ffffff', lw)
+    text(ctx, str(p.get('label', '')), w / 2, h / 2, min(w, h) * 0.55, '#333333', outline=None)
+
+
+# ---------------------------------------------------------------- particles' textures
+
+@painter('sparkle')
+def sparkle(ctx, w, h, p):
+    c = col(p, 'color', '#ffffff')
+    g = cairo.RadialGradient(w / 2, h / 2, 0, w / 2, h / 2, min(w, h) / 2)
+    g.add_color_stop_rgba(0, 1, 1, 1, 1)
+    g.add_color_stop_rgba(0.35, *c, 0.8)
+    g.add_color_stop_rgba(1, *c, 0)
+    ctx.rectangle(0, 0, w, h)
+    ctx.set_source(g)
+    ctx.fill()
+
+
+@painter('star')
+def star(ctx, w, h, p):
+    star_path(ctx, w / 2, h / 2 + h * 0.04, min(w, h) * 0.48, min(w, h) * 0.2)
+    fill_stroke(ctx, p.get('color') or '#ffd23f', lw_of(w, h) * 1.2)
+
+
+@painter('heart')
+def heart(ctx, w, h, p):
+    heart_path(ctx, w / 2, h * 0.45, min(w, h) * 0.38)
+    fill_stroke(ctx, p.get('color') or '#ff5c8a', lw_of(w, h) * 1.2)
+
+
+@painter('drop')
+def drop(ctx, w, h, p):
+    c = col(p, 'color', '#4fc3f7')
+    lw = lw_of(w, h) * 1.2
+    ctx.move_to(w / 2, lw)
+    ctx.curve_to(w * 0.95, h * 0.55, w * 0.85, h - lw, w / 2, h - lw)
+    ctx.curve_to(w * 0.15, h - lw, w * 0.05, h * 0.55, w / 2, lw)
+    ctx.close_path()
+    fill_stroke(ctx, c, lw)
+    shine(ctx, w * 0.4, h * 0.62, w * 0.08, h * 0.12)
+
+
+@painter('bubble')
+def bubble(ctx, w, h, p):
+    r = min(w, h) / 2 - 2
+    ellipse(ctx, w / 2, h / 2, r, r)
+    flat(ctx, p.get('color') or '#bfe9ff', 0.35, preserve=True)
+    stroke(ctx, '#ffffff', max(1.5, r / 8))
+    shine(ctx, w * 0.38, h * 0.35, r * 0.25, r * 0.15, 0.8)
+
+
+@painter('strand')
+def strand(ctx, w, h, p):
+    """A wavy strand of hair or fur."""
+    c = col(p, 'color', '#8b5a2b')
+    n = int(p.get('strands', 3))
+    for i in range(n):
+        x = w * (0.3 + 0.4 * i / max(1, n - 1))
+        ctx.move_to(x, h * 0.05)
+        ctx.curve_to(x - w * 0.3, h * 0.35, x + w * 0.3, h * 0.65, x, h * 0.95)
+    ctx.set_source_rgb(*OUTLINE)
+    ctx.set_line_width(max(3, w * 0.16))
+    ctx.stroke_preserve()
+    ctx.set_source_rgb(*c)
+    ctx.set_line_width(max(1.5, w * 0.09))
+    ctx.stroke()
