@@ -10,14 +10,22 @@
 
 namespace spine {
 
-using nlohmann::json;
+// Insertion order matters: animations are listed in file order.
+using json = nlohmann::ordered_json;
 
 namespace {
+
+// Values of the wrong type that were replaced by their defaults during one read.
+thread_local int gWrongTypes = 0;
 
 float num(const json& o, const char* key, float def) {
   if (!o.is_object()) return def;
   auto it = o.find(key);
-  if (it == o.end() || !it->is_number()) return def;
+  if (it == o.end()) return def;
+  if (!it->is_number()) {
+    ++gWrongTypes;
+    return def;
+  }
   const double v = it->get<double>();
   return std::isfinite(v) ? float(v) : def;
 }
@@ -25,14 +33,22 @@ float num(const json& o, const char* key, float def) {
 std::string str(const json& o, const char* key, const std::string& def = "") {
   if (!o.is_object()) return def;
   auto it = o.find(key);
-  if (it == o.end() || !it->is_string()) return def;
+  if (it == o.end()) return def;
+  if (!it->is_string()) {
+    if (!it->is_null()) ++gWrongTypes;
+    return def;
+  }
   return it->get<std::string>();
 }
 
 bool boolean(const json& o, const char* key, bool def) {
   if (!o.is_object()) return def;
   auto it = o.find(key);
-  if (it == o.end() || !it->is_boolean()) return def;
+  if (it == o.end()) return def;
+  if (!it->is_boolean()) {
+    ++gWrongTypes;
+    return def;
+  }
   return it->get<bool>();
 }
 
@@ -74,11 +90,13 @@ class JsonReader {
     if (root.is_discarded()) return fail("not valid JSON");
     if (!root.is_object()) return fail("the top level is not an object");
     data_ = std::unique_ptr<SkeletonData>(new SkeletonData());
+    gWrongTypes = 0;
     try {
       if (!readAll(root)) return nullptr;
     } catch (const std::exception& e) {   // a value of an unexpected type deep inside
       return fail(std::string("unexpected data: ") + e.what());
     }
+    if (gWrongTypes > 0) warn(std::to_string(gWrongTypes) + " value(s) of the wrong type were replaced by defaults");
     return std::move(data_);
   }
 
@@ -467,6 +485,7 @@ class JsonReader {
   std::unique_ptr<BoneTimeline> readBoneTimeline(const json& keys, int boneIndex,
                                                  std::vector<BoneProperty> props,
                                                  std::vector<const char*> fields, float def, float valueScale) {
+    if (!keys.is_array()) ++gWrongTypes;
     if (!keys.is_array() || keys.empty()) return nullptr;
     auto tl = std::make_unique<BoneTimeline>();
     tl->boneIndex = boneIndex;
@@ -491,6 +510,7 @@ class JsonReader {
 
   std::unique_ptr<ColorTimeline> readColorTimeline(const json& keys, int slotIndex, const char* field,
                                                    std::vector<uint8_t> channels, bool alphaValue) {
+    if (!keys.is_array()) ++gWrongTypes;
     if (!keys.is_array() || keys.empty()) return nullptr;
     auto tl = std::make_unique<ColorTimeline>();
     tl->slotIndex = slotIndex;
