@@ -1,0 +1,59 @@
+// Level 1 played through with touches alone, in the order a child would go and in another.
+#include "level1_fixture.h"
+
+#include "Toolkit/ParticleSetup.h"
+
+namespace level1 {
+namespace {
+
+const char* const kDone = "YOUR TOOTH KIT IS READY TO USE NOW YOU DID A FANTASTIC JOB EXCELLENT .mp3";
+
+class Playthrough : public Level1Test {
+ protected:
+  void ExpectCompletion() {
+    ASSERT_TRUE(WaitUntil([&] { return level->isCompleted(); }, 5));
+    ASSERT_EQ(CountPlays(kDone), 1u);
+    const double at = PlayTimes(kDone)[0];
+    Driver::advance(12);
+    // Exactly once, and the finale: four bursts 0.5 s apart, the next button pulsing.
+    EXPECT_EQ(CountPlays(kDone), 1u);
+    const auto bursts = PlayTimes("level finish particle.mp3");
+    ASSERT_EQ(bursts.size(), 4u);
+    EXPECT_NEAR(bursts[0] - at, 8.0, 0.05);
+    EXPECT_NEAR(bursts[3] - bursts[0], 1.5, 0.05);
+    eng::Node* next = level->getSettingPanel()->getButton(SettingPanel::kNext);
+    ASSERT_NE(next, nullptr);
+    EXPECT_GT(next->getNumberOfRunningActions(), 0u);
+    for (int i = 0; i <= 5; ++i) EXPECT_TRUE(level->getDoneFlag(i)) << i;
+  }
+};
+
+TEST_F(Playthrough, ChildOrderTubeFreshenerBrushBubbleTongue) {
+  DismissStory();
+  MakeTube();
+  MakeFreshener();
+  MakeBrush();
+  MakeDesign(4, 2);
+  ASSERT_FALSE(level->isCompleted());
+  MakeDesign(5, 3);
+  ExpectCompletion();
+  std::printf("[ level 1 ] scripted playthrough complete at %.1f virtual seconds\n", PlayTimes(kDone)[0]);
+}
+
+TEST_F(Playthrough, BubbleFirstAndReopenedStillCompletes) {
+  DismissStory();
+  MakeDesign(4, 1);
+  const unsigned beltRuns = CountPlays("Conveyor belt.mp3");
+  // Reopened after it is done: the panel comes straight in, nothing rides the belt.
+  MakeDesign(4, 3, /*firstTime=*/false);
+  EXPECT_EQ(CountPlays("Conveyor belt.mp3"), beltRuns);
+  MakeDesign(5, 1);
+  MakeBrush();
+  MakeFreshener();
+  ASSERT_FALSE(level->isCompleted());
+  MakeTube();
+  ExpectCompletion();
+}
+
+}  // namespace
+}  // namespace level1
