@@ -3,6 +3,8 @@
 #include "engine/gl_view.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cstring>
@@ -39,6 +41,7 @@ class SDLView : public GLView {
     SDL_GL_MakeCurrent(win_, nullptr);
     SDL_GL_DeleteContext(ctx_);
     SDL_DestroyWindow(win_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   bool init() {
@@ -246,12 +249,14 @@ class SDLView : public GLView {
   float pinchDist_ = 0, pinchTarget_ = 0;
 };
 
+// Each view holds one reference on SDL's video subsystem while it lives.
 bool initVideo(bool offscreen) {
-  if (SDL_WasInit(SDL_INIT_VIDEO)) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) && offscreen) {
     const char* drv = SDL_GetCurrentVideoDriver();
-    bool isOff = drv && std::strcmp(drv, "offscreen") == 0;
-    if (isOff == offscreen || !offscreen) return true;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);   // a headless run needs the off-screen driver
+    if (!drv || std::strcmp(drv, "offscreen") != 0) {
+      log("GLView: video runs on '%s'; the off-screen view needs the offscreen driver", drv ? drv : "?");
+      return false;
+    }
   }
   if (offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -260,6 +265,20 @@ bool initVideo(bool offscreen) {
     return false;
   }
   return true;
+}
+
+// Mesa's driver modules stay loaded once a context was made: unloading them at exit only loses
+// their bookkeeping (and makes leak reports unreadable), and a later context loads them again.
+void pinDriverModules() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) -> int {
+        const char* n = info->dlpi_name;
+        if (n && *n && (std::strstr(n, "dri") || std::strstr(n, "mesa") || std::strstr(n, "gallium") ||
+                        std::strstr(n, "EGL") || std::strstr(n, "LLVM") || std::strstr(n, "glapi")))
+          dlopen(n, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
 }
 
 GLView* makeView(const std::string& title, int w, int h, bool window) {
@@ -280,15 +299,18 @@ GLView* makeView(const std::string& title, int w, int h, bool window) {
   SDL_Window* win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!win) {
     log("GLView: can't create a %s of %d x %d: %s", window ? "window" : "off-screen surface", w, h, SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
   SDL_GLContext ctx = SDL_GL_CreateContext(win);
   if (!ctx) {
     log("GLView: can't create an OpenGL ES 2.0 context: %s", SDL_GetError());
     SDL_DestroyWindow(win);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
   SDL_GL_MakeCurrent(win, ctx);
+  pinDriverModules();
   if (window && SDL_GL_SetSwapInterval(1) != 0) log("GLView: no vsync: %s", SDL_GetError());
   auto* view = new SDLView(win, ctx, window);
   if (!view->init()) {
@@ -321,6 +343,7 @@ GLView* GLView::createWindow(const std::string& title, int w, int h) {
     if (!initVideo(false)) return nullptr;
     SDL_Rect usable{0, 0, 768, 1024};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 768, 1024};
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     float s = std::min(float(usable.w) / 768.0f, float(usable.h) / 1024.0f) * 0.95f;
     if (s <= 0) s = 1;
     w = std::max(1, int(768 * s));

@@ -156,9 +156,18 @@ bool ttfReady() {
   return ok;
 }
 
-// Open fonts by (file, face, size); they live for the whole run.
+// Open fonts by (file, face, size); they stay open for the whole run.
+struct FontCache {
+  std::map<std::tuple<std::string, long, int>, TTF_Font*> fonts;
+  ~FontCache() {
+    for (auto& [k, f] : fonts) if (f) TTF_CloseFont(f);
+    if (TTF_WasInit()) TTF_Quit();
+  }
+};
+
 TTF_Font* openFont(const FontFile& f, int size) {
-  static std::map<std::tuple<std::string, long, int>, TTF_Font*> fonts;
+  static FontCache cache;
+  auto& fonts = cache.fonts;
   auto key = std::make_tuple(f.path, f.index, size);
   auto it = fonts.find(key);
   if (it != fonts.end()) return it->second;
