@@ -58,6 +58,14 @@ AppState& A() {
 
 double driverClock() { return double(A().frames) * kStep; }
 
+// Headless trace times: the director's frames times the fixed step, exact in a double (the
+// director sums float steps). The director installs its own clock when it starts a scene, so
+// the headless loop puts this one back after each of its calls.
+double headlessClock() { return double(Director::get().getTotalFrames()) * kStep; }
+void useHeadlessClock() {
+  if (A().headless) setVirtualClock(headlessClock);
+}
+
 void makeDirs(const std::string& dir) {
   for (size_t pos = 1; pos != std::string::npos;) {
     pos = dir.find('/', pos + 1);
@@ -99,7 +107,7 @@ void setUpCommon(const RunOptions& options, bool headless) {
   Trace::get().clear();
   Trace::get().setEnabled(true);
   Trace::get().openFile(options.traceFile);
-  setVirtualClock(driverClock);
+  useHeadlessClock();
   Random::seed(options.seed);
 
   std::vector<std::string> paths;
@@ -164,7 +172,9 @@ void frame(float dt) {
   AppState& a = A();
   pollWindow();
   if (a.quit) return;
+  useHeadlessClock();
   Director::get().mainLoop(dt);
+  useHeadlessClock();
   ++a.frames;
   drawWindowFrame();
   checkExitAfter();
@@ -224,6 +234,7 @@ void Driver::tearDown() {
 bool Driver::launch(ApplicationDelegate& app) {
   A().delegate = &app;
   bool ok = app.applicationDidFinishLaunching();
+  useHeadlessClock();
   if (!ok) log("Application: launch failed");
   return ok;
 }

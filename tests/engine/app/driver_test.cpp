@@ -128,6 +128,9 @@ TEST_F(DriverTest, SceneChangesAreTracedByTheirGameClass) {
   auto scenes = eng::Trace::get().eventsOfType("scene");
   ASSERT_EQ(scenes.size(), 1u);
   EXPECT_EQ(scenes[0].get("name"), "TitleLayer");
+  EXPECT_DOUBLE_EQ(scenes[0].t, 1.0 / 60);   // frame times, not a sum of float steps
+  eng::Trace::get().record("log", {});
+  EXPECT_DOUBLE_EQ(eng::Trace::get().events().back().t, 4.0 / 60);
   EXPECT_EQ(Driver::findByClass("TitleLayer"), layer);
 }
 
