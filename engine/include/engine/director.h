@@ -38,7 +38,8 @@ class Director {
   void setDisplayStats(bool on);
   bool isDisplayStats() const;
 
-  // One frame of dt seconds: scene switch, scheduler (and actions), autorelease drain.
+  // One frame of dt seconds: scene switch (at the time the frame starts), then the clock moves
+  // on by dt, scheduler (and actions), autorelease drain.
   // Does nothing when the loop is stopped. It does not draw: whoever needs pixels (the window
   // loop every frame, a headless screenshot) calls drawScene() after it.
   void mainLoop(float dt);

@@ -167,10 +167,11 @@ void Director::mainLoop(float dt) {
   if (!d.animating) return;
   installClock();
   if (dt < 0) dt = 0;
-  d.totalTime += dt;
-  d.frames++;
+  // A scene asked for at time t starts (and is reported) at t, before this frame's time passes.
   setNextScene();
   if (d.sceneListener) d.sceneListener(d.running);
+  d.totalTime += dt;
+  d.frames++;
   if (!d.paused) Scheduler::get().update(dt);
   // A transition that finished during this frame hands over at the start of the next one.
   AutoreleasePool::drain();
