@@ -68,10 +68,16 @@ class ShellTest : public ::testing::Test {
                             "MAIN SCREEN.mp3", "particle1.mp3", "level finish particle.mp3"})
         WriteFile(d + "/" + s, "not really audio");
       WriteFile(d + "/MultiLanguage.plist", LocalizationPlist());
-      for (const char* img : {"old.png", "new.png", "Splash.png", "Indication_Hand.png", "Indication.png"}) {
-        eng::Image* im = eng::Image::create(4, 4);   // the pool owns it
-        im->savePNG(d + "/" + img);
-      }
+      auto png = [&](const std::string& name, int w, int h) {
+        eng::Image* im = eng::Image::create(w, h);   // the pool owns it
+        im->savePNG(d + "/" + name);
+      };
+      for (const char* img : {"old.png", "new.png", "Splash.png", "Indication_Hand.png", "Indication.png",
+                              "PopUp_Box.png"})
+        png(img, 4, 4);
+      for (int i = 0; i <= 10; ++i) png("Language_" + std::to_string(i) + ".png", 100, 60);
+      png("PopUp_Close1.png", 60, 60);
+      png("Complete_PopupBg.png", 1024, 768);   // shown turned a quarter: covers the canvas
       // A small skeleton: two animations, no attachments.
       WriteFile(d + "/kitten.atlas", "old.png\nsize: 4,4\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n");
       WriteFile(d + "/kitten.json",

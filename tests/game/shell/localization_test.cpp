@@ -1,0 +1,149 @@
+// Device language index, localized strings and the language popup.
+#include "App/AppDelegate.h"
+#include "Localization/LanguageSelection.h"
+#include "engine/director.h"
+#include "engine/touch.h"
+#include "shell_fixture.h"
+
+namespace shelltest {
+namespace {
+
+class LocalizationTest : public ShellTest {
+ protected:
+  AppDelegate app_;
+};
+
+TEST_F(LocalizationTest, DeviceLanguageCodeGivesItsIndex) {
+  struct Case { const char* code; int index; };
+  for (Case c : {Case{"fr", 19}, Case{"th", 49}, Case{"ms", 13}, Case{"zh", 54}, Case{"ad", 0},
+                 Case{"FR", 13}, Case{"", 13}, Case{"fr_FR", 13}}) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(LanguageIndexForCode(c.code), c.index);
+  }
+  for (Case c : {Case{"fr", 19}, Case{"th", 49}, Case{"ms", 13}}) {   // through a fresh launch
+    SCOPED_TRACE(c.code);
+    Restart(c.code);
+    ASSERT_TRUE(eng::Driver::launch(app_));
+    EXPECT_EQ(LanguageID, c.index);
+  }
+}
+
+TEST_F(LocalizationTest, LookupsFollowTheStoredChoiceOverAHandSetLanguage) {
+  LoadLocalizationTable();
+  LanguageID = 40;                       // set by hand, not stored
+  EXPECT_EQ(MultiLanguageString("Are you sure you want to quit"), "quit-13");   // device: en
+  EXPECT_EQ(LanguageID, 13);
+  eng::UserDefault::get().setBoolForKey("IsLocalAppLanguage", true);
+  eng::UserDefault::get().setIntegerForKey("MyMultiLanguageID", 54);
+  EXPECT_EQ(MultiLanguageString("Are you sure you want to quit") + " ?", "quit-54 ?");
+  EXPECT_EQ(LanguageID, 54);
+}
+
+TEST_F(LocalizationTest, MissingTextsShowTheKeyAndAreReportedOnce) {
+  LoadLocalizationTable();
+  std::vector<std::string> lines;
+  eng::setLogSink([&](const std::string& l) { lines.push_back(l); });
+  eng::UserDefault::get().setBoolForKey("IsLocalAppLanguage", true);
+  eng::UserDefault::get().setIntegerForKey("MyMultiLanguageID", 29);
+  EXPECT_EQ(MultiLanguageString("Congratulation"), "Congratulation");   // array stops at 13
+  EXPECT_EQ(MultiLanguageString("Congratulation"), "Congratulation");
+  EXPECT_EQ(MultiLanguageString("Not fast enough"), "Not fast enough");  // no such key
+  EXPECT_EQ(MultiLanguageString("Not fast enough"), "Not fast enough");
+  auto reports = std::count_if(lines.begin(), lines.end(),
+                               [](const std::string& l) { return l.find("MultiLanguage:") != std::string::npos; });
+  EXPECT_EQ(reports, 2);
+  eng::UserDefault::get().setIntegerForKey("MyMultiLanguageID", -3);    // a damaged store
+  EXPECT_EQ(MultiLanguageString("Are you sure you want to quit"), "Are you sure you want to quit");
+  UnloadLocalizationTable();                                            // no table at all
+  EXPECT_EQ(MultiLanguageString("Congratulation"), "Congratulation");
+}
+
+class LanguagePopupTest : public LocalizationTest {
+ protected:
+  void SetUp() override {
+    LocalizationTest::SetUp();
+    ASSERT_TRUE(eng::Driver::launch(app_));
+    eng::Driver::advance(0.3);   // splash, then the stand-in main screen
+    below_ = eng::Driver::findByClass("MainScreen");
+    ASSERT_NE(below_, nullptr);
+    popup_ = LanguageSelection::create();
+    below_->addChild(popup_, 1000000, 2373);
+    eng::Driver::step(1);
+    eng::Trace::get().clear();
+  }
+  eng::Node* below_ = nullptr;
+  LanguageSelection* popup_ = nullptr;
+};
+
+TEST_F(LanguagePopupTest, ChoosingKoreanIsStoredToldAndKept) {
+  eng::Driver::tap(580, 570);   // tag 5
+  EXPECT_EQ(LanguageID, 29);
+  EXPECT_TRUE(eng::UserDefault::get().getBoolForKey("IsLocalAppLanguage"));
+  EXPECT_EQ(eng::UserDefault::get().getIntegerForKey("MyMultiLanguageID"), 29);
+  auto bridge = Events("bridge");
+  ASSERT_EQ(bridge.size(), 1u);
+  EXPECT_EQ(bridge[0].get("name"), "My_LanguageCodeIs");
+  EXPECT_EQ(bridge[0].get("arg"), "29");
+  EXPECT_EQ(Sounds("play").back().file, "Other button.mp3");
+
+  eng::Driver::tap(380, 740);   // French: ignored, everything is disabled now
+  EXPECT_EQ(LanguageID, 29);
+
+  eng::RefPtr<eng::Node> oldScreen(below_);
+  eng::Driver::advance(0.6);
+  auto scenes = Events("scene");
+  ASSERT_FALSE(scenes.empty());
+  EXPECT_EQ(scenes.back().get("name"), "MainScreen");
+  EXPECT_NE(eng::Driver::findByClass("MainScreen"), oldScreen.get());   // a new main screen
+  EXPECT_FALSE(oldScreen->isRunning());
+
+  Restart("fr");
+  ASSERT_TRUE(eng::Driver::launch(app_));
+  EXPECT_EQ(LanguageID, 29);
+}
+
+TEST_F(LanguagePopupTest, ClosingReturnsToTheScreenBelow) {
+  struct Case { bool mainScreen; std::vector<std::string> calls; };
+  for (const Case& c : {Case{false, {"Promotion_ShowMoreButton", "setMultiTouchOn"}},
+                        Case{true, {"Promotion_ShowMoreButton", "Promotion_ShowHomeScreenPopup"}}}) {
+    SCOPED_TRACE(c.mainScreen);
+    if (!popup_) {
+      popup_ = LanguageSelection::create();
+      below_->addChild(popup_, 1000000, 2373);
+      eng::Driver::step(1);
+      eng::Trace::get().clear();
+    }
+    isMainScreen = c.mainScreen;
+    eng::TouchDispatcher::get().setMultiTouchEnabled(false);
+    eng::Driver::tap(675, 850);   // close
+    EXPECT_NE(below_->getChildByTag(2373), nullptr);
+    eng::Driver::advance(0.6);
+    EXPECT_EQ(below_->getChildByTag(2373), nullptr);
+    EXPECT_EQ(BridgeNames(), c.calls);
+    EXPECT_EQ(Events("bridge").back().get("arg"), "true");
+    EXPECT_EQ(eng::TouchDispatcher::get().isMultiTouchEnabled(), !c.mainScreen);
+    popup_ = nullptr;
+  }
+}
+
+TEST_F(LanguagePopupTest, BackgroundSwallowsTapsAndDoesNothing) {
+  struct Recorder : eng::Layer {
+    int touches = 0;
+    void touchesBegan(const eng::TouchList&) override { ++touches; }
+  };
+  auto* rec = new Recorder();
+  rec->init();
+  rec->autorelease();
+  rec->setTouchEnabled(true);
+  below_->addChild(rec, 0);
+  eng::Driver::step(1);
+  eng::Driver::tap(60, 60);
+  eng::Driver::advance(0.6);
+  EXPECT_EQ(rec->touches, 0);
+  EXPECT_NE(below_->getChildByTag(2373), nullptr);
+  EXPECT_TRUE(Events("bridge").empty());
+  EXPECT_EQ(LanguageID, 13);
+}
+
+}  // namespace
+}  // namespace shelltest
