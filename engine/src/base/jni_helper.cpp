@@ -17,14 +17,16 @@ bool lookup(JniMethodInfo& info, const char* classPath, const char* method, cons
   JNIEnv* env = JniHelper::getEnv();
   if (!env) return false;
   jclass cls = env->FindClass(classPath);
-  if (!cls || JniHelper::clearException(env)) {
+  bool thrown = JniHelper::clearException(env);   // always: a failed lookup leaves one pending
+  if (!cls || thrown) {
     if (cls) env->DeleteLocalRef(cls);
     log("JNI: class \"%s\" not found", classPath);
     return false;
   }
   jmethodID id = isStatic ? env->GetStaticMethodID(cls, method, signature)
                           : env->GetMethodID(cls, method, signature);
-  if (!id || JniHelper::clearException(env)) {
+  thrown = JniHelper::clearException(env);
+  if (!id || thrown) {
     log("JNI: %smethod %s.%s%s not found", isStatic ? "static " : "", classPath, method, signature);
     env->DeleteLocalRef(cls);
     return false;
