@@ -1,6 +1,9 @@
 // Persistent key-value store (bool / int / float / string). Kept in one file in the data
 // directory; flush() replaces it atomically (temp file, fsync, rename), so the last flushed state
 // survives a crash mid-write. A corrupt file is set aside as "*.corrupt" with one log line.
+// On disk: "UserDefault.json" in the data directory (the application opens it there), one JSON
+// object with a member per key (true/false, whole numbers, reals, strings), so the host side
+// can read the keys it shares with a plain JSON reader.
 #pragma once
 
 #include <string>

@@ -83,8 +83,14 @@ struct Reader {
       warnings.push_back("bad number \"" + t + "\" read as 0");
       d = 0;
     }
-    out = integer ? Value((long long)(d >= 9.2e18 ? 9.2e18 : d <= -9.2e18 ? -9.2e18 : d)) : Value(d);
-    if (integer && (d != d)) out = Value(0LL);
+    if (!integer) {
+      out = Value(d);
+    } else if (d != d) {
+      warnings.push_back("bad number \"" + t + "\" read as 0");
+      out = Value(0LL);
+    } else {
+      out = Value((long long)(d >= 9.2e18 ? 9.2e18 : d <= -9.2e18 ? -9.2e18 : d));
+    }
     return true;
   }
 

@@ -73,6 +73,8 @@ TEST(Plist, NumbersAreLenientTheWayParticleFilesNeedThem) {
       {"<integer/>", 0, true},
       {"<real></real>", 0, true},
       {"<real>abc</real>", 0, true},
+      {"<integer>nan</integer>", 0, true},
+      {"<integer>1e300</integer>", 9.2e18, false},   // clamped, not overflowed
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.xml);
