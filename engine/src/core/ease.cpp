@@ -55,7 +55,8 @@ void ActionEase::stop() {
 void ActionEase::update(float t) {
   if (!inner_) return;
   // The ends are exact whatever the curve's rounding: the eased action ends on its end value.
-  float e = t >= 1.0f ? 1.0f : (t <= 0.0f ? 0.0f : ease(t));
+  // (An outer ease may hand in values beyond the ends; those go through the curve.)
+  float e = t == 1.0f ? 1.0f : (t == 0.0f ? 0.0f : ease(t));
   inner_->update(e);
 }
 
