@@ -9,6 +9,8 @@
 
 namespace spine {
 
+void registerSkeletonDump();   // skeleton_dump.cpp
+
 namespace {
 
 std::string dirOf(const std::string& path) {
@@ -65,6 +67,7 @@ SkeletonAnimation::~SkeletonAnimation() {
 bool SkeletonAnimation::initWithFile(const std::string& jsonFile, const std::string& atlasFile, float scale) {
   jsonFile_ = jsonFile;
   atlasFile_ = atlasFile;
+  registerSkeletonDump();
   eng::FileUtils& files = eng::FileUtils::get();
   if (files.fullPathForFilename(atlasFile).empty()) {
     eng::log("spine: atlas \"%s\" not found; \"%s\" stays empty", atlasFile.c_str(), jsonFile.c_str());
@@ -212,6 +215,8 @@ void SkeletonAnimation::setFlipY(bool f) {
 }
 
 eng::Rect SkeletonAnimation::getBoundingBox() const { return getNodeToParentTransform().apply(bounds_); }
+
+eng::Rect SkeletonAnimation::getWorldBoundingBox() const { return getNodeToWorldTransform().apply(bounds_); }
 
 void SkeletonAnimation::update(float dt) {
   if (!skeleton_) return;

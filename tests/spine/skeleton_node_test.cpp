@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "SkeletonSprite.h"
+#include "engine/application.h"
 #include "engine/director.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
@@ -358,4 +361,24 @@ TEST_F(SkeletonNodeTest, SlotTextureShowsOnlyTheLatestImage) {
   EXPECT_FALSE(g->EyeRotation_setTexture("absent.png", "eye", 0, 0));
   EXPECT_EQ(eye->getAttachment(), att);   // unchanged by the failed calls
   EXPECT_GE(log.lines.size(), 2u);
+}
+
+TEST_F(SkeletonNodeTest, SceneDumpShowsFileTracksAndDrawnBox) {
+  SkeletonAnimation* g = girl();
+  g->setPosition(300, 100);
+  g->setAnimation(1, "walk", true);
+  g->addAnimation(1, "Idle", false);
+  frame();
+  const auto dump = nlohmann::json::parse(eng::Driver::dumpJSON(scene));
+  const nlohmann::json* found = nullptr;
+  for (auto& c : dump["children"])
+    if (c.contains("skeleton")) found = &c;
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ((*found)["skeleton"], "girl.json");
+  EXPECT_EQ((*found)["loaded"], true);
+  ASSERT_EQ((*found)["tracks"].size(), 1u);
+  EXPECT_EQ((*found)["tracks"][0]["track"], 1);
+  EXPECT_EQ((*found)["tracks"][0]["animation"], "walk");
+  EXPECT_EQ((*found)["tracks"][0]["queued"], nlohmann::json::array({"Idle"}));
+  EXPECT_FLOAT_EQ((*found)["bbox"][0].get<float>(), 280);   // the body's left edge, not the origin
 }

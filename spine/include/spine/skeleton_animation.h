@@ -81,8 +81,10 @@ class SkeletonAnimation : public eng::Node {
 
   // Bounds of the drawn attachments in node space (empty rect when nothing is drawn).
   eng::Rect getSkeletonBounds() const { return bounds_; }
-  // Those bounds in the parent's space (hides Node::getBoundingBox, see the class comment).
+  // Those bounds in the parent's space (hides Node::getBoundingBox, see the class comment), and
+  // in world space.
   eng::Rect getBoundingBox() const;
+  eng::Rect getWorldBoundingBox() const;
 
   // Advances the animations by dt, poses the skeleton and refreshes the bounds.
   void update(float dt) override;
