@@ -80,7 +80,12 @@ class Level1Test : public ::testing::Test {
     ClearSceneRegistry();
   }
 
+  // A fresh level scene (tearing down the one running, if any).
   void Start(uint64_t seed) {
+    if (level) {
+      level = nullptr;
+      Driver::tearDown();
+    }
     SetUpEngine(seed);
     eng::Director::get().runWithScene(Phase1::scene());
     Driver::step();
@@ -111,6 +116,21 @@ class Level1Test : public ::testing::Test {
       Driver::step();
     }
     Driver::up(to.x, to.y);
+    Driver::step();
+  }
+  // A drag through the waypoints (straight segments).
+  void DragPath(const std::vector<Vec2>& points, int stepsPerLeg = 10) {
+    Driver::down(points[0].x, points[0].y);
+    Driver::step();
+    for (size_t k = 1; k < points.size(); ++k) {
+      for (int i = 1; i <= stepsPerLeg; ++i) {
+        const float f = float(i) / float(stepsPerLeg);
+        const Vec2 p = points[k - 1] + (points[k] - points[k - 1]) * f;
+        Driver::move(p.x, p.y);
+        Driver::step();
+      }
+    }
+    Driver::up(points.back().x, points.back().y);
     Driver::step();
   }
   Vec2 LayerToWorld(Vec2 p) const { return level->convertToWorldSpace(p); }
