@@ -85,6 +85,8 @@ class Driver {
  public:
   // Prepares a headless engine (recording audio, memory trace, store at dataDir, assets
   // search path, seed) without a delegate; tests then run scenes directly or launch a delegate.
+  // An empty dataDir means a scratch folder under $TMPDIR whose store is emptied at each call;
+  // a real host passes the player's data directory (runApplication uses defaultDataDir()).
   static void setUpHeadless(const RunOptions& options);
   static void tearDown();               // Director::reset() and friends
   static bool launch(ApplicationDelegate& app);   // calls applicationDidFinishLaunching

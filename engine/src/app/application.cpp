@@ -116,12 +116,15 @@ void setUpCommon(const RunOptions& options, bool headless) {
   FileUtils::get().setSearchPaths(paths);
   setAssetResolver([](const std::string& name) { return FileUtils::get().fullPathForFilename(name); });
 
-  // runApplication fills in the player's data directory; a test without one gets a scratch one.
-  std::string data = options.dataDir.empty() ? tempDataDir() : options.dataDir;
+  // runApplication fills in the player's data directory; a test without one gets a scratch
+  // folder whose store starts empty at every set-up (no state leaks from one test to the next).
+  bool scratch = options.dataDir.empty();
+  std::string data = scratch ? tempDataDir() : options.dataDir;
   a.options.dataDir = data;
   makeDirs(data);
   FileUtils::get().setWritablePath(data);
   UserDefault::get().open(data + "/" + kStoreFile);
+  if (scratch) UserDefault::get().clearForTests();
 
   AudioEngine::get().setBackend(nullptr);
   AudioEngine::get().reset();
