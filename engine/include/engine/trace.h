@@ -18,7 +18,7 @@ struct TraceEvent {
   double t = 0;            // virtual seconds since start
   std::vector<TraceField> fields;
   std::string get(const std::string& key) const;  // the decoded string / number text, "" if absent
-  std::string json() const;                        // the line as written
+  std::string json() const;                        // the line as written (t to the microsecond)
 };
 
 // The virtual clock every module reads (the director installs its frame clock; 0 until then).

@@ -1,6 +1,7 @@
 // Run trace: events kept in memory and written as JSON lines, one flush per line.
 #include "engine/trace.h"
 
+#include <cmath>
 #include <cstdio>
 #include <mutex>
 
@@ -47,7 +48,9 @@ std::string TraceEvent::get(const std::string& key) const {
 }
 
 std::string TraceEvent::json() const {
-  std::string out = "{\"type\":" + encode(type) + ",\"t\":" + encode(t);
+  // Written to the microsecond: frame times read 0.2, not 0.20000000000000001.
+  double shown = std::isfinite(t) ? std::round(t * 1e6) / 1e6 : 0.0;
+  std::string out = "{\"type\":" + encode(type) + ",\"t\":" + encode(shown);
   for (const TraceField& f : fields) {
     out += ',';
     out += encode(f.key);

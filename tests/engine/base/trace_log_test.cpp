@@ -30,8 +30,12 @@ TEST_F(TraceTest, EachEventIsOneJsonObjectWithTypeAndVirtualTime) {
                                 Trace::num("value", 0.25)});
   twtest::g_now = 3;
   Trace::get().record("bridge", {Trace::str("op", "showAd"), Trace::str("arg", "line\nbreak \"q\"")});
+  twtest::g_now = 13.0 / 60;   // a frame time
+  Trace::get().record("scene", {Trace::str("name", "MainScreen")});
   const auto& ev = Trace::get().events();
-  ASSERT_EQ(ev.size(), 2u);
+  ASSERT_EQ(ev.size(), 3u);
+  EXPECT_EQ(ev[2].json(), R"({"type":"scene","t":0.216667,"name":"MainScreen"})");
+  EXPECT_DOUBLE_EQ(ev[2].t, 13.0 / 60);   // kept exact in memory
   EXPECT_EQ(ev[0].json(),
             R"({"type":"sound","t":2.5,"op":"play","file":"GOOD JOB .mp3","id":3,"loop":false,"value":0.25})");
   auto j = nlohmann::json::parse(ev[1].json());
