@@ -144,12 +144,14 @@ Vec2 toView(float x, float y) {
 
 void checkExitAfter() {
   AppState& a = A();
-  if (a.options.exitAfter >= 0 && driverClock() + 1e-9 >= a.options.exitAfter) a.quit = true;
+  // Headless: the fixed frames; in a window: the time the director has run.
+  double t = a.headless ? driverClock() : Director::get().getTotalTime();
+  if (a.options.exitAfter >= 0 && t + 1e-9 >= a.options.exitAfter) a.quit = true;
 }
 
 void drawWindowFrame() {
   GLView* v = A().window;
-  if (!v) return;
+  if (!v || !Director::get().isAnimating()) return;   // nothing changes in the background
   Renderer* r = v->renderer();
   if (!r) return;
   v->makeCurrent();
