@@ -1,4 +1,6 @@
 // The skeleton node's slot texture operation: show an image file in a slot at run time.
+#include <cmath>
+
 #include "engine/log.h"
 #include "engine/texture.h"
 #include "spine/skeleton_animation.h"
@@ -59,8 +61,8 @@ bool SkeletonAnimation::EyeRotation_setTexture(const std::string& imageFile, con
   att->regionDegrees = 0;
   att->regionWidth = att->regionOriginalWidth = float(int(w));
   att->regionHeight = att->regionOriginalHeight = float(int(h));
-  att->regionOffsetX = float(int(dx));
-  att->regionOffsetY = float(int(dy));
+  att->regionOffsetX = std::trunc(dx);   // whole pixels, as the atlas has them
+  att->regionOffsetY = std::trunc(dy);
   att->updateOffset();
   slot->setAttachment(adoptAttachment(std::move(att)));
   refreshBounds();

@@ -137,7 +137,8 @@ int completions(const TrackEntry& e, float old, float now, bool& once) {
   const float duration = e.animationEnd - e.animationStart;
   if (e.loop) {
     if (duration <= 0) return 0;
-    return int(std::floor(now / duration) - std::floor(std::max(old, 0.0f) / duration));
+    const double k = std::floor(double(now) / duration) - std::floor(double(std::max(old, 0.0f)) / duration);
+    return k > 1000 ? 1000 : int(k);   // a tiny looping animation reports a bounded number
   }
   if (!once && now >= duration) {
     once = true;

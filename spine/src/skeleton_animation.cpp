@@ -88,6 +88,9 @@ bool SkeletonAnimation::initWithFile(const std::string& jsonFile, const std::str
       page.width = tex->getPixelsWide();
       page.height = tex->getPixelsHigh();
     }
+    // Page images belong to their atlas, so the page's sampling can be applied to them.
+    if (page.magFilter == AtlasFilter::Nearest) tex->setAliasTexParameters();
+    else tex->setAntiAliasTexParameters();
     return tex;
   });
   if (!atlas) {

@@ -30,6 +30,13 @@ float num(const json& o, const char* key, float def) {
   return std::isfinite(v) ? float(v) : def;
 }
 
+// A whole number from a float without overflowing the int.
+int clampInt(float v) {
+  if (!(v > -2.0e9f)) return v > 0 ? 2000000000 : -2000000000;
+  if (v > 2.0e9f) return 2000000000;
+  return int(v);
+}
+
 std::string str(const json& o, const char* key, const std::string& def = "") {
   if (!o.is_object()) return def;
   auto it = o.find(key);
@@ -221,7 +228,7 @@ class JsonReader {
     for (auto it = events->begin(); it != events->end(); ++it) {
       auto ed = std::make_unique<EventData>();
       ed->name = it.key();
-      ed->intValue = int(num(*it, "int", 0));
+      ed->intValue = clampInt(num(*it, "int", 0));
       ed->floatValue = num(*it, "float", 0);
       ed->stringValue = str(*it, "string");
       ed->audioPath = str(*it, "audio");
@@ -355,11 +362,11 @@ class JsonReader {
     if (!floats(member(a, "uvs"), uvs) || !floats(member(a, "vertices"), verts) ||
         !floats(member(a, "triangles"), tris))
       return false;
-    if (uvs.size() % 2 != 0 || uvs.empty()) return false;
+    if (uvs.size() % 2 != 0 || uvs.empty() || uvs.size() / 2 > 65535) return false;   // 16-bit indices
     const int n = int(uvs.size() / 2);
     m.vertexCount = n;
     m.regionUVs = uvs;
-    m.hullLength = int(num(a, "hull", 0));
+    m.hullLength = clampInt(num(a, "hull", 0));
     if (verts.size() == uvs.size()) {   // unweighted
       m.vertices.resize(verts.size());
       for (size_t i = 0; i < verts.size(); ++i) m.vertices[i] = verts[i] * scale_;
@@ -630,7 +637,8 @@ class JsonReader {
           bool ok = true;
           for (const json& o : *offs) {
             SlotData* sd = data_->findSlot(str(o, "slot"));
-            const int pos = sd ? sd->index + int(num(o, "offset", 0)) : -1;
+            const float off = num(o, "offset", 0);
+            const int pos = sd && std::fabs(off) <= float(n) ? sd->index + int(off) : -1;
             if (!sd || pos < 0 || pos >= n || order[pos] != -1 || listed[sd->index]) {
               ok = false;
               break;
@@ -665,7 +673,7 @@ class JsonReader {
         Event e;
         e.data = ed;
         e.time = num(k, "time", 0);
-        e.intValue = int(num(k, "int", float(ed->intValue)));
+        e.intValue = clampInt(num(k, "int", float(ed->intValue)));
         e.floatValue = num(k, "float", ed->floatValue);
         e.stringValue = str(k, "string", ed->stringValue);
         e.volume = num(k, "volume", ed->volume);
@@ -703,7 +711,7 @@ class JsonReader {
             std::vector<float> frame(len, 0.0f);
             std::vector<float> v;
             floats(member(k, "vertices"), v);
-            const int offset = int(num(k, "offset", 0));
+            const int offset = clampInt(num(k, "offset", 0));
             for (size_t i = 0; i < v.size(); ++i) {
               const long p = long(offset) + long(i);
               if (p >= 0 && size_t(p) < len) frame[size_t(p)] = v[i] * scale_;

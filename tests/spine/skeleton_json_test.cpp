@@ -236,3 +236,56 @@ TEST(SkeletonJson, BadPartsAreSkippedAndTheRestLoads) {
     sk.updateWorldTransform();
   }
 }
+
+TEST(SkeletonJson, EveryValueSwappedForJunkStillLoadsSafely) {
+  // A skeleton using every timeline kind; each scalar in turn becomes a value of another type or
+  // an extreme number. Whatever loads must pose, animate and measure without trouble.
+  const std::string base = R"({"skeleton":{"spine":"3.8.99"},
+    "bones":[{"name":"root"},{"name":"b","parent":"root","x":1,"rotation":30,"scaleX":2,"transform":"noScale"}],
+    "slots":[{"name":"s","bone":"b","attachment":"r","color":"ff00ff80"},{"name":"m","bone":"root","attachment":"m"}],
+    "skins":[{"name":"default","attachments":{"s":{"r":{"width":10,"height":4,"rotation":15}},
+      "m":{"m":{"type":"mesh","uvs":[0,0,1,0,1,1],"vertices":[1,1,0,0,1, 1,1,5,0,1, 1,0,5,5,1],"triangles":[0,1,2],"hull":3}}}}],
+    "events":{"e":{"int":1,"float":0.5,"string":"x"}},
+    "animations":{"a":{
+      "bones":{"b":{"rotate":[{"angle":0,"curve":0.25,"c3":0.75},{"time":1,"angle":350}],
+                    "translate":[{"x":1,"y":2,"curve":"stepped"},{"time":0.5,"x":3}],
+                    "scale":[{"x":2},{"time":1,"y":0.5}],"shear":[{"x":10}]}},
+      "slots":{"s":{"attachment":[{"time":0.2,"name":null},{"time":0.4,"name":"r"}],
+                    "color":[{"color":"ffffffff"},{"time":1,"color":"00000000"}]}},
+      "deform":{"default":{"m":{"m":[{"offset":1,"vertices":[1,2,3]},{"time":1}]}}},
+      "drawOrder":[{"time":0.3,"offsets":[{"slot":"s","offset":1}]}],
+      "events":[{"time":0.5,"name":"e","int":7}]}}})";
+  const char* junk[] = {"\"x\"", "null", "[]", "{}", "-1e30", "1e30", "-7", "0"};
+  size_t mutations = 0;
+  for (size_t i = 0; i < base.size(); ++i) {
+    const bool number = (isdigit(base[i]) || base[i] == '-') && i > 0 && (base[i - 1] == ':' || base[i - 1] == ',' || base[i - 1] == '[');
+    const bool string = base[i] == '"' && i > 0 && base[i - 1] == ':';
+    if (!number && !string) continue;
+    size_t end = i + 1;
+    if (number) while (end < base.size() && (isdigit(base[end]) || base[end] == '.' || base[end] == 'e')) ++end;
+    else end = base.find('"', i + 1) + 1;
+    for (const char* j : junk) {
+      const std::string text = base.substr(0, i) + j + base.substr(end);
+      LogCapture quiet;
+      auto d = load(text);
+      ++mutations;
+      if (!d) continue;
+      Skeleton sk(*d);
+      for (Animation* a : d->getAnimations()) {
+        std::vector<Event> events;
+        for (float t : {-1.0f, 0.0f, 0.3f, 0.5f, 1.0f, 7.0f}) a->apply(sk, t - 0.2f, t, true, &events);
+        AnimationState state;
+        state.setAnimation(0, a, true);
+        state.addAnimation(0, a, false, -3);
+        for (int k = 0; k < 5; ++k) {
+          state.update(0.3f);
+          state.apply(sk);
+        }
+      }
+      sk.updateWorldTransform();
+      float x0, y0, x1, y1;
+      sk.getBounds(x0, y0, x1, y1);
+    }
+  }
+  EXPECT_GT(mutations, 300u);   // the scan did reach the values
+}
