@@ -1,4 +1,4 @@
-// The GL ES 2.0 renderer: one shader, one streaming vertex buffer, batches broken only by a change
+// The GL ES 2.0 renderer: one shader, vertices streamed from client memory, batches broken only by a change
 // of texture or blend function; render targets are framebuffer objects on a texture.
 #include "gl_renderer.h"
 
@@ -76,8 +76,6 @@ GLRenderer::GLRenderer() {
   program_ = p;
   uProj_ = glGetUniformLocation(p, "u_proj");
   uTex_ = glGetUniformLocation(p, "u_tex");
-  glGenBuffers(1, &vbo_);
-  glGenBuffers(1, &ibo_);
   glGenTextures(1, &white_);
   glBindTexture(GL_TEXTURE_2D, white_);
   const uint8_t px[4] = {255, 255, 255, 255};
@@ -91,8 +89,6 @@ GLRenderer::GLRenderer() {
 GLRenderer::~GLRenderer() {
   if (!gl::hasContext()) return;
   if (program_) glDeleteProgram(program_);
-  if (vbo_) glDeleteBuffers(1, &vbo_);
-  if (ibo_) glDeleteBuffers(1, &ibo_);
   if (white_) glDeleteTextures(1, &white_);
   for (auto& t : targets_) if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
   if (current_.fbo) glDeleteFramebuffers(1, &current_.fbo);
@@ -167,18 +163,18 @@ void GLRenderer::flush() {
   glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
   glEnable(GL_BLEND);
   glBlendFunc(batchBlend_.src, batchBlend_.dst);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts_.size() * sizeof(Vertex)), verts_.data(), GL_STREAM_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices_.size() * sizeof(uint16_t)), indices_.data(),
-               GL_STREAM_DRAW);
+  // Client-side arrays: the driver streams them through its own upload ring, which costs less
+  // than re-specifying a buffer object every batch.
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   glEnableVertexAttribArray(0);
   glEnableVertexAttribArray(1);
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (const void*)offsetof(Vertex, x));
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (const void*)offsetof(Vertex, u));
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), (const void*)offsetof(Vertex, r));
-  glDrawElements(GL_TRIANGLES, GLsizei(indices_.size()), GL_UNSIGNED_SHORT, nullptr);
+  const char* base = reinterpret_cast<const char*>(verts_.data());
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, u));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), base + offsetof(Vertex, r));
+  glDrawElements(GL_TRIANGLES, GLsizei(indices_.size()), GL_UNSIGNED_SHORT, indices_.data());
   ++stats_.drawCalls;
   verts_.clear();
   indices_.clear();

@@ -44,7 +44,7 @@ class GLRenderer : public Renderer {
   void bind(const Target& t);
   bool prepare(Texture2D* texture, const BlendFunc& blend, size_t addVerts);
 
-  GLuint program_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
+  GLuint program_ = 0, white_ = 0;
   GLint uProj_ = -1, uTex_ = -1;
   int frameW_ = 0, frameH_ = 0;
   std::vector<Vertex> verts_;

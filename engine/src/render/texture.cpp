@@ -223,9 +223,10 @@ void TextureCache::removeUnusedTextures() {
 
 void TextureCache::removeAll() {
   auto& m = cacheMap();
-  std::map<std::string, Texture2D*> old;
-  old.swap(m);
-  for (auto& [k, t] : old) t->release();
+  std::vector<Texture2D*> old;
+  for (auto& [k, t] : m) old.push_back(t);
+  m.clear();
+  for (Texture2D* t : old) t->release();
 }
 
 size_t TextureCache::count() const { return cacheMap().size(); }
