@@ -147,6 +147,9 @@ void Phase1::rebuildLater(int view) {
   p.layer->runAction(Sequence::create({DelayTime::create(1.0f), RemoveSelf::create()}));
   bag->runAction(Sequence::create({DelayTime::create(1.1f), CallFunc::create([this, view] {
                                      if (view == 2) CreateView2(); else CreateView3();
+                                     // A fruit dropped just before the close switched touches
+                                     // off until its bob ends; the bob went with the old popup.
+                                     TouchOn();
                                    }),
                                    SetViewAction(0)}));
 }

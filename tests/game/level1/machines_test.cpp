@@ -172,3 +172,21 @@ TEST_F(Machines, CloseButtonWaitsWhileAPartIsHeld) {
 
 }  // namespace
 }  // namespace level1
+
+namespace level1 {
+namespace {
+
+TEST_F(Machines, ClosingWhileAFruitBobsGivesTouchesBack) {
+  OpenView(2);
+  Driver::advance(2);   // back key live
+  DropFruitOnGlass(FruitForSlot(0));
+  ASSERT_FALSE(level->isTouchEnabled());   // off while the fruit bobs in the glass
+  Driver::back();
+  ASSERT_TRUE(WaitUntil([&] { return level->getActiveView() == 0; }, 3));
+  EXPECT_TRUE(level->isTouchEnabled());
+  TapNode(level->getShadow(2));
+  EXPECT_EQ(level->getActiveView(), 2);
+}
+
+}  // namespace
+}  // namespace level1

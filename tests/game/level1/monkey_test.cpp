@@ -1,0 +1,105 @@
+// Seeded random taps, drags and back presses on level 1, from the main view and from inside each
+// view: nothing crashes and the level never ends up stuck.
+#include "level1_fixture.h"
+
+#include <random>
+
+#include "engine/layer.h"
+
+namespace level1 {
+namespace {
+
+class Monkey : public Level1Test {
+ protected:
+  // Every sprite of the level that is on screen, as aim points (half the taps aim at one).
+  std::vector<Vec2> Targets() {
+    std::vector<Vec2> out;
+    for (eng::Node* n : Driver::findAllByClass("Sprite", level)) {
+      const Vec2 p = WorldPos(n);
+      if (p.x >= 0 && p.x <= 768 && p.y >= 0 && p.y <= 1024) out.push_back(p);
+    }
+    return out;
+  }
+
+  void Play(uint64_t seed, double seconds, double backChance) {
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<float> x(0, 768), y(0, 1024), u(0, 1);
+    const double end = Driver::now() + seconds;
+    while (Driver::now() < end && Driver::runningScene() && Driver::runningScene()->getSceneName() == "Phase1") {
+      const std::vector<Vec2> targets = Targets();
+      // Mostly stay in the level: the levels and next buttons are left alone (their own tests
+      // cover them), and back is pressed only where it closes a view.
+      const eng::Rect levels = level->getLevelsButton()->getWorldBoundingBox();
+      const eng::Rect next = level->getSettingPanel()->getButton(SettingPanel::kNext)->getWorldBoundingBox();
+      auto point = [&] {
+        for (;;) {
+          Vec2 p(x(rng), y(rng));
+          if (!targets.empty() && u(rng) < 0.5f) p = targets[size_t(u(rng) * float(targets.size())) % targets.size()];
+          if (!levels.containsPoint(p) && !next.containsPoint(p)) return p;
+        }
+      };
+      const float r = u(rng);
+      const int view = level->getActiveView();
+      if (r < backChance && (view >= 1 && view <= 3)) {
+        Driver::back();
+      } else if (r < 0.55f) {
+        Tap(point());
+      } else if (r < 0.9f) {
+        const Vec2 a = point(), b = point();
+        Drag(a, b, 2 + int(u(rng) * 20));
+      } else {
+        Driver::advance(u(rng) * 3);
+      }
+    }
+  }
+
+  // After the storm: whatever view it is in, the level must accept touches again and hold nothing.
+  void ExpectNotStuck() {
+    eng::Scene* s = Driver::runningScene();
+    ASSERT_NE(s, nullptr);
+    if (s->getSceneName() != "Phase1") return;   // left through back, the levels button or next
+    Driver::advance(25);
+    if (Driver::runningScene()->getSceneName() != "Phase1") return;
+    EXPECT_TRUE(level->isTouchEnabled());
+    EXPECT_FALSE(level->getDoneFlag(6));
+    EXPECT_GE(level->getActiveView(), 0);
+    EXPECT_LE(level->getActiveView(), 5);
+  }
+
+  void EnterView(int view) {
+    DismissStory();
+    Driver::advance(2);
+    if (view == 0) return;
+    if (view <= 3) {
+      TapNode(level->getShadow(view));
+    } else {
+      level->SetActiveView(view);
+      if (view == 4) level->Entry_View_4(); else level->Entry_View_5();
+    }
+    Driver::advance(2.5);
+  }
+};
+
+TEST_F(Monkey, FromTheStoryOn) {
+  for (uint64_t seed : {11u, 12u, 13u}) {
+    SCOPED_TRACE(seed);
+    Start(seed);
+    Play(seed, 60, 0.03);
+    ExpectNotStuck();
+  }
+}
+
+TEST_F(Monkey, InsideEachView) {
+  for (int view = 0; view <= 5; ++view) {
+    for (uint64_t seed : {21u, 22u}) {
+      SCOPED_TRACE(testing::Message() << "view " << view << " seed " << seed);
+      Start(seed);
+      EnterView(view);
+      Play(seed * 10 + uint64_t(view), 40, 0.03);
+      ExpectNotStuck();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace level1
