@@ -88,8 +88,8 @@ void EXZoomController1::centerOnPoint(const eng::Vec2& point, float damping) {
   if (!node_) return;
   const eng::Vec2 mid((winBL_.x + winTR_.x) / 2, (winBL_.y + winTR_.y) / 2);
   const eng::Vec2 centre = node_->convertToNodeSpace(mid);
-  // The difference is in the node's own units; the node's scale turns it into a move of its
-  // position, so that with damping 1 the point lands on the window centre at any zoom.
+  // The difference is in the node's own units; times the node's scale it is the move of its
+  // position that brings the point onto the window centre (with damping 1) at any zoom.
   const eng::Vec2 d = centre - point;
   const eng::Vec2 delta(d.x * node_->getScaleX() * damping, d.y * node_->getScaleY() * damping);
   updatePosition(node_->getPosition() + delta);
