@@ -226,3 +226,32 @@ TEST_F(AnimationStateTest, AttachmentTimelineSwitches) {
   skeleton->setSlotsToSetupPose();
   EXPECT_EQ(eye.getAttachment()->getName(), "open");
 }
+
+TEST_F(AnimationStateTest, IdleLoopQueueingWhenNothingIsQueued) {
+  // The screens' idle pattern: every frame, when track 1 has nothing queued after its current
+  // entry, queue one pick followed by "b" three times (no loop, no delay).
+  std::vector<std::pair<std::string, float>> starts;   // animation, time it became current
+  float now = 0;
+  state.setListener([&](TrackEntry* e, EventType t, const Event*) {
+    if (t == EventType::Start) starts.push_back({e->animation->getName(), now});
+  });
+  state.setAnimation(1, anim("a"), false);
+  for (int frame = 0; frame < 350; ++frame) {   // 5.83 s at 60 frames a second
+    TrackEntry* cur = state.getCurrent(1);
+    if (!cur || !cur->next) {
+      state.addAnimation(1, anim("a"), false, 0);
+      for (int k = 0; k < 3; ++k) state.addAnimation(1, anim("b"), false, 0);
+    }
+    now += 1.0f / 60;
+    state.update(1.0f / 60);
+    state.apply(*skeleton);
+  }
+  // "a" (1 s) then a, b, b, b (2.5 s) repeating: a at 0, a at 1, b at 2, 2.5, 3, a at 3.5, ...
+  const std::vector<std::pair<std::string, float>> want = {
+      {"a", 0}, {"a", 1}, {"b", 2}, {"b", 2.5f}, {"b", 3}, {"a", 3.5f}, {"b", 4.5f}, {"b", 5}, {"b", 5.5f}};
+  ASSERT_EQ(starts.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(starts[i].first, want[i].first) << i;
+    EXPECT_NEAR(starts[i].second, want[i].second, 1.0f / 60 + 1e-4) << i;   // within the frame
+  }
+}
