@@ -1,0 +1,279 @@
+// The in-level frame and the pieces every screen shares: the frame's children, the settings panel's
+// buttons and its next button, press feedback, the banner squeeze, the hint hand, popup entry and
+// exit, and the confirm popup under a small stand-in for the crown designer.
+#include <cmath>
+
+#include "Screens/ConfirmPopup.h"
+#include "Toolkit/ParticleSetup.h"
+#include "engine/actions.h"
+#include "engine/layer.h"
+#include "engine/sprite.h"
+#include "screens_fixture.h"
+
+namespace screenstest {
+namespace {
+
+class FrameTest : public ScreensTest {
+ protected:
+  FrameLevel* Open(int level, float keyBackDelay = 0) {
+    FrameLevel::config.keyBackDelay = keyBackDelay;
+    RunScene(FrameLevel::sceneFor(level));
+    return Find<FrameLevel>("FrameLevel");
+  }
+  // Story away with back (it narrates from 1 s on).
+  void CloseStory(FrameLevel* l) {
+    AdvanceTo(l->openedAt + 2.0);
+    Driver::back();
+    ASSERT_EQ(l->storyCalls, 1);
+  }
+};
+
+TEST_F(FrameTest, EveryLevelGetsItsFrame) {
+  struct Row { int level; int panelZ; float panelY; int storyZ; };
+  for (const Row& r : {Row{1, 15, 30, 1215752192}, Row{2, 10000, 30, 1215752192}, Row{4, 1000, 20, 10000},
+                       Row{5, 100, 30, 1000000}, Row{9, 1000, 30, 1215752192}, Row{10, 1000, 0, 100000}}) {
+    SCOPED_TRACE(r.level);
+    FrameLevel* l = Open(r.level, 3);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(RunningLevel, r.level);
+    SettingPanel* p = l->frame.settingPanel;
+    EXPECT_EQ(p->getZOrder(), r.panelZ);
+    EXPECT_FLOAT_EQ(p->getPositionY(), r.panelY);
+    EXPECT_EQ(l->getChildByTag(kTagStoryView)->getZOrder(), r.storyZ);
+    EXPECT_NE(dynamic_cast<ParticleSetup*>(l->frame.particles), nullptr);
+    EXPECT_EQ(l->getHintHand(), l->frame.hintHand);
+    EXPECT_EQ(l->frame.hintHand->getPosition(), Vec2(10000, 10000));
+    // The levels button.
+    EXPECT_EQ(l->frame.levelsButton->getTag(), kTagLevelsButton);
+    EXPECT_EQ(l->frame.levelsMenu->getPosition(), Vec2(60, 975));
+    EXPECT_EQ(l->frame.levelsMenu->getZOrder(), kZLevelsButton);
+    // Panel: everything disabled, the strip out of sight, "next" on screen except on level 10.
+    for (int tag = SettingPanel::kReplay; tag <= SettingPanel::kToggle; ++tag)
+      EXPECT_FALSE(p->getButton(tag)->isEnabled()) << tag;
+    EXPECT_EQ(p->getButton(SettingPanel::kToggle)->getPosition(), Vec2(100000000, 100000000));
+    const Vec2 next = p->getButton(SettingPanel::kNext)->getPosition();
+    EXPECT_EQ(next, r.level == 10 ? Vec2(10000, 10000) : Vec2(710, 950));
+    if (r.level == 1) {
+      EXPECT_EQ(p->getButton(SettingPanel::kPrevious)->getPosition(), Vec2(10000, 10000));
+    }
+    // Back key after the level's delay only.
+    EXPECT_FALSE(l->isKeypadEnabled());
+    AdvanceTo(l->openedAt + 3.05);
+    EXPECT_TRUE(l->isKeypadEnabled());
+  }
+  bool sent = false;
+  for (const auto& e : eng::Trace::get().eventsOfType("bridge"))
+    if (e.get("name") == "sendScreen" && e.get("arg") == "Tindlewick_Phase9") sent = true;
+  EXPECT_TRUE(sent);
+}
+
+TEST_F(FrameTest, TheLevelsButtonLeavesForTheMap) {
+  FrameLevel* l = Open(6);
+  CloseStory(l);
+  Press(l->frame.levelsButton);
+  EXPECT_FALSE(l->isTouchEnabled());
+  EXPECT_FALSE(l->isKeypadEnabled());
+  EXPECT_FALSE(l->frame.levelsMenu->isEnabled());
+  ASSERT_TRUE(WaitUntil([] { return RunningName() == "LevelScreen"; }, 3));
+}
+
+TEST_F(FrameTest, NextGoesToTheFollowingLevelWhenItExists) {
+  RegisterLevels({10});
+  FrameLevel* l = Open(9);
+  CloseStory(l);
+  SettingPanel* p = l->frame.settingPanel;
+  ASSERT_TRUE(p->getButton(SettingPanel::kNext)->isEnabled());   // usable before the level is done
+  Press(p->getButton(SettingPanel::kNext));
+  EXPECT_EQ(RunningLevel, 10);
+  EXPECT_FALSE(p->isMenuEnabled());
+  ASSERT_TRUE(WaitUntil([] { return RunningName() == "FrameLevel" && Find<FrameLevel>("FrameLevel")->level == 10; }, 3));
+}
+
+TEST_F(FrameTest, NextToALevelThatIsNotThereGivesThePanelBack) {
+  FrameLevel* l = Open(4);
+  CloseStory(l);
+  SettingPanel* p = l->frame.settingPanel;
+  Press(p->getButton(SettingPanel::kNext));
+  Driver::advance(1.0);
+  EXPECT_TRUE(Logged("level 5 is not available yet"));
+  EXPECT_EQ(RunningLevel, 4);
+  EXPECT_TRUE(p->isMenuEnabled());
+  EXPECT_EQ(RunningName(), "FrameLevel");
+  EXPECT_EQ(Find<FrameLevel>("FrameLevel"), l);
+}
+
+TEST_F(FrameTest, PanelSwitches) {
+  FrameLevel* l = Open(3);
+  SettingPanel* p = l->frame.settingPanel;
+  p->EnabledPanelAll();   // strip closed: toggle, previous and next only
+  for (int tag = SettingPanel::kReplay; tag <= SettingPanel::kToggle; ++tag) {
+    bool on = tag == SettingPanel::kToggle || tag == SettingPanel::kPrevious || tag == SettingPanel::kNext;
+    EXPECT_EQ(p->getButton(tag)->isEnabled(), on) << tag;
+  }
+  p->OpenSettingPanel();
+  p->EnabledPanelAll();   // open: everything
+  for (int tag = SettingPanel::kReplay; tag <= SettingPanel::kToggle; ++tag)
+    EXPECT_TRUE(p->getButton(tag)->isEnabled()) << tag;
+  Driver::advance(0.6);   // OpenSettingPanel makes home pulse after 0.5 s
+  EXPECT_GT(p->getButton(SettingPanel::kHome)->getNumberOfRunningActions(), 0u);
+  p->DisabledPanel();
+  for (int tag = SettingPanel::kReplay; tag <= SettingPanel::kToggle; ++tag)
+    EXPECT_FALSE(p->getButton(tag)->isEnabled()) << tag;
+
+  // Music and sound switches flip the globals and the images.
+  const bool music = isPlayBackground;
+  p->ButtonAction(p->getButton(SettingPanel::kMusic));
+  EXPECT_NE(isPlayBackground, music);
+  EXPECT_EQ(p->getButton(SettingPanel::kMusic)->getNormalFile(), "Setting_Panel_33.png");
+  EXPECT_FLOAT_EQ(eng::AudioEngine::get().getBackgroundMusicVolume(), 0.0f);
+  p->ButtonAction(p->getButton(SettingPanel::kMusic));
+  EXPECT_FLOAT_EQ(eng::AudioEngine::get().getBackgroundMusicVolume(), 0.7f);
+  p->ButtonAction(p->getButton(SettingPanel::kSound));
+  EXPECT_FALSE(isPlaySFX);
+  EXPECT_EQ(p->getButton(SettingPanel::kSound)->getNormalFile(), "Setting_Panel_44.png");
+  EXPECT_FALSE(eng::UserDefault::get().hasKey("sound_UI"));   // the panel stores nothing
+}
+
+TEST_F(FrameTest, PressFeedbackNeverShrinksCumulatively) {
+  FrameLevel* l = Open(2);
+  auto* n = eng::Sprite::create();
+  l->addChild(n);
+  n->setScale(1.0f, 0.74f);
+  SettingPanel::TappEffect(n, 0);
+  Driver::advance(0.1);
+  SettingPanel::TappEffect(n, 0);   // already animating: nothing
+  SettingPanel::TappEffect(n, 0);
+  Driver::advance(0.5);
+  EXPECT_FLOAT_EQ(n->getScaleX(), 1.0f);
+  EXPECT_FLOAT_EQ(n->getScaleY(), 0.74f);
+  // With one action allowed (a pulse running), it still acts.
+  n->runAction(eng::DelayTime::create(5));
+  SettingPanel::TappEffect(n, 1);
+  Driver::advance(0.2);
+  EXPECT_NEAR(n->getScaleX(), 0.8f, 0.02f);
+  Driver::advance(0.3);
+  EXPECT_FLOAT_EQ(n->getScaleX(), 1.0f);
+}
+
+TEST_F(FrameTest, BannerSqueeze) {
+  struct Row { float pixels; Vec2 anchor; float scaleY; };
+  for (const Row& r : {Row{-91, {0.5f, 0}, 0.91f}, Row{100, {0.5f, 1}, 1.0f}, Row{90, {0.5f, 1}, 0.9f}}) {
+    SCOPED_TRACE(r.pixels);
+    ScalePixels = r.pixels;
+    IsScaleWithAnimation = true;
+    FrameLevel* l = Open(2);
+    EXPECT_EQ(l->getAnchorPoint(), r.anchor);
+    EXPECT_FLOAT_EQ(l->getScaleY(), r.scaleY);
+    EXPECT_FLOAT_EQ(l->getScaleX(), 1.0f);
+    EXPECT_FALSE(IsScaleWithAnimation);   // consumed at opening
+  }
+  // Later reports animate in 0.5 s.
+  FrameLevel* l = Open(2);
+  ScalePixels = 80;
+  IsScaleWithAnimation = true;
+  Driver::step(2);
+  EXPECT_FALSE(IsScaleWithAnimation);
+  Driver::advance(0.25);
+  EXPECT_GT(l->getScaleY(), 0.8f);
+  Driver::advance(0.3);
+  EXPECT_FLOAT_EQ(l->getScaleY(), 0.8f);
+  EXPECT_EQ(l->getAnchorPoint(), Vec2(0.5f, 1));
+}
+
+TEST_F(FrameTest, HintHand) {
+  FrameLevel* l = Open(2);
+  eng::Node* hand = l->getHintHand();
+  l->ShowHint(1.0f, Vec2(100, 100), Vec2(300, 100));   // 200 units: 1 s per slide
+  Driver::advance(0.5);
+  EXPECT_EQ(hand->getPosition(), Vec2(10000, 10000));   // still waiting
+  Driver::advance(1.0);
+  EXPECT_NEAR(hand->getPositionX(), 200, 3);
+  l->HideHint();
+  EXPECT_EQ(hand->getPosition(), Vec2(10000, 10000));
+  EXPECT_EQ(hand->getNumberOfRunningActions(), 0u);
+  const double tapped = Driver::now();
+  l->TappedHint(Vec2(50, 60), 0.2f);
+  Driver::advance(0.3);
+  EXPECT_EQ(hand->getPosition(), Vec2(50, 60));
+  AdvanceTo(tapped + 0.7);   // 0.2 s wait, then 0.5 s down to 0.8
+  EXPECT_NEAR(hand->getScaleX(), 0.8f, 0.02f);
+}
+
+TEST_F(FrameTest, PopupEntryAndExit) {
+  FrameLevel* l = Open(2);
+  CloseStory(l);
+  auto* popup = ScreenLayer::createLayer<ScreenLayer>();
+  eng::RefPtr<ScreenLayer> keep(popup);
+  auto* tool = eng::Sprite::create();
+  l->addChild(tool);
+  const double opened = Driver::now();
+  l->PopupEntry(popup, kTagMainPopup, kZPopup, tool, l->frame.settingPanel);
+  EXPECT_EQ(l->getChildByTag(kTagMainPopup), popup);
+  EXPECT_EQ(popup->getZOrder(), kZPopup);
+  EXPECT_TRUE(l->HasTaggedPopup());
+  EXPECT_FALSE(l->frame.settingPanel->getButton(SettingPanel::kNext)->isEnabled());
+  EXPECT_FLOAT_EQ(popup->getPositionY(), 1024);
+  Driver::advance(1.4);
+  EXPECT_EQ(popup->getPosition(), Vec2(0, 0));
+  std::vector<double> entry = PlayTimes("PopUp Window Entry.mp3");
+  ASSERT_FALSE(entry.empty());
+  EXPECT_NEAR(entry.back() - opened, 0.3, 0.05);
+
+  popup->PopupExit();
+  EXPECT_FALSE(popup->isTouchEnabled());
+  Driver::advance(1.5);
+  EXPECT_EQ(CountPlays("PopUp Window Exit.mp3"), 1u);
+  Driver::advance(0.6);
+  EXPECT_EQ(popup->getParent(), nullptr);
+  EXPECT_FALSE(l->HasTaggedPopup());
+}
+
+// The crown designer, as far as the confirm popup needs it.
+class ResetRecorder : public ScreenLayer, public CrayonResetTarget {
+ public:
+  void ResetCrayon(bool reset) override {
+    resets.push_back(reset);
+    popupStillThere.push_back(getChildByTag(kTagMainPopup) != nullptr);
+  }
+  std::vector<bool> resets, popupStillThere;
+};
+
+TEST_F(FrameTest, ConfirmPopupDoneResetsCloseLeavesAlone) {
+  struct Row { int tag; size_t resets; };
+  for (const Row& r : {Row{ConfirmPopup::kDoneTag, 1}, Row{ConfirmPopup::kCloseTag, 0}, Row{555, 0}}) {
+    SCOPED_TRACE(r.tag);
+    eng::Scene* s = eng::Scene::create();
+    auto* parent = ScreenLayer::createLayer<ResetRecorder>();
+    s->addChild(parent);
+    RunScene(s);
+    ConfirmPopup* popup = ConfirmPopup::create();
+    parent->addChild(popup, kZConfirmPopup, kTagMainPopup);
+    EXPECT_TRUE(parent->HasTaggedPopup());
+    eng::MenuItem* item = r.tag == ConfirmPopup::kDoneTag ? popup->getDoneButton() : popup->getCloseButton();
+    if (r.tag == 555) item->setTag(555);
+    popup->ActionButton(item);
+    ASSERT_EQ(parent->resets.size(), r.resets);
+    if (r.resets) {
+      EXPECT_TRUE(parent->resets[0]);
+      EXPECT_TRUE(parent->popupStillThere[0]);   // reset before it goes
+    }
+    Driver::advance(0.3);
+    EXPECT_EQ(parent->getChildByTag(kTagMainPopup) == nullptr, r.tag != 555);
+    eng::Director::get().replaceScene(eng::Scene::create());
+    Driver::step(2);
+  }
+}
+
+TEST_F(FrameTest, ConfirmPopupAsksInTheCurrentLanguageAndReportsItself) {
+  ConfirmPopup* popup = ConfirmPopup::create();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_FALSE(popup->getQuestion()->getString().empty());
+  EXPECT_FALSE(popup->isKeypadEnabled());
+  bool sent = false;
+  for (const auto& e : eng::Trace::get().eventsOfType("bridge"))
+    if (e.get("name") == "sendScreen" && e.get("arg") == "Tindlewick_ConfirmPopup") sent = true;
+  EXPECT_TRUE(sent);
+}
+
+}  // namespace
+}  // namespace screenstest

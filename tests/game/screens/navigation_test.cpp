@@ -1,0 +1,192 @@
+// The road through the menus: launch, title screen, level map, a level, and back to the title.
+#include <cmath>
+
+#include "App/AppDelegate.h"
+#include "Screens/IrisTransition.h"
+#include "engine/sprite.h"
+#include "screens_fixture.h"
+
+namespace screenstest {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+class NavigationTest : public ScreensTest {
+ protected:
+  // Launches like the device and waits for the title screen; returns the time it became the
+  // running scene.
+  double LaunchToTitle() {
+    EXPECT_TRUE(Driver::launch(app));
+    EXPECT_TRUE(WaitUntil([] { return RunningName() == "MainScreen"; }, 5));
+    return Driver::now();
+  }
+  MainScreen* Title() { return Find<MainScreen>("MainScreen"); }
+  LevelScreen* Map() { return Find<LevelScreen>("LevelScreen"); }
+
+  // Presses play and waits for the map; returns the press time.
+  double PlayToMap() {
+    MainScreen* m = Title();
+    EXPECT_NE(m, nullptr);
+    double pressed = Driver::now();
+    Press(m->getPlayButton());
+    EXPECT_TRUE(WaitUntil([] { return RunningName() == "LevelScreen"; }, 5));
+    return pressed;
+  }
+
+  AppDelegate app;
+};
+
+TEST_F(NavigationTest, LaunchTitleMapAndALevel) {
+  RegisterLevels({3});
+  const double shown = LaunchToTitle();
+  MainScreen* m = Title();
+  ASSERT_NE(m, nullptr);
+  // Built one frame before it runs.
+  const double built = shown - kFrame;
+
+  // The title starts above the window and drops in over 1 s.
+  EXPECT_GT(m->getTitle()->getPositionY(), 1000);
+  AdvanceTo(built + 1.05);
+  EXPECT_NEAR(m->getTitle()->getPositionY(), 735.263428, 3.0);
+
+  // It sings once, 0.5 s after opening.
+  std::vector<double> sung = PlayTimes("Tindlewick.mp3");
+  ASSERT_EQ(sung.size(), 1u);
+  EXPECT_NEAR(sung[0] - built, 0.5, 2.5 * kFrame);
+
+  // First visit: the menu is usable at once.
+  EXPECT_TRUE(m->getMainMenu()->isEnabled());
+
+  // Play: the map after the 0.5 s wait and the 1 s iris.
+  const double pressed = Driver::now();
+  Press(m->getPlayButton());
+  EXPECT_FALSE(m->getMainMenu()->isEnabled());
+  EXPECT_EQ(CountPlays("particle1.mp3", pressed), 1u);
+  AdvanceTo(pressed + 0.45);
+  EXPECT_EQ(RunningName(), "MainScreen");
+  ASSERT_TRUE(WaitUntil([] { return RunningName() == "LevelScreen"; }, 5));
+  EXPECT_NEAR(Driver::now() - pressed, 1.5, 6 * kFrame);
+  EXPECT_FALSE(isScroll);
+
+  // A station with a scene leads to Navigation with its level.
+  LevelScreen* map = Map();
+  ASSERT_NE(map, nullptr);
+  Driver::step(5);
+  const double chosen = Driver::now();
+  TapNode(map->getStation(3));
+  EXPECT_EQ(RunningLevel, 3);
+  EXPECT_FALSE(map->isTouchEnabled());
+  EXPECT_FALSE(map->getCornerMenu()->isEnabled());
+  ASSERT_TRUE(WaitUntil([] { return RunningName() == "FrameLevel"; }, 5));
+  EXPECT_NEAR(Driver::now() - chosen, 1.4, 6 * kFrame);
+  auto* level = Find<FrameLevel>("FrameLevel");
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(level->level, 3);
+}
+
+TEST_F(NavigationTest, AStationWithoutItsLevelSaysSoAndTheMapStays) {
+  RegisterScene("LevelScreen", [] { return LevelScreen::scene(); });
+  RunScene("LevelScreen");
+  LevelScreen* map = Map();
+  ASSERT_NE(map, nullptr);
+  RunningLevel = 1;
+  TapNode(map->getStation(2));
+  EXPECT_TRUE(Logged("level 2 is not available yet"));
+  EXPECT_EQ(RunningLevel, 1);
+  Driver::advance(2);
+  EXPECT_EQ(RunningName(), "LevelScreen");
+  EXPECT_TRUE(map->isTouchEnabled());
+  EXPECT_TRUE(map->getCornerMenu()->isEnabled());
+}
+
+TEST_F(NavigationTest, APanThatEndsOverAStationDoesNotOpenIt) {
+  RegisterAllLevels();
+  RunScene("LevelScreen");
+  LevelScreen* map = Map();
+  ASSERT_NE(map, nullptr);
+  Driver::step(3);
+  // A long horizontal pan; the map is as wide as the window, so it cannot follow sideways and
+  // the finger lifts over the station.
+  Vec2 station = WorldCentre(map->getStation(4));
+  Vec2 start(station.x + 300, station.y);
+  Driver::drag(start.x, start.y, station.x, station.y, 0.5);
+  Driver::step();
+  ASSERT_TRUE(map->getStation(4)->getWorldBoundingBox().containsPoint(station))
+      << "the map moved under the finger; the case needs a point the pan ends on";
+  EXPECT_EQ(RunningLevel, 1);
+  Driver::advance(2);
+  EXPECT_EQ(RunningName(), "LevelScreen");
+
+  // The same station tapped opens it.
+  TapNode(map->getStation(4));
+  EXPECT_EQ(RunningLevel, 4);
+}
+
+TEST_F(NavigationTest, HomeAndBackReturnToTheTitle) {
+  LaunchToTitle();
+  PlayToMap();
+
+  // Home (after 0.3 s and the iris).
+  LevelScreen* map = Map();
+  ASSERT_NE(map, nullptr);
+  eng::Node* home = map->getCornerMenu()->getChildByTag(LevelScreen::kHomeTag);
+  ASSERT_NE(home, nullptr);
+  const double pressed = Driver::now();
+  Press(home);
+  EXPECT_EQ(RunningLevel, 12);
+  // The title is built when the iris starts; on later visits its menu waits 1 s.
+  ASSERT_TRUE(WaitUntil([] { return dynamic_cast<IrisTransition*>(Driver::runningScene()) != nullptr; }, 2));
+  auto* iris = dynamic_cast<IrisTransition*>(Driver::runningScene());
+  auto* m = dynamic_cast<MainScreen*>(Driver::findByClass("MainScreen", iris->getInScene()));
+  ASSERT_NE(m, nullptr);
+  EXPECT_FALSE(m->getMainMenu()->isEnabled());
+  const double built = Driver::now();
+  AdvanceTo(built + 0.9);
+  EXPECT_FALSE(m->getMainMenu()->isEnabled());
+  ASSERT_TRUE(WaitUntil([] { return RunningName() == "MainScreen"; }, 5));
+  EXPECT_NEAR(Driver::now() - pressed, 1.3, 6 * kFrame);
+  EXPECT_TRUE(m->getMainMenu()->isEnabled());
+
+  // Back on the map: ignored for its first 2 s, then to the title.
+  PlayToMap();
+  Driver::back();
+  Driver::advance(1.5);
+  EXPECT_EQ(RunningName(), "LevelScreen");
+  Driver::advance(0.6);
+  Driver::back();
+  ASSERT_TRUE(WaitUntil([] { return RunningName() == "MainScreen"; }, 5));
+}
+
+TEST_F(NavigationTest, BackAfterChoosingALevelDoesNothing) {
+  RegisterAllLevels();
+  RunScene("LevelScreen");
+  LevelScreen* map = Map();
+  Driver::advance(2.1);   // back key on
+  TapNode(map->getStation(5));
+  EXPECT_TRUE(map->getBackground()->getNumberOfRunningActions() > 0);
+  map->keyBackClicked();  // even if it reached the screen
+  ASSERT_TRUE(WaitUntil([] { return RunningName() == "FrameLevel"; }, 5));
+  EXPECT_EQ(Find<FrameLevel>("FrameLevel")->level, 5);
+}
+
+TEST_F(NavigationTest, TheIrisClosesSwapsAndOpens) {
+  RunScene(eng::Scene::create());
+  eng::Scene* next = eng::Scene::create();
+  ReplaceSceneWithIris(next, 1.0f);
+  Driver::step();
+  auto* iris = dynamic_cast<IrisTransition*>(Driver::runningScene());
+  ASSERT_NE(iris, nullptr);
+  ASSERT_NE(iris->getMask(), nullptr);
+  EXPECT_FALSE(next->isVisible());
+  EXPECT_NEAR(iris->getMask()->getScaleX(), 17, 1.0);
+  Driver::advance(0.5);
+  EXPECT_NEAR(iris->getMask()->getScaleX(), 1, 1.0);
+  Driver::advance(0.1);
+  EXPECT_TRUE(next->isVisible());
+  EXPECT_FALSE(iris->getOutScene()->isVisible());
+  ASSERT_TRUE(WaitUntil([&] { return Driver::runningScene() == next; }, 2));
+  EXPECT_EQ(next->getChildrenCount(), 0u);   // the mask belonged to the transition
+}
+
+}  // namespace
+}  // namespace screenstest
