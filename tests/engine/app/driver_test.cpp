@@ -15,6 +15,8 @@
 #include "engine/gl_view.h"
 #include "engine/texture.h"
 #include "engine/layer.h"
+#include "engine/menu.h"
+#include "engine/sprite.h"
 #include "engine/scene.h"
 #include "engine/store.h"
 #include "engine/trace.h"
@@ -185,6 +187,28 @@ TEST_F(DriverTest, ScreenshotDrawsTheSceneRightWayUp) {
   EXPECT_EQ(top.r, 0);
   EXPECT_FALSE(Driver::runScript("screenshot /nonexistent-dir/x.png\n", &err));
   EXPECT_NE(err.find("script line 1"), std::string::npos) << err;
+}
+
+TEST(Dump, SpritesAndMenuItemsNameTheirImages) {
+  std::string assets = tempDir();
+  eng::RefPtr<eng::Image> img(eng::Image::create(4, 4));
+  ASSERT_TRUE(img->savePNG(assets + "/Phase_1_bottle.png"));
+  ASSERT_TRUE(img->savePNG(assets + "/Setting_Panel_1.png"));
+  eng::RunOptions o;
+  o.assetsDir = assets;
+  Driver::setUpHeadless(o);
+  eng::Scene* scene = eng::Scene::create();
+  scene->addChild(eng::Sprite::create("Phase_1_bottle.png"), 0, 1);
+  auto* item = eng::MenuItemImage::create("Setting_Panel_1.png", "", [](eng::Ref*) {});
+  scene->addChild(eng::Menu::create({item}), 0, 2);
+  eng::Director::get().runWithScene(scene);
+  Driver::step();
+  auto j = nlohmann::json::parse(Driver::dumpJSON());
+  EXPECT_EQ(j["children"][0]["class"], "Sprite");
+  EXPECT_EQ(j["children"][0]["file"], "Phase_1_bottle.png");
+  EXPECT_EQ(j["children"][1]["children"][0]["class"], "MenuItemImage");
+  EXPECT_EQ(j["children"][1]["children"][0]["file"], "Setting_Panel_1.png");
+  Driver::tearDown();
 }
 
 class CountingApp : public eng::ApplicationDelegate {
