@@ -149,6 +149,12 @@ RECIPES = {
     'jump': [['synth', '0.22', 'sine', '300-900', 'fade', '0', '0.22', '0.12']],
     'tick': [['synth', '0.03', 'square', '2000', 'vol', '0.4'], ['synth', '0.47', 'sine', '0']],
     'slurp': [['synth', '{d}', 'pinknoise', 'tremolo', '6', '80', 'sinc', '200-1200', 'fade', '0.05', '{d}', '0.15', 'vol', '0.6']],
+    'click_loop': [['synth', '0.05', 'square', '700', 'vol', '0.4'], ['synth', '0.15', 'sine', '0'],
+                   ['synth', '0.05', 'square', '900', 'vol', '0.4'], ['synth', '0.15', 'sine', '0']],
+    'crash': [['synth', '{d}', 'whitenoise', 'lowpass', '3000', 'fade', '0', '{d}', '{d2}', 'vol', '0.7']],
+    'crunch': [['synth', '0.08', 'brownnoise', 'highpass', '800', 'fade', '0', '0.08', '0.06'], ['synth', '0.1', 'sine', '0']] * 3,
+    'spray': [['synth', '{d}', 'whitenoise', 'highpass', '4000', 'fade', '0.02', '{d}', '0.1', 'vol', '0.5']],
+    'thunder': [['synth', '{d}', 'brownnoise', 'lowpass', '300', 'tremolo', '3', '60', 'fade', '0.05', '{d}', '{d2}', 'vol', '0.9']],
     'magic': [['synth', '{d}', 'sine', '800-2400', 'tremolo', '16', '60', 'fade', '0.02', '{d}', '{d2}', 'vol', '0.6']],
 }
 

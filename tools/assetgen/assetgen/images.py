@@ -4,6 +4,7 @@ import io
 from .canvas import new_surface, caption, silhouette
 from . import painters
 from . import objects  # noqa: F401  (registers the object painters)
+from . import extra  # noqa: F401
 
 
 def render(entry, lookup=None):
@@ -26,7 +27,19 @@ def render(entry, lookup=None):
     if fn is None:
         raise ValueError('unknown painter "%s"' % draw)
     ctx.save()
+    if entry.get('flip_x'):
+        ctx.translate(w, 0)
+        ctx.scale(-1, 1)
+    if entry.get('flip_y'):
+        ctx.translate(0, h)
+        ctx.scale(1, -1)
+    opacity = entry.get('opacity')
+    if opacity is not None:
+        ctx.push_group()
     fn(ctx, w, h, entry)
+    if opacity is not None:
+        ctx.pop_group_to_source()
+        ctx.paint_with_alpha(float(opacity))
     ctx.restore()
     cap = entry.get('caption')
     if cap:

@@ -78,6 +78,13 @@ def background(ctx, w, h, p):
             ctx.set_line_width(w * 0.008)
             ctx.stroke()
             ctx.set_dash([])
+    elif style == 'river':
+        for i in range(14):
+            y = h * (i + 0.5) / 14
+            ctx.move_to(0, y)
+            for k in range(8):
+                ctx.curve_to(w * (k + 0.25) / 8, y - 10, w * (k + 0.75) / 8, y + 10, w * (k + 1) / 8, y)
+        stroke(ctx, '#e1f5fe', lw * 0.8, 0.5)
     elif style in ('room', 'workshop', 'bathroom', 'kitchen', 'bedroom'):
         # wall, floor and a window
         ctx.rectangle(0, h * 0.7, w, h * 0.3)
@@ -147,6 +154,11 @@ def panel(ctx, w, h, p):
 
 @painter('disc')
 def disc(ctx, w, h, p):
+    if p.get('outline'):
+        lw = lw_of(w, h) * 1.2
+        ellipse(ctx, w / 2, h / 2, w / 2 - lw, h / 2 - lw)
+        fill_stroke(ctx, p.get('color') or '#ffffff', lw)
+        return
     ellipse(ctx, w / 2, h / 2, w / 2, h / 2)
     flat(ctx, p.get('color') or '#ffffff', float(p.get('alpha', 1.0)))
 

@@ -14,6 +14,7 @@ TEXTURES = {
     'particle_bubble.png': {'draw': 'bubble', 'size': [64, 64], 'color': '#ffffff'},
     'particle_hair.png': {'draw': 'strand', 'size': [24, 64], 'color': '#ffffff', 'strands': 1},
     'particle_heart.png': {'draw': 'heart', 'size': [64, 64], 'color': '#ffffff'},
+    'particle_z.png': {'draw': 'label', 'size': [48, 48], 'label': 'z', 'color': '#ffffff'},
 }
 
 # emitter styles: a base config each entry can override key by key
@@ -65,6 +66,11 @@ STYLES = {
                    sourcePositionVariancex=40, sourcePositionVariancey=20, startParticleSize=34,
                    startParticleSizeVariance=10, finishParticleSize=14, blendFuncSource=770,
                    blendFuncDestination=771, texture='particle_heart.png'),
+    'zzz': dict(maxParticles=6, duration=-1, particleLifespan=2.5, particleLifespanVariance=0.3, angle=60,
+                angleVariance=10, speed=40, speedVariance=8, gravityy=5, sourcePositionVariancex=6,
+                sourcePositionVariancey=4, startParticleSize=20, startParticleSizeVariance=4,
+                finishParticleSize=44, rotationStart=-10, rotationEnd=15, blendFuncSource=770,
+                blendFuncDestination=771, texture='particle_z.png'),
     'swirl': dict(emitterType=1, maxParticles=80, duration=1.0, particleLifespan=1.5,
                   particleLifespanVariance=0.3, angle=0, angleVariance=360, maxRadius=120,
                   maxRadiusVariance=20, minRadius=0, rotatePerSecond=180, rotatePerSecondVariance=30,

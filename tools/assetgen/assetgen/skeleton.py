@@ -11,6 +11,7 @@ import cairo
 from .canvas import OUTLINE, rgb, shade, rrect, ellipse, star_path, fill_stroke, flat, stroke, shine, new_surface
 from . import painters
 from . import objects  # noqa: F401  (registers the object painters)
+from . import extra  # noqa: F401
 
 SPINE_VERSION = '3.7.94'
 
@@ -158,39 +159,86 @@ def humanoid(W, H, p):
     skin = p.get('skin', '#ffd8b5')
     dress = p.get('color', '#f48fb1')
     hair = p.get('hair', '#8d5524')
+    if p.get('pose') == 'lying':
+        return lying(W, H, p)
+    hy = float(p.get('head_y', 0.76))          # head centre, share of the height
+    hh = float(p.get('head_h', 0.3))           # head height
+    hw = float(p.get('head_w', 0.42))          # head width, share of the width
+    hx = float(p.get('head_dx', 0.0)) * W      # head offset sideways
+    top = hy - hh / 2                          # where the body meets the head
+    leg = min(0.3, top * 0.45)
     bones = [
         _bone('root', None, 0, 0),
-        _bone('hip', 'root', 0, H * 0.3),
-        _bone('body', 'hip', 0, H * 0.34),
-        _bone('head', 'body', 0, H * 0.62),
-        _bone('L_Eye_Ball', 'head', -W * 0.11, H * 0.76),
-        _bone('R_Eye_Ball', 'head', W * 0.11, H * 0.76),
-        _bone('L_Arm', 'body', -W * 0.17, H * 0.56),
-        _bone('R_Arm', 'body', W * 0.17, H * 0.56),
-        _bone('L_Leg', 'hip', -W * 0.08, H * 0.3),
-        _bone('R_Leg', 'hip', W * 0.08, H * 0.3),
+        _bone('hip', 'root', 0, H * leg),
+        _bone('body', 'hip', 0, H * (leg + 0.04)),
+        _bone('head', 'body', hx, H * top),
+        _bone('L_Eye_Ball', 'head', hx - W * hw * 0.26, H * (hy + hh * 0.03)),
+        _bone('R_Eye_Ball', 'head', hx + W * hw * 0.26, H * (hy + hh * 0.03)),
+        _bone('L_Arm', 'body', -W * 0.17, H * (top - 0.04)),
+        _bone('R_Arm', 'body', W * 0.17, H * (top - 0.04)),
+        _bone('L_Leg', 'hip', -W * 0.08, H * leg),
+        _bone('R_Leg', 'hip', W * 0.08, H * leg),
     ]
+    torso = top - leg
     parts = []
     if p.get('wings'):
-        bones += [_bone('L_Wing', 'body', -W * 0.05, H * 0.52), _bone('R_Wing', 'body', W * 0.05, H * 0.52)]
+        bones += [_bone('L_Wing', 'body', -W * 0.05, H * (leg + torso * 0.7)),
+                  _bone('R_Wing', 'body', W * 0.05, H * (leg + torso * 0.7))]
         parts += [
-            _part('L_Wing', 'L_Wing', 'wing', -W * 0.27, H * 0.58, W * 0.46, H * 0.3, p.get('wing', '#d1c4e9')),
-            _part('R_Wing', 'R_Wing', 'wing', W * 0.27, H * 0.58, W * 0.46, H * 0.3, p.get('wing', '#d1c4e9')),
+            _part('L_Wing', 'L_Wing', 'wing', -W * 0.27, H * (leg + torso * 0.75), W * 0.46, H * max(0.18, torso * 0.9),
+                  p.get('wing', '#d1c4e9')),
+            _part('R_Wing', 'R_Wing', 'wing', W * 0.27, H * (leg + torso * 0.75), W * 0.46, H * max(0.18, torso * 0.9),
+                  p.get('wing', '#d1c4e9')),
         ]
     parts += [
-        _part('L_Leg', 'L_Leg', 'limb', -W * 0.08, H * 0.15, W * 0.1, H * 0.3, skin),
-        _part('R_Leg', 'R_Leg', 'limb', W * 0.08, H * 0.15, W * 0.1, H * 0.3, skin),
-        _part('L_Arm', 'L_Arm', 'limb', -W * 0.22, H * 0.44, W * 0.09, H * 0.26, skin),
-        _part('R_Arm', 'R_Arm', 'limb', W * 0.22, H * 0.44, W * 0.09, H * 0.26, skin),
-        _part('Body', 'body', 'dress', 0, H * 0.45, W * 0.42, H * 0.34, dress),
-        _part('Hair_Back', 'head', 'hair', 0, H * 0.8, W * 0.5, H * 0.34, hair),
-        _part('Head', 'head', 'face', 0, H * 0.76, W * 0.42, H * 0.3, skin),
-        _part('L_Eye_Ball', 'L_Eye_Ball', 'eye', -W * 0.09, H * 0.78, W * 0.09, H * 0.075, '#ffffff'),
-        _part('R_Eye_Ball', 'R_Eye_Ball', 'eye', W * 0.09, H * 0.78, W * 0.09, H * 0.075, '#ffffff'),
+        _part('L_Leg', 'L_Leg', 'limb', -W * 0.08, H * leg / 2, W * 0.1, H * leg, skin),
+        _part('R_Leg', 'R_Leg', 'limb', W * 0.08, H * leg / 2, W * 0.1, H * leg, skin),
+        _part('L_Arm', 'L_Arm', 'limb', -W * 0.22, H * (top - 0.04 - torso * 0.4), W * 0.09, H * torso * 0.8, skin),
+        _part('R_Arm', 'R_Arm', 'limb', W * 0.22, H * (top - 0.04 - torso * 0.4), W * 0.09, H * torso * 0.8, skin),
+        _part('Body', 'body', 'dress', 0, H * (leg + torso / 2), W * 0.42, H * torso * 1.02, dress),
+        _part('Hair_Back', 'head', 'hair', hx, H * (hy + hh * 0.13), W * hw * 1.2, H * hh * 1.12, hair),
     ]
+    if p.get('back'):
+        # seen from behind: the back of the head is all hair
+        parts.append(_part('Head', 'head', 'hair', hx, H * hy, W * hw, H * hh, hair))
+    else:
+        parts += [
+            _part('Head', 'head', 'face', hx, H * hy, W * hw, H * hh, skin),
+            _part('L_Eye_Ball', 'L_Eye_Ball', 'eye', hx - W * hw * 0.22, H * (hy + hh * 0.06), W * hw * 0.22,
+                  H * hh * 0.25, '#ffffff'),
+            _part('R_Eye_Ball', 'R_Eye_Ball', 'eye', hx + W * hw * 0.22, H * (hy + hh * 0.06), W * hw * 0.22,
+                  H * hh * 0.25, '#ffffff'),
+        ]
     if p.get('stick'):
-        bones.append(_bone('Stick', 'R_Arm', W * 0.25, H * 0.32))
-        parts.append(_part('Stick', 'Stick', 'stick', W * 0.27, H * 0.42, W * 0.12, H * 0.26, '#ffd23f'))
+        bones.append(_bone('Stick', 'R_Arm', W * 0.25, H * (top - 0.04 - torso * 0.8)))
+        parts.append(_part('Stick', 'Stick', 'stick', W * 0.27, H * (top - 0.04 - torso * 0.6), W * 0.12,
+                           H * torso * 0.8, '#ffd23f'))
+    return bones, parts
+
+
+def lying(W, H, p):
+    """A sleeping child lying on its back, head on the left, under the blanket line."""
+    skin = p.get('skin', '#ffd8b5')
+    hair = p.get('hair', '#5d4037')
+    c = p.get('color', '#90caf9')
+    bones = [
+        _bone('root', None, 0, 0),
+        _bone('body', 'root', 0, H * 0.3),
+        _bone('head', 'body', -W * 0.32, H * 0.45),
+        _bone('L_Eye_Ball', 'head', -W * 0.35, H * 0.55),
+        _bone('R_Eye_Ball', 'head', -W * 0.28, H * 0.55),
+        _bone('L_Arm', 'body', -W * 0.1, H * 0.55),
+        _bone('R_Arm', 'body', W * 0.05, H * 0.55),
+    ]
+    parts = [
+        _part('Body', 'body', 'ellipse', W * 0.1, H * 0.4, W * 0.75, H * 0.6, c),
+        _part('Hair_Back', 'head', 'hair', -W * 0.36, H * 0.5, W * 0.3, H * 0.75, hair),
+        _part('Head', 'head', 'face', -W * 0.32, H * 0.5, W * 0.24, H * 0.62, skin),
+        _part('L_Eye_Ball', 'L_Eye_Ball', 'eye', -W * 0.36, H * 0.56, W * 0.05, H * 0.08, '#ffffff'),
+        _part('R_Eye_Ball', 'R_Eye_Ball', 'eye', -W * 0.28, H * 0.56, W * 0.05, H * 0.08, '#ffffff'),
+        _part('L_Arm', 'L_Arm', 'limb', -W * 0.1, H * 0.62, W * 0.18, H * 0.14, skin),
+        _part('R_Arm', 'R_Arm', 'limb', W * 0.05, H * 0.62, W * 0.18, H * 0.14, skin),
+    ]
     return bones, parts
 
 
@@ -198,6 +246,8 @@ def animal(W, H, p):
     c = p.get('color', '#ffb74d')
     kind = p.get('character')
     head = 'cathead' if kind == 'cat' else 'doghead'
+    if p.get('pose') == 'sit':
+        return sitting(W, H, p, c, head)
     bones = [
         _bone('root', None, 0, 0),
         _bone('body', 'root', 0, H * 0.3),
@@ -223,6 +273,35 @@ def animal(W, H, p):
         bones.append(_bone('ear', 'head', W * 0.22, H * 0.86))
         parts.insert(4, _part('L_Ear', 'ear', 'ear', W * 0.02, H * 0.74, W * 0.14, H * 0.3, c))
         parts.append(_part('R_Ear', 'ear', 'ear', W * 0.44, H * 0.74, W * 0.14, H * 0.3, c))
+    return bones, parts
+
+
+def sitting(W, H, p, c, head):
+    """An animal sitting up and facing us: body below, head on top, tail to one side."""
+    bones = [
+        _bone('root', None, 0, 0),
+        _bone('body', 'root', 0, H * 0.2),
+        _bone('head', 'body', 0, H * 0.58),
+        _bone('L_Eye_Ball', 'head', -W * 0.12, H * 0.76),
+        _bone('R_Eye_Ball', 'head', W * 0.12, H * 0.76),
+        _bone('tail', 'body', -W * 0.3, H * 0.15),
+        _bone('L_Leg', 'body', -W * 0.15, H * 0.08),
+        _bone('R_Leg', 'body', W * 0.15, H * 0.08),
+        _bone('ear', 'head', 0, H * 0.9),
+    ]
+    parts = [
+        _part('Tail', 'tail', 'tail', -W * 0.36, H * 0.22, W * 0.26, H * 0.24, c),
+        _part('Body', 'body', 'ellipse', 0, H * 0.3, W * 0.7, H * 0.5, c),
+        _part('L_Leg', 'L_Leg', 'limb', -W * 0.15, H * 0.07, W * 0.16, H * 0.14, shade(c, 0.9)),
+        _part('R_Leg', 'R_Leg', 'limb', W * 0.15, H * 0.07, W * 0.16, H * 0.14, shade(c, 0.9)),
+        _part('L_Ear', 'ear', 'ear', -W * 0.3, H * 0.72, W * 0.18, H * 0.26, c),
+        _part('R_Ear', 'ear', 'ear', W * 0.3, H * 0.72, W * 0.18, H * 0.26, c),
+        _part('Head', 'head', head, 0, H * 0.74, W * 0.62, H * 0.42, c),
+        _part('L_Eye_Ball', 'L_Eye_Ball', 'eye', -W * 0.12, H * 0.78, W * 0.12, H * 0.08, '#ffffff',
+              iris=p.get('iris', '#3e2723')),
+        _part('R_Eye_Ball', 'R_Eye_Ball', 'eye', W * 0.12, H * 0.78, W * 0.12, H * 0.08, '#ffffff',
+              iris=p.get('iris', '#3e2723')),
+    ]
     return bones, parts
 
 
@@ -484,9 +563,10 @@ def build(entry):
         bone = xs.get('bone', 'root')
         if bone not in byname:
             raise ValueError('slot "%s" has unknown bone "%s"' % (xs['name'], bone))
+        paint = dict(xs.get('paint', {'draw': 'star'}))
+        color = paint.pop('color', xs.get('color', '#ffd23f'))
         parts.append(_part(xs['name'], bone, xs.get('kind', 'paint'), xs.get('x', 0) * W,
-                           xs.get('y', 0.5) * H, xs.get('w', 0.2) * W, xs.get('h', 0.2) * H,
-                           xs.get('color', '#ffd23f'), **xs.get('paint', {'draw': 'star'})))
+                           xs.get('y', 0.5) * H, xs.get('w', 0.2) * W, xs.get('h', 0.2) * H, color, **paint))
     # things a character carries: one slot on the hand, one attachment per item; an animation
     # whose name contains the item's key shows it
     items = entry.get('items', {})
