@@ -1,0 +1,226 @@
+// The desktop window under a real X display (run through xvfb-run): size fitted to the screen,
+// resizing, minimising, closing, and window input turned into touches and back keys.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+
+#include "engine/director.h"
+#include "engine/gl_view.h"
+#include "engine/renderer.h"
+#include "engine/texture.h"
+#include "engine/touch.h"
+
+using namespace eng;
+
+namespace {
+
+struct Recorder : TouchDelegate, BackKeyDelegate {
+  struct Event { char phase; int id; Vec2 view; };
+  std::vector<Event> events;
+  int backs = 0;
+  void touchesBegan(const TouchList& t) override { add('b', t); }
+  void touchesMoved(const TouchList& t) override { add('m', t); }
+  void touchesEnded(const TouchList& t) override { add('e', t); }
+  void keyBackClicked() override { ++backs; }
+  void add(char p, const TouchList& t) {
+    for (Touch* x : t) events.push_back({p, x->getID(), x->getLocationInView()});
+  }
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run this under xvfb-run";
+    Director::get().setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
+    view = GLView::createWindow("Tindlewick", 0, 0);
+    ASSERT_NE(view, nullptr);
+    win = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(win, nullptr);
+    ev.onBackground = [this] { ++background; };
+    ev.onForeground = [this] { ++foreground; };
+    ev.onQuit = [this] { ++quit; };
+    TouchDispatcher::get().addStandardDelegate(&rec, 0);
+    BackKeyDispatcher::get().add(&rec);
+  }
+  void TearDown() override {
+    TouchDispatcher::get().removeDelegate(&rec);
+    BackKeyDispatcher::get().remove(&rec);
+    GLView::destroyCurrent();
+    Director::get().reset();
+  }
+  void pump(int frames = 5) {
+    for (int i = 0; i < frames; ++i) {
+      view->pollEvents(ev);
+      Renderer* r = view->renderer();
+      r->beginFrame(Color4F(0.2f, 0.4f, 0.6f, 1));
+      r->endFrame();
+      view->swapBuffers();
+      SDL_Delay(5);
+    }
+  }
+  void push(SDL_Event e) {
+    e.common.timestamp = SDL_GetTicks();
+    SDL_PushEvent(&e);
+  }
+  void windowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(win);
+    e.window.event = what;
+    push(e);
+  }
+  GLView* view = nullptr;
+  SDL_Window* win = nullptr;
+  WindowEvents ev;
+  int background = 0, foreground = 0, quit = 0;
+  Recorder rec;
+};
+
+struct SDLQuit : ::testing::Environment {
+  void TearDown() override { SDL_Quit(); }
+};
+const auto* kQuit = ::testing::AddGlobalTestEnvironment(new SDLQuit);
+
+}  // namespace
+
+// libdbus (opened by SDL's X11 video for the screen saver and input methods) keeps a cache
+// it frees only in dbus_shutdown, which SDL leaves alone.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+TEST_F(WindowTest, OpensPortraitFittedToTheScreenWithItsTitle) {
+  EXPECT_TRUE(view->isWindow());
+  EXPECT_STREQ(SDL_GetWindowTitle(win), "Tindlewick");
+  Size f = view->frameSize();
+  SDL_Rect usable;
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+  EXPECT_LE(f.width, float(usable.w));
+  EXPECT_LE(f.height, float(usable.h));
+  EXPECT_NEAR(f.width / f.height, 768.0 / 1024.0, 0.01);
+  EXPECT_EQ(Director::get().getFrameSize(), f);
+  EXPECT_TRUE(SDL_GetWindowFlags(win) & SDL_WINDOW_RESIZABLE);
+  pump();
+  RefPtr<Image> shot(view->readPixels());
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->width(), int(f.width));
+  EXPECT_NEAR(shot->pixel(5, 5).b, 153, 2);
+}
+
+TEST_F(WindowTest, ResizeMinimiseRestoreAndClose) {
+  SDL_SetWindowSize(win, 400, 500);
+  pump(20);
+  EXPECT_EQ(view->frameSize(), Size(400, 500));
+  EXPECT_EQ(Director::get().getFrameSize(), Size(400, 500));
+  Vec2 centre = Director::get().frameToView(Vec2(200, 250));
+  EXPECT_NEAR(centre.x, 384, 0.5);
+  EXPECT_NEAR(centre.y, 512, 0.5);
+  RefPtr<Image> shot(view->readPixels());
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->width(), 400);
+
+  SDL_MinimizeWindow(win);   // without a window manager nothing may happen: no error either way
+  pump(5);
+  SDL_RestoreWindow(win);
+  pump(5);
+  background = foreground = 0;
+  windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+  windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);    // already in the background: not twice
+  pump(2);
+  EXPECT_EQ(background, 1);
+  windowEvent(SDL_WINDOWEVENT_RESTORED);
+  pump(2);
+  EXPECT_EQ(foreground, 1);
+  windowEvent(SDL_WINDOWEVENT_CLOSE);
+  pump(1);
+  EXPECT_EQ(quit, 1);
+}
+
+TEST_F(WindowTest, MouseFingersWheelAndBackKeysBecomeEngineInput) {
+  SDL_SetWindowSize(win, 384, 512);   // half the design size: window pixels x 2 = design units
+  pump(20);
+  ASSERT_EQ(view->frameSize(), Size(384, 512));
+  auto mouse = [&](Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.windowID = SDL_GetWindowID(win); e.motion.which = which; e.motion.x = x; e.motion.y = y;
+      e.motion.state = SDL_BUTTON_LMASK;
+    } else {
+      e.button.windowID = SDL_GetWindowID(win); e.button.which = which; e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = x; e.button.y = y; e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    }
+    push(e);
+  };
+  mouse(SDL_MOUSEBUTTONDOWN, 10, 20);
+  mouse(SDL_MOUSEMOTION, 30, 40);
+  mouse(SDL_MOUSEBUTTONUP, 30, 40);
+  mouse(SDL_MOUSEBUTTONDOWN, 50, 50, SDL_TOUCH_MOUSEID);   // made up by SDL from a touch: ignored
+  pump(1);
+  ASSERT_EQ(rec.events.size(), 3u);
+  EXPECT_EQ(rec.events[0].phase, 'b');
+  EXPECT_EQ(rec.events[0].id, 0);
+  EXPECT_NEAR(rec.events[0].view.x, 20, 0.5);
+  EXPECT_NEAR(rec.events[0].view.y, 40, 0.5);
+  EXPECT_EQ(rec.events[2].phase, 'e');
+  EXPECT_NEAR(rec.events[2].view.x, 60, 0.5);
+
+  rec.events.clear();
+  auto finger = [&](Uint32 type, SDL_FingerID f, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1; e.tfinger.fingerId = f; e.tfinger.x = x; e.tfinger.y = y;
+    push(e);
+  };
+  finger(SDL_FINGERDOWN, 77, 0.5f, 0.5f);
+  finger(SDL_FINGERDOWN, 99, 0.25f, 0.75f);
+  finger(SDL_FINGERUP, 77, 0.5f, 0.5f);
+  finger(SDL_FINGERUP, 99, 0.25f, 0.75f);
+  pump(1);
+  ASSERT_EQ(rec.events.size(), 4u);
+  EXPECT_NE(rec.events[0].id, rec.events[1].id);
+  EXPECT_NEAR(rec.events[1].view.x, 192, 0.5);
+  EXPECT_NEAR(rec.events[1].view.y, 768, 0.5);
+
+  // One wheel notch up: two fingers appear around the pointer and move apart, then lift.
+  rec.events.clear();
+  SDL_WarpMouseInWindow(win, 192, 256);
+  pump(2);
+  rec.events.clear();
+  SDL_Event w{};
+  w.type = SDL_MOUSEWHEEL;
+  w.wheel.windowID = SDL_GetWindowID(win);
+  w.wheel.y = 1;
+  w.wheel.preciseY = 1;
+  push(w);
+  pump(10);
+  int began = 0, ended = 0;
+  float firstGap = -1, lastGap = -1;
+  std::map<int, Vec2> at;
+  for (auto& e : rec.events) {
+    began += e.phase == 'b';
+    ended += e.phase == 'e';
+    at[e.id] = e.view;
+    if (at.size() == 2) {
+      float gap = at.begin()->second.distance(at.rbegin()->second);
+      if (firstGap < 0) firstGap = gap;
+      lastGap = gap;
+    }
+  }
+  EXPECT_EQ(began, 2);
+  EXPECT_EQ(ended, 2);
+  EXPECT_GT(lastGap, firstGap);
+  Vec2 mid = (at.begin()->second + at.rbegin()->second) * 0.5f;
+  EXPECT_NEAR(mid.x, 384, 3);
+  EXPECT_NEAR(mid.y, 512, 3);
+
+  for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_AC_BACK, SDLK_a}) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = SDL_GetWindowID(win);
+    e.key.keysym.sym = k;
+    push(e);
+  }
+  pump(1);
+  EXPECT_EQ(rec.backs, 3);
+}
