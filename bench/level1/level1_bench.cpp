@@ -1,0 +1,86 @@
+// Level 1 scene: how long building it takes (scene, textures, skeletons, first frame) and how
+// much memory it holds while it runs.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "App/Globals.h"
+#include "App/SceneRegistry.h"
+#include "Levels/Phase1.h"
+#include "engine/application.h"
+#include "engine/director.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/texture.h"
+
+namespace {
+
+void SetUpEngine() {
+  eng::RunOptions o;
+  o.assetsDir = TW_ASSET_DIR;
+  o.seed = 1;
+  eng::Driver::setUpHeadless(o);
+  eng::setLogQuiet(true);
+  ResetGlobalsForTests();
+  My_ScreenSize = eng::Size(768, 1024);
+  isIphone5 = true;
+  I5_Height = 44;
+  BTN_SCALE_X = 1.26f;
+  BTN_SCALE_Y = 0.74f;
+  eng::Director::get().setDesignResolutionSize(768, 1024, eng::ResolutionPolicy::ExactFit);
+  ClearSceneRegistry();
+  RegisterScreenScenes();
+  RegisterLevelScenes();
+}
+
+// Peak resident set of the process so far, in KiB (VmHWM).
+long PeakRssKiB() {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return -1;
+  char line[256];
+  long kib = -1;
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, "VmHWM:", 6) == 0) kib = std::strtol(line + 6, nullptr, 10);
+  std::fclose(f);
+  return kib;
+}
+
+size_t HeapInUse() { return mallinfo2().uordblks; }
+
+// Cold build: an empty texture cache each time, as when the level screen opens level 1.
+void BM_Phase1SceneBuild(benchmark::State& state) {
+  SetUpEngine();
+  size_t held = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    eng::TextureCache::get().removeAll();
+    const size_t before = HeapInUse();
+    state.ResumeTiming();
+    eng::Director::get().runWithScene(Phase1::scene());
+    eng::Driver::step();   // first frame: enter, schedules, actions
+    state.PauseTiming();
+    held = HeapInUse() - before;
+    eng::Director::get().reset();
+    state.ResumeTiming();
+  }
+  state.counters["heap_held_MiB"] = double(held) / (1024.0 * 1024.0);
+  state.counters["peak_rss_MiB"] = double(PeakRssKiB()) / 1024.0;
+  eng::Driver::tearDown();
+}
+BENCHMARK(BM_Phase1SceneBuild)->Unit(benchmark::kMillisecond);
+
+// One virtual second of the running level (60 frames), headless.
+void BM_Phase1Frames(benchmark::State& state) {
+  SetUpEngine();
+  eng::Director::get().runWithScene(Phase1::scene());
+  eng::Driver::step();
+  for (auto _ : state) eng::Driver::step(60);
+  state.counters["peak_rss_MiB"] = double(PeakRssKiB()) / 1024.0;
+  eng::Driver::tearDown();
+}
+BENCHMARK(BM_Phase1Frames)->Unit(benchmark::kMillisecond);
+
+}  // namespace
