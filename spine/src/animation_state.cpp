@@ -21,7 +21,7 @@ bool TrackEntry::isComplete() const { return trackTime >= animationEnd - animati
 
 AnimationState::~AnimationState() = default;
 
-TrackEntry* AnimationState::newEntry(int track, Animation* animation, bool loop, TrackEntry*) {
+TrackEntry* AnimationState::newEntry(int track, Animation* animation, bool loop) {
   auto e = std::make_unique<TrackEntry>();
   e->animation = animation;
   e->trackIndex = track;
@@ -72,7 +72,7 @@ TrackEntry* AnimationState::setAnimation(int track, Animation* animation, bool l
     disposeQueue(cur->next);
     cur->next = nullptr;
   }
-  TrackEntry* e = newEntry(track, animation, loop, nullptr);
+  TrackEntry* e = newEntry(track, animation, loop);
   setCurrent(track, e);
   drain();
   return e;
@@ -82,7 +82,7 @@ TrackEntry* AnimationState::addAnimation(int track, Animation* animation, bool l
   if (track < 0 || !animation) return nullptr;
   TrackEntry* last = size_t(track) < tracks_.size() ? tracks_[size_t(track)] : nullptr;
   while (last && last->next) last = last->next;
-  TrackEntry* e = newEntry(track, animation, loop, last);
+  TrackEntry* e = newEntry(track, animation, loop);
   if (!last) {
     setCurrent(track, e);
     e->delay = std::max(0.0f, delay);

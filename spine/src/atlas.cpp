@@ -86,7 +86,7 @@ AtlasFilter filterFrom(const std::string& s) {
 }  // namespace
 
 std::unique_ptr<Atlas> Atlas::parse(const std::string& text, const std::string& dir,
-                                    const TextureLoader& loader) {
+                                    const TextureLoader& loader, const std::string& source) {
   auto atlas = std::make_unique<Atlas>();
   std::istringstream in(text);
   std::string raw;
@@ -95,7 +95,7 @@ std::unique_ptr<Atlas> Atlas::parse(const std::string& text, const std::string& 
   bool expectPage = true;
   int lineNo = 0;
   auto fail = [&](const std::string& why) {
-    eng::log("spine: atlas line %d: %s", lineNo, why.c_str());
+    eng::log("spine: atlas \"%s\" line %d: %s", source.empty() ? "(memory)" : source.c_str(), lineNo, why.c_str());
     return std::unique_ptr<Atlas>();
   };
   std::vector<AtlasPage*> toLoad;
@@ -216,7 +216,7 @@ std::unique_ptr<Atlas> Atlas::fromFile(const std::string& path, const TextureLoa
   std::stringstream ss;
   ss << f.rdbuf();
   const size_t slash = path.find_last_of('/');
-  return parse(ss.str(), slash == std::string::npos ? "" : path.substr(0, slash), loader);
+  return parse(ss.str(), slash == std::string::npos ? "" : path.substr(0, slash), loader, path);
 }
 
 AtlasRegion* Atlas::findRegion(const std::string& name, int index) const {

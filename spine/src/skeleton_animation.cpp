@@ -92,11 +92,8 @@ bool SkeletonAnimation::initWithFile(const std::string& jsonFile, const std::str
     if (page.magFilter == AtlasFilter::Nearest) tex->setAliasTexParameters();
     else tex->setAntiAliasTexParameters();
     return tex;
-  });
-  if (!atlas) {
-    eng::log("spine: atlas \"%s\" is malformed; \"%s\" stays empty", atlasFile.c_str(), jsonFile.c_str());
-    return false;
-  }
+  }, atlasFile);
+  if (!atlas) return false;   // the reader logged why
   auto data = SkeletonData::readJson(files.getString(jsonFile), atlas.get(), scale, jsonFile);
   if (!data) return false;   // the reader logged why
   atlas_ = std::move(atlas);

@@ -608,7 +608,7 @@ class JsonReader {
             }
             add(std::move(tl));
           } else if (n == "color" || n == "rgba") {
-            add(readColorTimeline(*t, slot->index, n == "color" ? "color" : "color", {0, 1, 2, 3}, false));
+            add(readColorTimeline(*t, slot->index, "color", {0, 1, 2, 3}, false));
           } else if (n == "twoColor" || n == "rgba2") {
             add(readColorTimeline(*t, slot->index, "light", {0, 1, 2, 3}, false));
           } else if (n == "rgb" || n == "rgb2") {

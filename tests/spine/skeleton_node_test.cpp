@@ -175,7 +175,8 @@ TEST_F(SkeletonNodeTest, BadFilesGiveAnEmptyNode) {
     ASSERT_NE(g, nullptr);
     scene->addChild(g);
     EXPECT_EQ(g->isLoaded(), c.loads) << c.json << " " << c.atlas;
-    EXPECT_GE(log.lines.size(), 1u) << c.json << " " << c.atlas;
+    if (c.loads) EXPECT_GE(log.lines.size(), 1u) << c.json << " " << c.atlas;
+    else EXPECT_EQ(log.lines.size(), 1u) << c.json << " " << c.atlas;   // one clear line
     // Everything stays harmless on it.
     g->setAnimation(1, "walk", true);
     g->addAnimation(1, "Idle", false);

@@ -73,7 +73,7 @@ class AnimationState {
 
  private:
   struct Pending { TrackEntry* entry; EventType type; Event event; };
-  TrackEntry* newEntry(int track, Animation* animation, bool loop, TrackEntry* last);
+  TrackEntry* newEntry(int track, Animation* animation, bool loop);
   void setCurrent(int track, TrackEntry* entry);
   void disposeQueue(TrackEntry* first);
   void queue(TrackEntry* e, EventType t, const Event* ev = nullptr);

@@ -54,9 +54,9 @@ class Atlas {
   using TextureLoader = std::function<eng::Ref*(AtlasPage& page, const std::string& imagePath)>;
 
   // Parses atlas text. dir is prepended to page names for the loader ("" = none). On a syntax
-  // error: one log line and null.
+  // error: one log line (naming source) and null.
   static std::unique_ptr<Atlas> parse(const std::string& text, const std::string& dir,
-                                      const TextureLoader& loader = {});
+                                      const TextureLoader& loader = {}, const std::string& source = "");
   // Reads a file from a plain path (page images relative to its directory).
   static std::unique_ptr<Atlas> fromFile(const std::string& path, const TextureLoader& loader = {});
 
