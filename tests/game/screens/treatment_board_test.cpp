@@ -115,11 +115,14 @@ TEST_F(TreatmentBoardTest, ReportsTickOnceButBurstEachTime) {
 }
 
 TEST_F(TreatmentBoardTest, PressesThatDoNothing) {
+  // The open card's background covers the board button, so these presses come straight
+  // from the button's handler.
   Open();
   Driver::advance(0.5);
-  Open();                             // while opening
+  board->TreatmentAction();           // while opening
   Driver::advance(1.0);
-  Open();                             // while open
+  ASSERT_TRUE(board->isOpen());
+  board->TreatmentAction();           // while open
   EXPECT_EQ(CountPlays("PopUp Window Entry.mp3"), 1u);
   board->CloseTreatmentBoard();
   Driver::advance(1.0);
