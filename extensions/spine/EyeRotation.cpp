@@ -39,7 +39,6 @@ bool SkeletonAnimation::EyeRotation_setTexture(const std::string& imageFile, con
   region->u2 = 1;
   region->v2 = 1;
   atlas->addRegion(std::move(region));
-  adoptAtlas(std::move(atlas));
 
   // Placed like what the slot shows now (a slot showing nothing: at the bone's origin).
   auto att = std::make_unique<RegionAttachment>(slotName);
@@ -64,8 +63,7 @@ bool SkeletonAnimation::EyeRotation_setTexture(const std::string& imageFile, con
   att->regionOffsetX = std::trunc(dx);   // whole pixels, as the atlas has them
   att->regionOffsetY = std::trunc(dy);
   att->updateOffset();
-  slot->setAttachment(adoptAttachment(std::move(att)));
-  refreshBounds();
+  showOwnedAttachment(*slot, std::move(att), std::move(atlas));
   return true;
 }
 

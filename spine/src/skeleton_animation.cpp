@@ -294,14 +294,21 @@ void SkeletonAnimation::draw(eng::Renderer& renderer, const eng::AffineTransform
   }
 }
 
-Atlas* SkeletonAnimation::adoptAtlas(std::unique_ptr<Atlas> atlas) {
-  extraAtlases_.push_back(std::move(atlas));
-  return extraAtlases_.back().get();
-}
-
-Attachment* SkeletonAnimation::adoptAttachment(std::unique_ptr<Attachment> attachment) {
-  extraAttachments_.push_back(std::move(attachment));
-  return extraAttachments_.back().get();
+Attachment* SkeletonAnimation::showOwnedAttachment(Slot& slot, std::unique_ptr<Attachment> attachment,
+                                                   std::unique_ptr<Atlas> atlas) {
+  Attachment* a = attachment.get();
+  slot.setAttachment(a);
+  // Only this slot ever showed the previous one (skins do not hold it), so it can go now.
+  for (Owned& o : owned_) {
+    if (o.slot != &slot) continue;
+    o.atlas = std::move(atlas);
+    o.attachment = std::move(attachment);
+    refreshBounds();
+    return a;
+  }
+  owned_.push_back({&slot, std::move(atlas), std::move(attachment)});
+  refreshBounds();
+  return a;
 }
 
 }  // namespace spine

@@ -357,6 +357,14 @@ TEST_F(SkeletonNodeTest, SlotTextureShowsOnlyTheLatestImage) {
   EXPECT_EQ(withB, 1);
   EXPECT_EQ(withA, 0);
 
+  // Following the touch calls it on every move: what the earlier calls made is released.
+  for (int i = 0; i < 500; ++i) {
+    ASSERT_TRUE(g->EyeRotation_setTexture(i % 2 ? "eyeA.png" : "eyeB.png", "eye", float(i % 5), 0));
+    if (i % 50 == 0) g->visit(r, eng::AffineTransform::identity(), 255);
+  }
+  EXPECT_EQ(g->ownedAttachmentCount(), 1u);
+  att = dynamic_cast<spine::RegionAttachment*>(eye->getAttachment());
+
   LogCapture log;
   EXPECT_FALSE(g->EyeRotation_setTexture("eyeA.png", "no slot", 0, 0));
   EXPECT_FALSE(g->EyeRotation_setTexture("absent.png", "eye", 0, 0));

@@ -94,10 +94,12 @@ class SkeletonAnimation : public eng::Node {
   // textures' premultiplication; colours are skeleton x slot x attachment x node tint/opacity.
   void draw(eng::Renderer& renderer, const eng::AffineTransform& nodeToWorld, uint8_t opacity) override;
 
-  // Keeps objects made at run time for this skeleton (extra atlases and attachments) alive as
-  // long as the node.
-  Atlas* adoptAtlas(std::unique_ptr<Atlas> atlas);
-  Attachment* adoptAttachment(std::unique_ptr<Attachment> attachment);
+  // Shows an attachment made at run time in the slot. The node owns it, and the atlas holding its
+  // image, until the same slot gets another one this way (the previous one is then released:
+  // nothing else refers to it) or the node goes. Returns the attachment.
+  Attachment* showOwnedAttachment(Slot& slot, std::unique_ptr<Attachment> attachment,
+                                  std::unique_ptr<Atlas> atlas);
+  size_t ownedAttachmentCount() const { return owned_.size(); }
 
  protected:
   bool initWithFile(const std::string& jsonFile, const std::string& atlasFile, float scale);
@@ -109,8 +111,12 @@ class SkeletonAnimation : public eng::Node {
   std::unique_ptr<SkeletonData> data_;
   std::unique_ptr<Skeleton> skeleton_;
   std::unique_ptr<AnimationState> state_;
-  std::vector<std::unique_ptr<Atlas>> extraAtlases_;
-  std::vector<std::unique_ptr<Attachment>> extraAttachments_;
+  struct Owned {
+    const Slot* slot;
+    std::unique_ptr<Atlas> atlas;
+    std::unique_ptr<Attachment> attachment;
+  };
+  std::vector<Owned> owned_;
   std::function<void(TrackEntry*)> onStart_, onEnd_, onComplete_;
   std::function<void(TrackEntry*, const Event&)> onEvent_;
   eng::Rect bounds_;
