@@ -119,6 +119,36 @@ def _stamp_path(out, name):
     return os.path.join(out, STAMPS, hashlib.sha1(name.encode('utf-8')).hexdigest())
 
 
+INDEX = '.index.json'
+
+
+def write_index(entries, out):
+    """A list of every file the pack holds with what the game relies on (for the tests)."""
+    items = []
+    for e in entries:
+        it = {'name': e['name'], 'kind': e['kind'], 'scene': e['scene'], 'files': manifest.outputs(e)}
+        if e.get('_pattern'):
+            it['pattern'] = e['_pattern']
+        if e['kind'] == 'voice':
+            it['text'] = e.get('text')
+            if e.get('duration') is not None:
+                it['duration'] = e['duration']
+        if e['kind'] == 'image' and 'size' in e:
+            it['size'] = e['size']
+        if e['kind'] == 'skeleton':
+            it['animations'] = e['animations']
+            uses = e.get('uses', {})
+            it['bones'] = sorted(set(uses.get('bones', [])) | {b['name'] for b in e.get('bones', [])})
+            it['slots'] = sorted(set(uses.get('slots', [])) | {s['name'] for s in e.get('slots', [])})
+        if e['kind'] == 'strings':
+            it['keys'] = sorted(e['strings'])
+        items.append(it)
+    tmp = os.path.join(out, INDEX + '.tmp')
+    with open(tmp, 'w', encoding='utf-8') as f:
+        json.dump({'assets': items}, f, indent=0, ensure_ascii=False)
+    os.replace(tmp, os.path.join(out, INDEX))
+
+
 def generate(mdir, out, jobs=None, override=None, only=None, force=False, quiet=False):
     entries = manifest.load(mdir)
     os.makedirs(os.path.join(out, STAMPS), exist_ok=True)
@@ -168,6 +198,7 @@ def generate(mdir, out, jobs=None, override=None, only=None, force=False, quiet=
                     continue
                 with open(_stamp_path(out, e['name']), 'w', encoding='utf-8') as f:
                     f.write(h + '\n')
+    write_index(entries, out)
     # real artwork wins over generated files of the same name
     for n in sorted(current_overrides):
         shutil.copyfile(os.path.join(override, n), os.path.join(out, n))
