@@ -9,8 +9,11 @@
 #include "engine/jni_helper.h"
 #include "engine/notification.h"
 
+#include <string>
+
 namespace {
 AppDelegate* g_app = nullptr;
+std::string g_dataDir;   // the player's data folder, as the host names it
 }  // namespace
 
 bool TwJniAppLaunched() { return g_app != nullptr; }
@@ -22,6 +25,10 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
   return JNI_VERSION_1_4;
 }
 
+JNIEXPORT void JNICALL Java_com_tindlewick_engine_EngineRenderer_nativeSetDataDir(JNIEnv*, jclass, jstring dir) {
+  g_dataDir = eng::JniHelper::jstring2string(dir);
+}
+
 JNIEXPORT void JNICALL Java_com_tindlewick_engine_EngineRenderer_nativeInit(JNIEnv*, jclass, jint w, jint h) {
   if (!g_app) {
     // First surface: the engine comes up at the surface's size and the game launches.
@@ -29,6 +36,8 @@ JNIEXPORT void JNICALL Java_com_tindlewick_engine_EngineRenderer_nativeInit(JNIE
     options.headless = true;
     options.windowW = w;
     options.windowH = h;
+    // Never a scratch folder: the store must survive from one launch to the next.
+    options.dataDir = g_dataDir.empty() ? eng::defaultDataDir() : g_dataDir;
     eng::Driver::setUpHeadless(options);
     eng::Director::get().setFrameSize(float(w), float(h));
     TwRegisterLinkedScenes();

@@ -6,6 +6,10 @@
 extern "C" {
 // Load hook: hands the VM to the engine; returns JNI_VERSION_1_4.
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* reserved);
+// Where the player's data (the store, the shared picture) lives; before the first surface. Without
+// it the desktop's default data folder is used.
+JNIEXPORT void JNICALL Java_com_tindlewick_engine_EngineRenderer_nativeSetDataDir(JNIEnv* env, jclass cls,
+                                                                                jstring dir);
 // Surface ready (each time the host's GL surface is created): the first call launches the game.
 JNIEXPORT void JNICALL Java_com_tindlewick_engine_EngineRenderer_nativeInit(JNIEnv* env, jclass cls,
                                                                            jint width, jint height);

@@ -61,9 +61,18 @@ inline std::string LocalizationPlist() {
 
 class ShellTest : public ::testing::Test {
  protected:
+  // The asset folder of this process, removed again when the process ends.
+  struct TempFolder {
+    std::string path;
+    ~TempFolder() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  };
   static std::string assets() {
+    static TempFolder folder{MakeTempDir("assets")};
     static std::string dir = [] {
-      std::string d = MakeTempDir("assets");
+      const std::string& d = folder.path;
       for (const char* s : {"A.mp3", "B.mp3", "C.mp3", "Tap button.mp3", "Other button.mp3",
                             "MAIN SCREEN.mp3", "particle1.mp3", "level finish particle.mp3"})
         WriteFile(d + "/" + s, "not really audio");

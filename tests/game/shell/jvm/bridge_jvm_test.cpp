@@ -231,14 +231,22 @@ TEST_F(JvmBridgeTest, ShareCallbackLogs) {
 
 TEST_F(JvmBridgeTest, SurfaceHookLaunchesOnceThenOnlyReloads) {
   ASSERT_FALSE(TwJniAppLaunched());
+  // The player's earlier choice is in the store of the host's data folder and must survive.
+  eng::UserDefault::get().setBoolForKey("IsLocalAppLanguage", true);
+  eng::UserDefault::get().setIntegerForKey("MyMultiLanguageID", 19);
+  eng::UserDefault::get().flush();
+  jstring dir = env_->NewStringUTF(dataDir_.c_str());
+  Java_com_tindlewick_engine_EngineRenderer_nativeSetDataDir(env_, nullptr, dir);
+  env_->DeleteLocalRef(dir);
   Java_com_tindlewick_engine_EngineRenderer_nativeInit(env_, nullptr, 1080, 1920);
   ASSERT_TRUE(TwJniAppLaunched());
+  EXPECT_EQ(LanguageID, 19);
   EXPECT_EQ(eng::Director::get().getFrameSize(), eng::Size(1080, 1920));
   EXPECT_FALSE(isIphone);
   EXPECT_TRUE(isIphone5);
   std::vector<std::string> launch = Drain();
   const std::vector<std::string> expected = {
-      std::string("setTrackerWithTrackingId:") + TrackingId(), "call_multilang:" + std::to_string(LanguageID),
+      std::string("setTrackerWithTrackingId:") + TrackingId(), "call_multilang:19",
       std::string("setTrackerWithTrackingId:") + TrackingId(), "hideMore"};
   EXPECT_EQ(launch, expected);
 
@@ -262,6 +270,7 @@ TEST_F(JvmBridgeTest, JniLibraryExportsItsEntryPoints) {
   void* lib = dlopen(TW_JNI_LIBRARY, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(lib, nullptr) << dlerror();
   for (const char* sym : {"JNI_OnLoad", "Java_com_tindlewick_engine_EngineRenderer_nativeInit",
+                          "Java_com_tindlewick_engine_EngineRenderer_nativeSetDataDir",
                           "Java_com_tindlewick_engine_EngineRenderer_nativeRender",
                           "Java_com_tindlewick_game_AndroidJNI_ScaleMyView",
                           "Java_com_tindlewick_game_AndroidJNI_saveShareCallback"}) {
