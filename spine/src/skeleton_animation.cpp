@@ -220,6 +220,7 @@ eng::Rect SkeletonAnimation::getWorldBoundingBox() const { return getNodeToWorld
 
 void SkeletonAnimation::update(float dt) {
   if (!skeleton_) return;
+  eng::RefPtr<SkeletonAnimation> keep(this);   // a listener may remove this node from its parent
   state_->update(dt);
   state_->apply(*skeleton_);
   skeleton_->updateWorldTransform();

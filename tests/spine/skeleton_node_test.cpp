@@ -391,3 +391,17 @@ TEST_F(SkeletonNodeTest, SceneDumpShowsFileTracksAndDrawnBox) {
   EXPECT_EQ((*found)["tracks"][0]["queued"], nlohmann::json::array({"Idle"}));
   EXPECT_FLOAT_EQ((*found)["bbox"][0].get<float>(), 280);   // the body's left edge, not the origin
 }
+
+TEST_F(SkeletonNodeTest, ListenersSeeCompletionsAndMayRemoveTheNode) {
+  SkeletonAnimation* g = girl();
+  std::vector<std::string> seen;
+  g->setStartListener([&](spine::TrackEntry* e) { seen.push_back("start " + e->animation->getName()); });
+  g->setCompleteListener([&](spine::TrackEntry* e) {
+    seen.push_back("complete " + e->animation->getName());
+    g->removeFromParent();   // the node goes in the middle of its own update
+  });
+  g->setAnimation(0, "Idle", false);
+  frame(40);
+  EXPECT_EQ(seen, (std::vector<std::string>{"start Idle", "complete Idle"}));
+  EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
