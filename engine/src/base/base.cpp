@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 
 #include "engine/log.h"
 
@@ -106,10 +107,12 @@ AffineTransform AffineTransform::concat(const AffineTransform& p) const {
 AffineTransform AffineTransform::inverted() const {
   float det = a * d - b * c;
   if (det == 0 || !std::isfinite(det)) {
-    // A node scaled to 0 has no inverse; points then map to its origin.
+    // A node scaled to 0 covers no point: every point maps infinitely far away, so hit tests
+    // against its content fail (instead of all landing on its origin).
+    const float inf = std::numeric_limits<float>::infinity();
     AffineTransform z;
     z.a = z.b = z.c = z.d = 0;
-    z.tx = z.ty = 0;
+    z.tx = z.ty = inf;
     return z;
   }
   float inv = 1.0f / det;

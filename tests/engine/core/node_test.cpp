@@ -136,9 +136,13 @@ TEST_F(NodeTest, ConversionsBetweenWorldAndNodeSpace) {
   EXPECT_EQ(layer->convertToWorldSpace(Vec2(0, 0)), Vec2(0, 0));
   layer->setScale(0.5f);
   EXPECT_EQ(layer->convertToWorldSpace(Vec2(0, 0)), Vec2(192, 256));
-  layer->setScale(0);   // no inverse: no crash, no NaN
-  Vec2 z = layer->convertToNodeSpace(Vec2(5, 5));
-  EXPECT_FALSE(std::isnan(z.x));
+  // Scaled to 0 (a closed popup card): no point of the screen falls inside it.
+  layer->setScale(0);
+  for (Vec2 p : {Vec2(0, 0), Vec2(384, 512), Vec2(5, 5)}) {
+    Vec2 z = layer->convertToNodeSpace(p);
+    EXPECT_FALSE(std::isnan(z.x) || std::isnan(z.y));
+    EXPECT_FALSE(Rect(0, 0, 768, 1024).containsPoint(z));
+  }
 }
 
 TEST_F(NodeTest, ClassNameIsTheDynamicTypeWithoutNamespace) {
