@@ -1,0 +1,288 @@
+"""Unit tests of the asset pack generator and of the asset checker (run by ctest)."""
+import base64
+import contextlib
+import gzip
+import io
+import json
+import os
+import plistlib
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, 'tools', 'assetgen'))
+sys.path.insert(0, HERE)
+
+import cairo  # noqa: E402
+
+from assetgen import audio, build, manifest, skeleton, strings  # noqa: E402
+import check_assets  # noqa: E402
+
+
+def write_manifest(d, files):
+    os.makedirs(d, exist_ok=True)
+    for name, doc in files.items():
+        with open(os.path.join(d, name), 'w', encoding='utf-8') as f:
+            json.dump(doc, f)
+
+
+def run_quiet(fn, *a, **kw):
+    out, err = io.StringIO(), io.StringIO()
+    with contextlib.redirect_stdout(out), contextlib.redirect_stderr(err):
+        rc = fn(*a, **kw)
+    return rc, out.getvalue(), err.getvalue()
+
+
+class ManifestTest(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp()
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp)
+
+    def load(self, *docs):
+        d = os.path.join(self.tmp, 'm%d' % len(os.listdir(self.tmp)))
+        write_manifest(d, {'f%d.json' % i: {'scene': 'S', 'assets': a} for i, a in enumerate(docs)})
+        return manifest.load(d)
+
+    def test_bad_entries_name_the_entry(self):
+        cases = [
+            ([{'kind': 'image', 'name': 'a.png'}], 'a.png'),
+            ([{'kind': 'video', 'name': 'b.mp4'}], 'unknown kind'),
+            ([{'kind': 'image', 'name': 'c.png', 'size': [0, 10]}], 'c.png'),
+            ([{'kind': 'image', 'name': 'd_%d.png', 'size': [4, 4]}], 'range'),
+            ([{'kind': 'image', 'name': 'e.png', 'range': [1, 2], 'size': [4, 4]}], 'e.png'),
+            ([{'kind': 'image', 'name': 'f.png', 'shadow_of': 'nothing.png'}], 'nothing.png'),
+            ([{'kind': 'image', 'name': 'g.jpg', 'size': [4, 4]}], 'g.jpg'),
+            ([{'kind': 'image', 'name': '../h.png', 'size': [4, 4]}], 'plain name'),
+            ([{'kind': 'voice', 'name': 'I SAY .mp3', 'duration': -1}], 'I SAY .mp3'),
+            ([{'kind': 'sfx', 'name': 'pop.mp3'}], 'recipe'),
+            ([{'kind': 'skeleton', 'name': 'Boy', 'size': [10, 10], 'animations': {}}], 'Boy'),
+            ([{'name': 'k.png', 'size': [4, 4]}], 'unknown kind'),
+        ]
+        for assets, needle in cases:
+            with self.subTest(needle=needle):
+                with self.assertRaises(manifest.ManifestError) as cm:
+                    self.load(assets)
+                self.assertIn(needle, str(cm.exception))
+
+    def test_a_name_made_twice_is_refused_across_files(self):
+        with self.assertRaises(manifest.ManifestError) as cm:
+            self.load([{'kind': 'image', 'name': 'same.png', 'size': [4, 4]}],
+                      [{'kind': 'image', 'name': 'same.png', 'size': [8, 8]}])
+        self.assertIn('same.png', str(cm.exception))
+
+    def test_numbered_families_and_name_lists_expand(self):
+        es = self.load([
+            {'kind': 'image', 'name': 'Tool_%d.png', 'range': [2, 4], 'size': [4, 4], 'caption': 'tool %d',
+             'per': {'3': {'size': [6, 6]}}},
+            {'kind': 'voice', 'duration': 1.5, 'names': ['A .mp3', {'name': 'B .mp3', 'text': 'bee'}]},
+        ])
+        by = {e['name']: e for e in es}
+        self.assertEqual(sorted(by), ['A .mp3', 'B .mp3', 'Tool_2.png', 'Tool_3.png', 'Tool_4.png'])
+        self.assertEqual(by['Tool_4.png']['caption'], 'tool 4')
+        self.assertEqual(by['Tool_3.png']['size'], [6, 6])
+        self.assertEqual(by['Tool_2.png']['size'], [4, 4])
+        self.assertEqual(by['B .mp3']['text'], 'bee')
+        self.assertEqual(by['A .mp3']['duration'], 1.5)
+        self.assertEqual(manifest.patterns(es), {'Tool_%d.png': {2, 3, 4}})
+
+    def test_the_checked_in_manifest_is_valid(self):
+        es = manifest.load(os.path.join(ROOT, 'tools', 'assetgen', 'manifest'))
+        names = {n for e in es for n in manifest.outputs(e)}
+        # a few names whose spelling the game depends on exactly
+        for n in ('Phase_1_tool shadow.png', 'STIR IT WELL .mp3', 'STIR IT WELL.mp3', 'MultiLanguage.plist',
+                  'MS_Title_0.png', 'MS_Title_54.png', 'Lock Pin Pull  Up.mp3', 'phase 10 ch.json',
+                  'Iris_Mask.png', 'Cooper Std.ttf'):
+            self.assertIn(n, names)
+
+
+class SpokenTextTest(unittest.TestCase):
+    def test_sentence_from_file_name(self):
+        for name, text in [
+            ('GOOD JOB .mp3', 'Good job'),
+            ("LET'S MAKE TOOTH PASTE.mp3", "Let's make tooth paste"),
+            ('AWW WRONG 1 .mp3', 'Aww wrong'),            # trailing take number is not spoken
+            ('JUST 1 MORE TOOTH.mp3', 'Just 1 more tooth'),
+            ('I LOVE THAT COLOR .mp3', 'I love that color'),
+            ('WatchOut.mp3', 'WatchOut'),
+        ]:
+            with self.subTest(name=name):
+                self.assertEqual(audio.spoken_text(name), text)
+
+
+class GeneratorTest(unittest.TestCase):
+    """A tiny manifest generated into a temporary pack."""
+
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp()
+        self.mdir = os.path.join(self.tmp, 'manifest')
+        self.out = os.path.join(self.tmp, 'pack')
+        self.art = os.path.join(self.tmp, 'art')
+        os.makedirs(self.art)
+        self.assets = [
+            {'kind': 'image', 'name': 'Cup.png', 'size': [60, 80], 'draw': 'can', 'color': '#ff0000', 'caption': 'cup'},
+            {'kind': 'image', 'name': 'Cup shadow.png', 'shadow_of': 'Cup.png'},
+            {'kind': 'image', 'name': 'Star_%d.png', 'range': [1, 2], 'size': [32, 32], 'draw': 'star'},
+            {'kind': 'particle', 'name': 'burst.plist', 'style': 'stars', 'color': '#ffff00'},
+            {'kind': 'sfx', 'name': 'Tap button.mp3', 'recipe': 'tap'},
+            {'kind': 'voice', 'name': 'ADD SOME SODA .mp3', 'duration': 1.36},
+            {'kind': 'skeleton', 'name': 'Kid', 'character': 'girl', 'size': [100, 200],
+             'bones': [{'name': 'bone8', 'parent': 'R_Arm', 'x': 0.2, 'y': 0.3}],
+             'animations': {'Idle': 2.0, 'Tap': 1.2, 'Left': 1.5}},
+            {'kind': 'strings', 'name': 'Lang.plist', 'strings': {'Hello': {'13': 'Hello', '19': 'Bonjour'}}},
+        ]
+        self.write()
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp)
+
+    def write(self):
+        write_manifest(self.mdir, {'test.json': {'scene': 'Test', 'assets': self.assets}})
+
+    def gen(self):
+        rc, out, err = run_quiet(build.generate, self.mdir, self.out, 2, self.art)
+        made = int(out.split(' made')[0].split(',')[-1]) if ' made' in out else -1
+        return rc, made, err
+
+    def test_pack_is_made_once_and_remade_only_where_it_changed(self):
+        rc, made, err = self.gen()
+        self.assertEqual((rc, err), (0, ''))
+        self.assertEqual(made, 9)
+        for n in ('Cup.png', 'Cup shadow.png', 'Star_1.png', 'Star_2.png', 'burst.plist', 'Tap button.mp3',
+                  'ADD SOME SODA .mp3', 'Kid.json', 'Kid.atlas', 'Kid.png', 'Lang.plist', '.index.json'):
+            self.assertTrue(os.path.exists(os.path.join(self.out, n)), n)
+        self.assertEqual(self.gen()[1], 0)
+        self.assets[0]['color'] = '#00ff00'          # the cup and its shadow depend on it
+        self.write()
+        self.assertEqual(self.gen()[1], 2)
+        os.remove(os.path.join(self.out, 'Star_2.png'))
+        self.assertEqual(self.gen()[1], 1)
+
+    def test_override_wins_and_its_removal_restores_the_generated_file(self):
+        self.gen()
+        with open(os.path.join(self.out, 'Cup.png'), 'rb') as f:
+            generated = f.read()
+        shutil.copyfile(os.path.join(self.out, 'Star_1.png'), os.path.join(self.art, 'Cup.png'))
+        self.gen()
+        with open(os.path.join(self.out, 'Cup.png'), 'rb') as f:
+            self.assertNotEqual(f.read(), generated)
+        os.remove(os.path.join(self.art, 'Cup.png'))
+        rc, made, _ = self.gen()
+        self.assertEqual(made, 1)
+        with open(os.path.join(self.out, 'Cup.png'), 'rb') as f:
+            self.assertEqual(f.read(), generated)
+
+    def test_a_failing_entry_is_reported_by_name(self):
+        self.assets.append({'kind': 'image', 'name': 'Odd.png', 'size': [8, 8], 'draw': 'no-such-painter'})
+        self.write()
+        rc, _, err = self.gen()
+        self.assertEqual(rc, 1)
+        self.assertIn('Odd.png', err)
+        self.assertIn('no-such-painter', err)
+
+    def test_outputs_follow_their_formats(self):
+        self.gen()
+        cup = cairo.ImageSurface.create_from_png(os.path.join(self.out, 'Cup.png'))
+        sh = cairo.ImageSurface.create_from_png(os.path.join(self.out, 'Cup shadow.png'))
+        self.assertEqual((cup.get_width(), cup.get_height()), (60, 80))
+        self.assertEqual((sh.get_width(), sh.get_height()), (60, 80))
+        # the shadow is grey exactly where the cup is drawn
+        cd, sd, stride = bytes(cup.get_data()), bytes(sh.get_data()), cup.get_stride()
+        for x, y in ((30, 40), (1, 1)):
+            o = y * stride + x * 4
+            self.assertEqual(cd[o + 3] > 0, sd[o + 3] > 0, (x, y))
+            if sd[o + 3]:
+                b, g, r = sd[o], sd[o + 1], sd[o + 2]
+                self.assertLessEqual(max(r, g, b) - min(r, g, b), 12)
+        with open(os.path.join(self.out, 'burst.plist'), 'rb') as f:
+            p = plistlib.load(f)
+        self.assertGreater(p['maxParticles'], 0)
+        self.assertEqual(p['textureFileName'], 'particle_star.png')
+        png = gzip.decompress(base64.b64decode(p['textureImageData']))
+        self.assertEqual(png[:8], b'\x89PNG\r\n\x1a\n')
+        with open(os.path.join(self.out, 'Lang.plist'), 'rb') as f:
+            lang = plistlib.load(f)
+        self.assertEqual(len(lang['Hello']), 55)
+        self.assertEqual((lang['Hello'][19], lang['Hello'][13], lang['Hello'][2]), ('Bonjour', 'Hello', 'Hello'))
+        with open(os.path.join(self.out, 'Kid.json'), encoding='utf-8') as f:
+            kid = json.load(f)
+        self.assertTrue(isinstance(kid['skins'], dict) and 'default' in kid['skins'])
+        bones = {b['name'] for b in kid['bones']}
+        self.assertTrue({'root', 'bone8', 'L_Eye_Ball', 'R_Eye_Ball'} <= bones)
+        for name, secs in (('Idle', 2.0), ('Tap', 1.2), ('Left', 1.5)):
+            times = [k.get('time', 0) for tl in kid['animations'][name]['bones'].values() for keys in tl.values()
+                     for k in keys]
+            self.assertAlmostEqual(max(times), secs, places=3)
+        # every attachment has a region of its size in the atlas
+        with open(os.path.join(self.out, 'Kid.atlas'), encoding='utf-8') as f:
+            atlas = f.read()
+        for slot, atts in kid['skins']['default'].items():
+            for key, a in atts.items():
+                self.assertIn('\n%s\n' % key, atlas)
+                self.assertIn('size: %d, %d' % (a['width'], a['height']), atlas)
+
+    def test_spoken_sentence_lasts_its_given_time(self):
+        self.gen()
+        d = float(subprocess.check_output(['soxi', '-D', os.path.join(self.out, 'ADD SOME SODA .mp3')]).decode())
+        self.assertLess(abs(d - 1.36), 0.15)
+
+
+class SkeletonTest(unittest.TestCase):
+    def test_rotations_never_take_the_long_way(self):
+        # 3.x runtimes take the short way between keys: a spin needs steps under 180 degrees
+        data, _, _, _ = skeleton.build({'name': 'S', 'character': 'prop', 'size': [50, 50],
+                                        'animations': {'Spin_Round': 1.0}})
+        keys = data['animations']['Spin_Round']['bones']['main']['rotate']
+        for a, b in zip(keys, keys[1:]):
+            step = (b['angle'] - a['angle']) % 360
+            self.assertLess(step, 180)
+
+    def test_extra_bone_needs_a_known_parent(self):
+        with self.assertRaises(ValueError):
+            skeleton.build({'name': 'S', 'character': 'prop', 'size': [50, 50], 'animations': {'Idle': 1},
+                            'bones': [{'name': 'b', 'parent': 'nobody'}]})
+
+
+class StringsTest(unittest.TestCase):
+    def test_language_index_outside_the_table_is_refused(self):
+        with self.assertRaises(ValueError):
+            strings.table({'strings': {'Hi': {'55': 'x'}}})
+
+
+class CheckerTest(unittest.TestCase):
+    def test_names_and_patterns_in_sources(self):
+        tmp = tempfile.mkdtemp()
+        try:
+            with open(os.path.join(tmp, 'a.cpp'), 'w') as f:
+                f.write('auto a = "Have.png";\n'
+                        'auto b = "Lost.mp3";\n'
+                        'auto c = "Tool_%d.png";          // a declared family\n'
+                        'auto d = "Made_%02d.plist";\n'
+                        'auto e = "Nobody_%d.png";\n'
+                        'auto f = "Image_Save.png";       // written at run time\n'
+                        '// "Commented.png" is not a use\n'
+                        'auto g = std::string("Space name .mp3");\n')
+            found = check_assets.scan(tmp)
+        finally:
+            shutil.rmtree(tmp)
+        self.assertNotIn('Commented.png', found)
+        names = {'Have.png', 'Tool_1.png', 'Tool_2.png', 'Made_07.plist', 'Space name .mp3'}
+        problems = check_assets.check(found, names, {'Tool_%d.png': {1, 2}})
+        self.assertEqual(sorted(p.split(' ')[0] for p in problems), ['Lost.mp3', 'Nobody_%d.png'])
+        # against a pack: a declared family must be there in full
+        problems = check_assets.check(found, names, {'Tool_%d.png': {1, 2}},
+                                      {'Have.png', 'Tool_1.png', 'Made_07.plist', 'Space name .mp3'})
+        self.assertIn('Tool_2.png', ' '.join(problems))
+
+    def test_current_sources_use_only_assets_of_the_manifest(self):
+        rc, out, _ = run_quiet(check_assets.main, ['--sources', os.path.join(ROOT, 'Classes')])
+        self.assertEqual(rc, 0, out)
+
+
+if __name__ == '__main__':
+    unittest.main()
