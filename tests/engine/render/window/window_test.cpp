@@ -34,7 +34,11 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run this under xvfb-run";
     Director::get().setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
-    view = GLView::createWindow("Tindlewick", 0, 0);
+    // The X server xvfb-run started may take a moment to accept its first client.
+    for (int i = 0; i < 30 && !view; ++i) {
+      view = GLView::createWindow("Tindlewick", 0, 0);
+      if (!view) SDL_Delay(100);
+    }
     ASSERT_NE(view, nullptr);
     win = SDL_GL_GetCurrentWindow();
     ASSERT_NE(win, nullptr);
