@@ -66,7 +66,10 @@ class MonkeyTest : public ScreensTest {
         frames = 1 + unsigned(unit(rng) * 60);
         Frame(frames);
       }
-      t += frames * kDt;
+      // A child's hand needs a moment between two gestures.
+      unsigned rest = 2 + unsigned(unit(rng) * 8);
+      Frame(rest);
+      t += (frames + rest) * kDt;
     }
     touch.cancelAll();
   }
