@@ -9,13 +9,13 @@
 namespace eng {
 namespace {
 
-struct Spec {
+struct CommandShape {
   const char* name;
   ScriptCommand::Op op;
   int minArgs, maxArgs;   // numbers after the name; -1 = takes a file name
 };
 
-const Spec kSpecs[] = {
+const CommandShape kCommands[] = {
     {"wait", ScriptCommand::Op::Wait, 1, 1},         {"tap", ScriptCommand::Op::Tap, 2, 2},
     {"down", ScriptCommand::Op::Down, 2, 3},         {"move", ScriptCommand::Op::Move, 2, 3},
     {"up", ScriptCommand::Op::Up, 2, 3},             {"drag", ScriptCommand::Op::Drag, 5, 5},
@@ -62,14 +62,14 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
     size_t sp = line.find_first_of(" \t");
     std::string name = line.substr(0, sp);
     std::string rest = sp == std::string::npos ? "" : trim(line.substr(sp));
-    const Spec* spec = nullptr;
-    for (const Spec& s : kSpecs)
-      if (name == s.name) spec = &s;
-    if (!spec) return fail("unknown command \"" + name + "\"");
+    const CommandShape* shape = nullptr;
+    for (const CommandShape& s : kCommands)
+      if (name == s.name) shape = &s;
+    if (!shape) return fail("unknown command \"" + name + "\"");
     ScriptCommand cmd;
-    cmd.op = spec->op;
+    cmd.op = shape->op;
     cmd.line = lineNo;
-    if (spec->minArgs < 0) {
+    if (shape->minArgs < 0) {
       if (rest.empty()) return fail(name + " needs a file name");
       cmd.file = rest;
     } else {
@@ -81,18 +81,18 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
         cmd.args.push_back(v);
       }
       int n = int(cmd.args.size());
-      if (n < spec->minArgs || n > spec->maxArgs) {
-        std::string want = spec->minArgs == spec->maxArgs
-                               ? std::to_string(spec->minArgs)
-                               : std::to_string(spec->minArgs) + " or " + std::to_string(spec->maxArgs);
+      if (n < shape->minArgs || n > shape->maxArgs) {
+        std::string want = shape->minArgs == shape->maxArgs
+                               ? std::to_string(shape->minArgs)
+                               : std::to_string(shape->minArgs) + " or " + std::to_string(shape->maxArgs);
         return fail(name + " takes " + want + " numbers, got " + std::to_string(n));
       }
-      if (spec->op == ScriptCommand::Op::Wait || spec->op == ScriptCommand::Op::Drag ||
-          spec->op == ScriptCommand::Op::Pinch) {
+      if (shape->op == ScriptCommand::Op::Wait || shape->op == ScriptCommand::Op::Drag ||
+          shape->op == ScriptCommand::Op::Pinch) {
         if (cmd.args.back() < 0) return fail("a duration can't be negative");
       }
-      if (spec->op == ScriptCommand::Op::Down || spec->op == ScriptCommand::Op::Move ||
-          spec->op == ScriptCommand::Op::Up) {
+      if (shape->op == ScriptCommand::Op::Down || shape->op == ScriptCommand::Op::Move ||
+          shape->op == ScriptCommand::Op::Up) {
         if (n == 2) cmd.args.push_back(0);
         double id = cmd.args[2];
         if (id < 0 || id > 1000 || id != std::floor(id)) return fail("a finger id is a whole number 0..1000");
