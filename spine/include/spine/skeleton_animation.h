@@ -61,13 +61,15 @@ class SkeletonAnimation : public eng::Node {
   const std::string& getAtlasFile() const { return atlasFile_; }
   bool isLoaded() const { return skeleton_ != nullptr; }
 
-  // Shows imageFile in the named slot, in place of (and placed like) the attachment the slot
-  // shows now, shifted by (dx, dy) pixels. False when the slot is unknown or the image cannot be
-  // loaded. (Implemented with the game's additions in extensions/spine.)
+  // Shows imageFile in the named slot, in place of (and placed like: x, y, rotation) the
+  // attachment the slot shows now, at scale 0.9, shifted by (dx, dy) truncated to whole pixels.
+  // A slot showing nothing places it at its bone. False and a log line when the slot is unknown
+  // or the image cannot be loaded. (Implemented with the game's additions in extensions/spine.)
   bool EyeRotation_setTexture(const std::string& imageFile, const std::string& slotName, float dx,
                               float dy);
 
-  // Listeners, called after the frame's animations were applied.
+  // Listeners: called from update() once the frame's animations are applied, and for the start
+  // and end that setAnimation / clearTrack(s) cause, during those calls.
   void setStartListener(std::function<void(TrackEntry*)> l) { onStart_ = std::move(l); }
   void setEndListener(std::function<void(TrackEntry*)> l) { onEnd_ = std::move(l); }
   void setCompleteListener(std::function<void(TrackEntry*)> l) { onComplete_ = std::move(l); }
@@ -79,7 +81,8 @@ class SkeletonAnimation : public eng::Node {
   bool isFlipX() const { return flipX_; }
   bool isFlipY() const { return flipY_; }
 
-  // Bounds of the drawn attachments in node space (empty rect when nothing is drawn).
+  // Bounds of the slots' current attachments in node space, for the current pose (an empty rect
+  // when no slot shows anything; a region missing from the atlas still counts).
   eng::Rect getSkeletonBounds() const { return bounds_; }
   // Those bounds in the parent's space (hides Node::getBoundingBox, see the class comment), and
   // in world space.
