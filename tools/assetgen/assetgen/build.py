@@ -14,9 +14,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 # which generator sources an entry's output depends on (a change there remakes those entries)
 SOURCES = {
-    'image': ['canvas.py', 'painters.py', 'objects.py', 'extra.py', 'images.py'],
-    'skeleton': ['canvas.py', 'painters.py', 'objects.py', 'extra.py', 'skeleton.py'],
-    'particle': ['canvas.py', 'painters.py', 'objects.py', 'extra.py', 'images.py', 'particles.py'],
+    'image': ['canvas.py', 'shaping.py', 'painters.py', 'objects.py', 'extra.py', 'images.py'],
+    'skeleton': ['canvas.py', 'shaping.py', 'painters.py', 'objects.py', 'extra.py', 'skeleton.py'],
+    'particle': ['canvas.py', 'shaping.py', 'painters.py', 'objects.py', 'extra.py', 'images.py', 'particles.py'],
     'voice': ['audio.py'],
     'sfx': ['audio.py'],
     'music': ['audio.py'],

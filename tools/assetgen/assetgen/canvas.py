@@ -4,6 +4,8 @@ import colorsys
 
 import cairo
 
+from . import shaping
+
 OUTLINE = (0.16, 0.12, 0.10)
 
 
@@ -149,15 +151,27 @@ def text(ctx, s, cx, cy, size, color=(1, 1, 1), outline=OUTLINE, bold=True, max_
     ctx.select_font_face(face, cairo.FONT_SLANT_NORMAL,
                          cairo.FONT_WEIGHT_BOLD if bold else cairo.FONT_WEIGHT_NORMAL)
     ctx.set_font_size(size)
-    ext = ctx.text_extents(s)
-    if max_w and ext.width > max_w:
-        size = size * max_w / ext.width
-        ctx.set_font_size(size)
+    if shaping.needs_shaping(s):
+        # joined Arabic letters and Devanagari conjuncts need a shaper; cairo's own text does not
+        glyphs, advance = shaping.shape(s, shaping.font_file(face, bold))
+        if max_w and advance * size > max_w:
+            size = max_w / advance
+            ctx.set_font_size(size)
+        fe = ctx.font_extents()
+        x0 = cx - advance * size / 2
+        base = cy + (fe[0] - fe[1]) / 2 * 0.8
+        ctx.new_path()
+        ctx.glyph_path([(g, x0 + gx * size, base + gy * size) for g, gx, gy in glyphs])
+    else:
         ext = ctx.text_extents(s)
-    x = cx - ext.width / 2 - ext.x_bearing
-    y = cy - ext.height / 2 - ext.y_bearing
-    ctx.move_to(x, y)
-    ctx.text_path(s)
+        if max_w and ext.width > max_w:
+            size = size * max_w / ext.width
+            ctx.set_font_size(size)
+            ext = ctx.text_extents(s)
+        x = cx - ext.width / 2 - ext.x_bearing
+        y = cy - ext.height / 2 - ext.y_bearing
+        ctx.move_to(x, y)
+        ctx.text_path(s)
     if outline is not None:
         ctx.set_source_rgb(*rgb(outline))
         ctx.set_line_width(lw if lw else max(1.5, size / 7))
