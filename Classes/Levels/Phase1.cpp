@@ -2,6 +2,8 @@
 // hints, completion and the back key. The three machine popups live in Phase1_Machines.cpp.
 #include "Levels/Phase1.h"
 
+#include "Levels/DragHelper.h"
+
 #include <cstdio>
 
 #include "App/Globals.h"
@@ -676,11 +678,7 @@ Vec2 Phase1::getPositionRelativeToThis(const Node* node) const {
 }
 
 bool Phase1::isObjectTapped(const Vec2& point, const Node* node) const {
-  if (!node) return false;
-  const Vec2 c = getPositionRelativeToThis(node);
-  const Size s = node->getContentSize();
-  const Rect r(c.x - s.width / 2, c.y - s.height / 2, s.width, s.height);
-  return r.containsPoint(point);
+  return DragHitsNode(this, point, node);
 }
 
 Vec2 Phase1::toNode(const Node* node, const Vec2& layerPoint) const {

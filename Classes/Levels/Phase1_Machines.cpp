@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "App/Globals.h"
+#include "Levels/DragHelper.h"
 #include "Levels/Phase1.h"
 #include "Screens/SettingPanel.h"
 #include "Toolkit/HintAnimation.h"
@@ -567,13 +568,12 @@ void Phase1::view2Began() {
 
 void Phase1::view2Moved() {
   if (!doneFlags[6] || !popup2.layer->isRunning()) return;
-  Layer* l = popup2.layer.get();
   const Vec2 glass = getPositionRelativeToThis(glassBack);
   const float glassHeight = glassBack->getContentSize().height;
 
   if (selectedPart >= 0 && selectedPart < 6) {
     Sprite* fruit = fruits[selectedPart];
-    fruit->setPosition(toNode(l, Vec2(touchPoint.x, touchPoint.y + 30.0f + float(I5_Height))));
+    DragFollow(fruit, this, touchPoint, Vec2(0, 30.0f + float(I5_Height)));
     if (!isObjectTapped(glass + Vec2(0, glassHeight), fruit)) return;
 
     HideAllHint();
@@ -604,8 +604,7 @@ void Phase1::view2Moved() {
     if (doneFlags[6]) {
       // Not part of the combination (or already in the glass).
       doneFlags[6] = false;
-      MoveToPositionEffect(fruit, savedPosition, 0);
-      fruit->runAction(Sequence::create({FadeTo::create(1.0f, 255), ZorderChange::create(0)}));
+      DragReturnHome(fruit, savedPosition, 0);
       PlaySound("AWW WRONG 1 .mp3", 2.0f);
     }
     // The bottle and spoon come once, on the drop that completes the combination.
@@ -624,7 +623,7 @@ void Phase1::view2Moved() {
   }
 
   if (selectedPart != 6) return;
-  spoon->setPosition(toNode(l, touchPoint));
+  DragFollow(spoon, this, touchPoint);
   if (!isObjectTapped(glass + Vec2(0, glassHeight / 2), spoon)) return;
 
   // Stirring.
@@ -677,12 +676,9 @@ void Phase1::view2Ended() {
   HideAllHint();
   if (selectedPart == 6) {
     hints[0]->OneWayHintAnimation(2.0f, 150.42f, 473.10f, 390.00f, 444.14f, kHintForever, 2);
-    MoveToPositionEffect(spoon, savedPosition, 0);
-    spoon->runAction(Sequence::create({FadeTo::create(1.0f, 255), ZorderChange::create(10)}));
+    DragReturnHome(spoon, savedPosition, 10);
   } else if (selectedPart >= 0 && selectedPart < 6) {
-    Sprite* fruit = fruits[selectedPart];
-    MoveToPositionEffect(fruit, savedPosition, 0);
-    fruit->runAction(Sequence::create({FadeTo::create(1.0f, 255), ZorderChange::create(0)}));
+    DragReturnHome(fruits[selectedPart], savedPosition, 0);
   }
   selectedPart = -1;
   doneFlags[6] = false;
@@ -729,9 +725,7 @@ void Phase1::brushHint(float fromX, float fromY, float toX, float toY) {
 }
 
 void Phase1::moveHeldPart() {
-  Layer* l = popup3.layer.get();
-  const Vec2 t = touchPoint;
-  auto put = [&](Node* n, Vec2 offset) { n->setPosition(toNode(l, t + offset)); };
+  auto put = [&](Node* n, Vec2 offset) { DragFollow(n, this, touchPoint, offset); };
   switch (selectedPart) {
     case 1:
       put(brushHead, Vec2(0, 100.0f));

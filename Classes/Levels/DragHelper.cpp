@@ -1,0 +1,52 @@
+// Drag-and-drop helpers shared by the levels.
+#include "Levels/DragHelper.h"
+
+#include "Toolkit/TimelineActions.h"
+#include "Toolkit/Toolkit.h"
+#include "engine/actions.h"
+#include "engine/node.h"
+
+using namespace eng;
+
+bool DragHitsNode(const Node* space, const Vec2& pointInSpace, const Node* node) {
+  if (!space || !node) return false;
+  const Node* parent = node->getParent();
+  const Vec2 world = parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+  const Vec2 c = space->convertToNodeSpace(world);
+  const Size s = node->getContentSize();
+  return Rect(c.x - s.width / 2, c.y - s.height / 2, s.width, s.height).containsPoint(pointInSpace);
+}
+
+void DragFollow(Node* node, const Node* space, const Vec2& pointInSpace, const Vec2& offset) {
+  if (!node || !space) return;
+  const Vec2 world = space->convertToWorldSpace(pointInSpace + offset);
+  const Node* parent = node->getParent();
+  node->setPosition(parent ? parent->convertToNodeSpace(world) : world);
+}
+
+void DragReturnHome(Node* node, const Vec2& home, int restZ) {
+  if (!node) return;
+  MoveToPositionEffect(node, home, 0);
+  node->runAction(Sequence::create({FadeTo::create(1.0f, 255), ZorderChange::create(unsigned(restZ))}));
+}
+
+void DragHold::pick(Node* node, int id, int heldZ) {
+  if (!node) return;
+  node_ = node;
+  id_ = id;
+  home_ = node->getPosition();
+  node->setOpacity(254);
+  node->setZOrder(heldZ);
+}
+
+void DragHold::drop() {
+  node_ = nullptr;
+  id_ = -1;
+}
+
+void DragHold::returnHome(int restZ) {
+  Node* n = node_;
+  const Vec2 home = home_;
+  drop();
+  DragReturnHome(n, home, restZ);
+}
