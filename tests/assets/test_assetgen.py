@@ -177,6 +177,14 @@ class GeneratorTest(unittest.TestCase):
         with open(os.path.join(self.out, 'Cup.png'), 'rb') as f:
             self.assertEqual(f.read(), generated)
 
+    def test_a_file_dropped_from_the_manifest_leaves_the_pack(self):
+        self.gen()
+        self.assets = [a for a in self.assets if a['name'] != 'Tap button.mp3']
+        self.write()
+        self.gen()
+        self.assertFalse(os.path.exists(os.path.join(self.out, 'Tap button.mp3')))
+        self.assertTrue(os.path.exists(os.path.join(self.out, 'Cup.png')))
+
     def test_a_failing_entry_is_reported_by_name(self):
         self.assets.append({'kind': 'image', 'name': 'Odd.png', 'size': [8, 8], 'draw': 'no-such-painter'})
         self.write()

@@ -199,6 +199,21 @@ def generate(mdir, out, jobs=None, override=None, only=None, force=False, quiet=
                 with open(_stamp_path(out, e['name']), 'w', encoding='utf-8') as f:
                     f.write(h + '\n')
     write_index(entries, out)
+    # files an earlier manifest made and the current one no longer does are removed
+    made_record = os.path.join(out, STAMPS, 'outputs.json')
+    current = sorted({n for e in entries for n in manifest.outputs(e)})
+    try:
+        with open(made_record, encoding='utf-8') as f:
+            previous = set(json.load(f))
+    except (OSError, ValueError):
+        previous = set()
+    if not only:
+        for n in sorted(previous - set(current)):
+            p = os.path.join(out, n)
+            if os.path.isfile(p) and '/' not in n:
+                os.remove(p)
+        with open(made_record, 'w', encoding='utf-8') as f:
+            json.dump(current, f)
     # real artwork wins over generated files of the same name
     for n in sorted(current_overrides):
         shutil.copyfile(os.path.join(override, n), os.path.join(out, n))
