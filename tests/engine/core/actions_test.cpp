@@ -79,6 +79,55 @@ TEST_F(ActionsTest, SequenceAtOddFrameRateEndsOnTime) {
   EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
 }
 
+struct EndCase {
+  const char* name;
+  std::function<FiniteTimeAction*()> make;
+  double duration;
+};
+
+TEST_F(ActionsTest, CompositesEndOnTimeAtAnyFrameRate) {
+  const EndCase cases[] = {
+      {"spawn of unequal parts", [] { return Spawn::create({MoveBy::create(0.5f, Vec2(1, 0)), DelayTime::create(1)}); }, 1.0},
+      {"sequence of spawns", [] {
+         return Sequence::create({Spawn::create({DelayTime::create(0.3f), ScaleTo::create(0.2f, 2)}),
+                                  Spawn::create({DelayTime::create(0.4f)})});
+       }, 0.7},
+      {"repeat of a sequence", [] {
+         return Repeat::create(Sequence::create({DelayTime::create(0.1f), CallFunc::create([] {}), DelayTime::create(0.15f)}), 4);
+       }, 1.0},
+      {"eased sequence", [] {
+         return EaseSineInOut::create(Sequence::create({MoveBy::create(0.35f, Vec2(1, 1)), DelayTime::create(0.4f)}));
+       }, 0.75},
+      {"instants only", [] { return Sequence::create({Place::create(Vec2(1, 1)), Show::create()}); }, 0.0},
+  };
+  for (float dt : {1.0f / 7, 1.0f / 60, 0.05f}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at dt " + std::to_string(dt));
+      Node* n = Node::create();
+      scene->addChild(n);
+      double firedAt = -1, t = 0;
+      n->runAction(Sequence::create({c.make(), CallFunc::create([&] { firedAt = t; })}));
+      for (int i = 0; i < 200 && firedAt < 0; ++i) {
+        t += dt;
+        step(dt);
+      }
+      // The follow-up runs in the first frame that reaches the end, never a frame late.
+      EXPECT_GE(firedAt + 1e-6, c.duration);
+      EXPECT_LT(firedAt - dt, c.duration + 1e-6);
+      n->removeFromParent();
+    }
+  }
+}
+
+TEST_F(ActionsTest, ActionsRunFromAnActionStartInTheNextFrame) {
+  node->runAction(CallFuncN::create([](Node* n) { n->runAction(MoveBy::create(0.5f, Vec2(10, 0))); }));
+  step(0.25f);
+  EXPECT_EQ(node->getPositionX(), 0);
+  EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+  step(0.25f);
+  EXPECT_NEAR(node->getPositionX(), 5, 1e-4);
+}
+
 TEST_F(ActionsTest, InstantsRunInTheFrameTheySequenceReachesThem) {
   int frame = 0;
   auto mark = [&](const char* n) { return CallFunc::create([&, n] { rec(std::string(n) + "@" + std::to_string(frame)); }); };
