@@ -134,6 +134,33 @@ TEST_F(FrameTest, PanelSwitches) {
   EXPECT_FALSE(eng::UserDefault::get().hasKey("sound_UI"));   // the panel stores nothing
 }
 
+TEST_F(FrameTest, PanelHomeAndShare) {
+  FrameLevel* l = Open(7);
+  CloseStory(l);
+  SettingPanel* p = l->frame.settingPanel;
+
+  // Share: the picture is taken, the menu rests 2 s, the host gets the file.
+  p->ButtonAction(p->getButton(SettingPanel::kShare));
+  EXPECT_FALSE(p->isMenuEnabled());
+  EXPECT_TRUE(p->isVisible());
+  bool shared = false;
+  for (const auto& e : eng::Trace::get().eventsOfType("bridge"))
+    if (e.get("name") == "Open_Share_Sheet") shared = true;
+  EXPECT_TRUE(shared);
+  Driver::advance(2.1);
+  EXPECT_TRUE(p->isMenuEnabled());
+  EXPECT_TRUE(p->getButton(SettingPanel::kShare)->isEnabled());
+  EXPECT_FLOAT_EQ(Driver::runningScene()->getScaleY(), 1.0f);
+
+  // Home: to the map after 0.4 s and the iris.
+  const double pressed = Driver::now();
+  p->ButtonAction(p->getButton(SettingPanel::kHome));
+  EXPECT_FALSE(p->isMenuEnabled());
+  EXPECT_TRUE(p->isPendingHome());
+  ASSERT_TRUE(WaitUntil([] { return RunningName() == "LevelScreen"; }, 3));
+  EXPECT_NEAR(Driver::now() - pressed, 1.4, 0.1);
+}
+
 TEST_F(FrameTest, PressFeedbackNeverShrinksCumulatively) {
   FrameLevel* l = Open(2);
   auto* n = eng::Sprite::create();
