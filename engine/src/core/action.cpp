@@ -150,16 +150,21 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     return;
   }
   AMState& s = A();
+  // One action object runs on one node at a time (reusing a finished one is fine).
+  if (Node* other = action->getOriginalTarget(); other && !action->isStopped()) {
+    auto it = s.byTarget.find(other);
+    if (it != s.byTarget.end() &&
+        std::find(it->second->actions.begin(), it->second->actions.end(), action) != it->second->actions.end()) {
+      log("Assert failed: action already running on a node; run a clone instead");
+      return;
+    }
+  }
   Element*& e = s.byTarget[target];
   if (!e) {
     e = new Element();
     e->target = target;
     e->paused = paused;
     s.elements.push_back(e);
-  }
-  if (std::find(e->actions.begin(), e->actions.end(), action) != e->actions.end()) {
-    log("Assert failed: action already running on this node");
-    return;
   }
   action->retain();
   e->actions.push_back(action);

@@ -299,6 +299,21 @@ TEST_F(ActionsTest, RunningActionCountIsTheBusyFlag) {
   node->stopActionByTag(7);
   EXPECT_EQ(node->getActionByTag(7), nullptr);
   EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+
+  // One action object runs in one place at a time; a finished one may run again.
+  RefPtr<Action> once(MoveBy::create(0.5f, Vec2(10, 0)));
+  Node* other = Node::create();
+  scene->addChild(other);
+  node->runAction(once.get());
+  node->runAction(once.get());
+  other->runAction(once.get());
+  EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+  EXPECT_EQ(other->getNumberOfRunningActions(), 0u);
+  step(0.5f);
+  other->runAction(once.get());
+  step(0.5f);
+  EXPECT_FLOAT_EQ(node->getPositionX(), 10);
+  EXPECT_FLOAT_EQ(other->getPositionX(), 10);
 }
 
 TEST_F(ActionsTest, ActionThatRemovesItsNodeEndsSafely) {
