@@ -4,6 +4,7 @@
 #include "App/AppDelegate.h"
 #include "Screens/IrisTransition.h"
 #include "engine/sprite.h"
+#include "spine/skeleton_animation.h"
 #include "screens_fixture.h"
 
 namespace screenstest {
@@ -167,6 +168,67 @@ TEST_F(NavigationTest, BackAfterChoosingALevelDoesNothing) {
   map->keyBackClicked();  // even if it reached the screen
   ASSERT_TRUE(WaitUntil([] { return RunningName() == "FrameLevel"; }, 5));
   EXPECT_EQ(Find<FrameLevel>("FrameLevel")->level, 5);
+}
+
+TEST_F(NavigationTest, BackWithTheLanguagePopupOpenOnlyClosesIt) {
+  struct Row { const char* screen; int z; };
+  for (const Row& r : {Row{"MainScreen", kZPopup}, Row{"LevelScreen", kZLanguagePopupOnMap}}) {
+    SCOPED_TRACE(r.screen);
+    RunScene(r.screen);
+    auto* screen = dynamic_cast<ScreenLayer*>(Driver::findByClass(r.screen));
+    ASSERT_NE(screen, nullptr);
+    Driver::advance(2.1);   // back key on, title menu usable
+    eng::Node* language = std::string(r.screen) == "MainScreen"
+                              ? static_cast<eng::Node*>(static_cast<MainScreen*>(screen)->getLanguageButton())
+                              : static_cast<LevelScreen*>(screen)->getCornerMenu()->getChildByTag(LevelScreen::kLanguageTag);
+    Press(language);
+    eng::Node* popup = screen->getChildByTag(kTagMainPopup);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getZOrder(), r.z);
+    Driver::advance(0.4);
+    EXPECT_FLOAT_EQ(popup->getScaleX(), 1.0f);
+    eng::Trace::get().clear();
+    Driver::back();
+    EXPECT_EQ(screen->getChildByTag(kTagMainPopup), nullptr);
+    Driver::advance(2);
+    EXPECT_EQ(RunningName(), r.screen);
+    if (std::string(r.screen) == "LevelScreen") {
+      // The map pinches with two fingers again, as after the popup's own close.
+      bool multiTouchOn = false;
+      for (const auto& e : eng::Trace::get().eventsOfType("bridge"))
+        if (e.get("name") == "setMultiTouchOn" && e.get("arg") == "true") multiTouchOn = true;
+      EXPECT_TRUE(multiTouchOn);
+    }
+  }
+}
+
+TEST_F(NavigationTest, HousesAndTheCatOnTheMap) {
+  RunScene("LevelScreen");
+  LevelScreen* map = Map();
+  ASSERT_NE(map, nullptr);
+  Driver::step(3);
+  eng::Sprite* house = map->getHouse(1);
+  EXPECT_FLOAT_EQ(house->getScaleY(), BTN_SCALE_Y);
+  TapNode(house);
+  EXPECT_EQ(CountPlays("Home_1.mp3"), 1u);
+  Driver::advance(0.3);
+  TapNode(house);   // still bouncing
+  EXPECT_EQ(CountPlays("Home_1.mp3"), 1u);
+  Driver::advance(1.0);
+  EXPECT_FLOAT_EQ(house->getScaleY(), POSY * BTN_SCALE_Y);
+
+  spine::SkeletonAnimation* cat = map->getCat();
+  ASSERT_NE(cat, nullptr);
+  if (!cat->isLoaded()) GTEST_SKIP() << "cat skeleton not in the pack";
+  eng::Rect box = cat->getBoundingBox();
+  Vec2 p = map->getMapLayer()->convertToWorldSpace(Vec2(box.midX(), box.midY()));
+  Tap(p);
+  EXPECT_EQ(CountPlays("happylaugh.mp3"), 1u);
+  ASSERT_NE(cat->getCurrent(1), nullptr);
+  EXPECT_EQ(cat->getCurrent(1)->animation->getName(), "Tap");
+  Driver::advance(2);
+  Tap(p);   // busy for 4 s
+  EXPECT_EQ(CountPlays("happylaugh.mp3"), 1u);
 }
 
 TEST_F(NavigationTest, TheIrisClosesSwapsAndOpens) {
