@@ -106,9 +106,10 @@ class Node : public Ref {
   Vec2 convertToWorldSpace(const Vec2& local) const;
   Vec2 convertToNodeSpaceAR(const Vec2& world) const;  // relative to the anchor point
   Vec2 convertToWorldSpaceAR(const Vec2& local) const;
-  // Axis-aligned box of the transformed content rectangle, in the parent's space.
-  Rect getBoundingBox() const;
-  Rect getWorldBoundingBox() const;
+  // Axis-aligned box of the transformed content rectangle, in the parent's space. Virtual so
+  // that nodes whose drawing does not start at their origin (skeletons) can give their own.
+  virtual Rect getBoundingBox() const;
+  virtual Rect getWorldBoundingBox() const;
 
   // --- appearance -------------------------------------------------------------------------------
   virtual void setVisible(bool v) { visible_ = v; }
