@@ -1,6 +1,7 @@
-// Scheduler: per-frame updates and timed callbacks of nodes, in a deterministic order
-// (update callbacks by priority, then timers in the order they were scheduled). Steps the
-// action manager once per frame, after the update callbacks.
+// Scheduler: per-frame updates and timed callbacks of nodes, in a deterministic order. One frame:
+// update callbacks by priority (then order of scheduling), the action manager, then timers in the
+// order they were scheduled. Anything scheduled during a frame starts counting in the next one;
+// anything unscheduled (or whose node goes away) during a frame is not called again.
 #pragma once
 
 #include <functional>
