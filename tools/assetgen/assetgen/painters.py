@@ -53,8 +53,9 @@ def background(ctx, w, h, p):
             ellipse(ctx, w * 0.8, h * 0.12, w * 0.07, w * 0.07)
             fill_stroke(ctx, '#fff3c4', lw)
         else:
-            ellipse(ctx, w * 0.82, h * 0.1, w * 0.08, w * 0.08)
-            fill_stroke(ctx, '#ffd94a', lw)
+            if p.get('sun', True):
+                ellipse(ctx, w * 0.82, h * 0.1, w * 0.08, w * 0.08)
+                fill_stroke(ctx, '#ffd94a', lw)
             for cx, cy, s in ((0.2, 0.12, 1.0), (0.55, 0.2, 0.8)):
                 cloud(ctx, w * cx, h * cy, w * 0.12 * s)
         # rolling hills
@@ -107,6 +108,16 @@ def background(ctx, w, h, p):
         if style == 'bedroom':
             rrect(ctx, w * 0.05, h * 0.55, w * 0.55, h * 0.2, 20)
             fill_stroke(ctx, '#f5c0d8', lw)
+    # scenery that tells one place from another: [painter, x share, y share, size, colour]
+    for prop in p.get('props', []):
+        name, fx, fy, size = prop[0], prop[1], prop[2], prop[3]
+        fn = PAINTERS.get(name)
+        if fn is None:
+            raise ValueError('unknown painter "%s" in props' % name)
+        ctx.save()
+        ctx.translate(w * fx - size / 2, h * fy - size / 2)
+        fn(ctx, size, size, {'color': prop[4] if len(prop) > 4 else None})
+        ctx.restore()
     label = p.get('label')
     if label:
         text(ctx, label, w / 2, h * 0.05, min(w, h) * 0.04, max_w=w * 0.9)
