@@ -405,3 +405,13 @@ TEST_F(SkeletonNodeTest, ListenersSeeCompletionsAndMayRemoveTheNode) {
   EXPECT_EQ(seen, (std::vector<std::string>{"start Idle", "complete Idle"}));
   EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
+
+TEST_F(SkeletonNodeTest, BoundingBoxThroughANodePointer) {
+  SkeletonAnimation* g = girl();
+  g->setPosition(300, 100);
+  frame();
+  const eng::Node* n = g;   // hit tests that hold plain nodes see the drawn character too
+  EXPECT_EQ(n->getBoundingBox(), g->getBoundingBox());
+  EXPECT_TRUE(n->getBoundingBox().containsPoint(eng::Vec2(285, 110)));
+  EXPECT_EQ(n->getWorldBoundingBox(), g->getBoundingBox());   // the scene is the world
+}

@@ -84,10 +84,9 @@ class SkeletonAnimation : public eng::Node {
   // Bounds of the slots' current attachments in node space, for the current pose (an empty rect
   // when no slot shows anything; a region missing from the atlas still counts).
   eng::Rect getSkeletonBounds() const { return bounds_; }
-  // Those bounds in the parent's space (hides Node::getBoundingBox, see the class comment), and
-  // in world space.
-  eng::Rect getBoundingBox() const;
-  eng::Rect getWorldBoundingBox() const;
+  // Those bounds in the parent's space (see the class comment) and in world space.
+  eng::Rect getBoundingBox() const override;
+  eng::Rect getWorldBoundingBox() const override;
 
   // Advances the animations by dt, poses the skeleton and refreshes the bounds.
   void update(float dt) override;
