@@ -8,6 +8,7 @@
 #include "engine/actions.h"
 #include "engine/layer.h"
 #include "engine/sprite.h"
+#include "spine/skeleton_animation.h"
 #include "screens_fixture.h"
 
 namespace screenstest {
@@ -224,6 +225,33 @@ TEST_F(FrameTest, HintHand) {
   EXPECT_EQ(hand->getPosition(), Vec2(50, 60));
   AdvanceTo(tapped + 0.7);   // 0.2 s wait, then 0.5 s down to 0.8
   EXPECT_NEAR(hand->getScaleX(), 0.8f, 0.02f);
+}
+
+TEST_F(FrameTest, IdleQueueOnTrackOne) {
+  FrameLevel* l = Open(2);
+  auto* cat = spine::SkeletonAnimation::createWithFile("Cat_1.json", "Cat_1.atlas");
+  if (!cat->isLoaded()) GTEST_SKIP() << "cat skeleton not in the pack";
+  l->addChild(cat);
+  auto queued = [&] {
+    int n = 0;
+    for (spine::TrackEntry* e = cat->getCurrent(1); e; e = e->next) ++n;
+    return n;
+  };
+  const std::vector<std::string> names = {"Left", "Right", "NoSuchAnimation"};
+  // Playing something with nothing behind it: one pick and three "Idle" join the queue.
+  cat->setAnimation(1, "Idle", true);
+  ScreenLayer::RandomIdleStep(cat, {"Left", "Right"}, true);
+  EXPECT_EQ(queued(), 5);
+  // Something already queued: nothing more.
+  ScreenLayer::RandomIdleStep(cat, names, true);
+  EXPECT_EQ(queued(), 5);
+  // Without the "Idle" tail, and names the character lacks are skipped without a queue.
+  cat->setAnimation(1, "Idle", true);
+  ScreenLayer::RandomIdleStep(cat, {"NoSuchAnimation"}, false);
+  EXPECT_EQ(queued(), 1);
+  ScreenLayer::RandomIdleStep(cat, {"Up"}, false);
+  EXPECT_EQ(queued(), 2);
+  ScreenLayer::RandomIdleStep(nullptr, names, true);   // nothing to animate: nothing happens
 }
 
 TEST_F(FrameTest, PopupEntryAndExit) {
