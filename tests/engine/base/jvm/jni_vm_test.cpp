@@ -7,6 +7,7 @@
 // The VM handles its own faults (it uses SIGSEGV for null checks) and keeps its allocations
 // until the process ends; neither is something the sanitizers should report here.
 extern "C" const char* __asan_default_options() { return "handle_segv=0:detect_leaks=0:allow_user_segv_handler=1"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libjvm.so\nleak:libjli.so\nleak:libjava.so\n"; }
 
 namespace {
 
