@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio.h"
+#include "engine/particle.h"
 #include "engine/texture.h"
 #include "engine/value.h"
 #include "spine/atlas.h"
@@ -121,8 +122,15 @@ TEST(AssetPack, ParticleFilesParseWithTheirTexture) {
     EXPECT_TRUE(tex) << name;
     eng::RefPtr<eng::Image> file(eng::Image::createFromFile(packDir() + "/" + cfg.at("textureFileName").asString()));
     EXPECT_TRUE(file) << name << " " << cfg.at("textureFileName").asString();
+    // and the engine's emitter accepts it
+    {
+      eng::RefPtr<eng::ParticleSystem> ps(eng::ParticleSystem::create(packDir() + "/" + name));
+      EXPECT_TRUE(ps->isLoaded()) << name;
+      EXPECT_GT(ps->getTotalParticles(), 0u) << name;
+    }
     eng::AutoreleasePool::drain();
   }
+  eng::TextureCache::get().removeAll();
 }
 
 TEST(AssetPack, LocalizationTableHoldsEveryKeyInEveryLanguage) {

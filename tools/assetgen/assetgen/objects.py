@@ -622,6 +622,11 @@ def wand(ctx, w, h, p):
 def wings(ctx, w, h, p):
     lw = lw_of(w, h) * 1.2
     c = col(p, 'color', '#b39ddb')
+    if p.get('flap'):
+        # frames of a flap: the wings fold in and open again
+        f = (1.0, 0.86, 0.72, 0.86)[(int(p['flap']) - 1) % 4]
+        ctx.translate(w / 2 * (1 - f), 0)
+        ctx.scale(f, 1)
     for sx in (-1, 1):
         ctx.move_to(w / 2, h * 0.45)
         ctx.curve_to(w / 2 + sx * w * 0.2, h * 0.0, w / 2 + sx * w * 0.55, h * 0.0, w / 2 + sx * w * 0.46, h * 0.35)
