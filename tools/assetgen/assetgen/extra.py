@@ -681,3 +681,14 @@ def bank(ctx, w, h, p):
         ctx.line_to(x + 6, h * 0.16)
     stroke(ctx, shade(c, 0.7), lw)
     ctx.restore()
+
+
+@painter('mobile')
+def mobile(ctx, w, h, p):
+    """A star hanging on its string from the top edge (it swings about its top)."""
+    lw = lw_of(w, h) * 1.2
+    ctx.move_to(w / 2, 0)
+    ctx.line_to(w / 2, h * 0.55)
+    stroke(ctx, OUTLINE, lw)
+    star_path(ctx, w / 2, h * 0.72, min(w * 0.48, h * 0.25), min(w * 0.2, h * 0.1))
+    fill_stroke(ctx, p.get('color') or '#fff176', lw)

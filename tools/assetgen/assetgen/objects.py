@@ -554,7 +554,7 @@ def tree(ctx, w, h, p):
 @painter('flower')
 def flower(ctx, w, h, p):
     lw = lw_of(w, h) * 1.1
-    c = col(p, 'color', '#f06292')
+    c = hue_color(int(p['hue'])) if p.get('hue') is not None else col(p, 'color', '#f06292')
     s = min(w, h)
     cx, cy = w / 2, h / 2
     for i in range(6):
@@ -587,19 +587,44 @@ def leaf_p(ctx, w, h, p):
 
 @painter('crown')
 def crown(ctx, w, h, p):
+    """Crown shapes: 1 three points, 2 five points, 3 a rounded tiara, 4 one tall peak."""
     lw = lw_of(w, h) * 1.3
     c = col(p, 'color', '#ffd54f')
+    try:
+        kind = int(p.get('shape') or 1)
+    except ValueError:
+        kind = 1
     ctx.move_to(w * 0.06, h * 0.9)
-    ctx.line_to(w * 0.06, h * 0.3)
-    ctx.line_to(w * 0.28, h * 0.55)
-    ctx.line_to(w * 0.5, h * 0.1)
-    ctx.line_to(w * 0.72, h * 0.55)
-    ctx.line_to(w * 0.94, h * 0.3)
+    if kind == 2:
+        ctx.line_to(w * 0.06, h * 0.35)
+        for i in range(5):
+            ctx.line_to(w * (0.06 + 0.88 * (i + 0.5) / 5), h * (0.12 if i % 2 == 0 else 0.22))
+            ctx.line_to(w * (0.06 + 0.88 * (i + 1) / 5), h * 0.5 if i < 4 else h * 0.35)
+    elif kind == 3:
+        ctx.line_to(w * 0.06, h * 0.55)
+        for i in range(3):
+            x0, x1 = w * (0.06 + 0.88 * i / 3), w * (0.06 + 0.88 * (i + 1) / 3)
+            top = h * (0.1 if i == 1 else 0.3)
+            ctx.curve_to(x0, top, x1, top, x1, h * 0.55)
+    elif kind == 4:
+        ctx.line_to(w * 0.06, h * 0.5)
+        ctx.line_to(w * 0.3, h * 0.45)
+        ctx.line_to(w * 0.5, h * 0.04)
+        ctx.line_to(w * 0.7, h * 0.45)
+        ctx.line_to(w * 0.94, h * 0.5)
+    else:
+        ctx.line_to(w * 0.06, h * 0.3)
+        ctx.line_to(w * 0.28, h * 0.55)
+        ctx.line_to(w * 0.5, h * 0.1)
+        ctx.line_to(w * 0.72, h * 0.55)
+        ctx.line_to(w * 0.94, h * 0.3)
     ctx.line_to(w * 0.94, h * 0.9)
     ctx.close_path()
     fill_stroke(ctx, c, lw)
+    ctx.rectangle(w * 0.06, h * 0.78, w * 0.88, h * 0.12)
+    fill_stroke(ctx, shade(c, 0.85), lw * 0.8)
     for i, gc in enumerate(('#e91e63', '#29b6f6', '#66bb6a')):
-        ellipse(ctx, w * (0.28 + 0.22 * i), h * 0.72, min(w, h) * 0.07, min(w, h) * 0.07)
+        ellipse(ctx, w * (0.28 + 0.22 * i), h * 0.66, min(w, h) * 0.07, min(w, h) * 0.07)
         fill_stroke(ctx, gc, lw * 0.6)
 
 
