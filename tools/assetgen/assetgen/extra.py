@@ -590,10 +590,13 @@ def shape_path(ctx, kind, w, h):
     elif kind == 'star':
         star_path(ctx, w / 2, h * 0.54, s * 0.48, s * 0.24)
     elif kind == 'flower':
-        for i in range(6):
-            a = i * math.pi / 3
-            ellipse(ctx, w / 2 + math.cos(a) * s * 0.22, h / 2 + math.sin(a) * s * 0.22, s * 0.22, s * 0.22)
-        ellipse(ctx, w / 2, h / 2, s * 0.26, s * 0.26)
+        # six round petals as one outline: r(t) = R (0.78 + 0.22 |cos 3t|)
+        n = 180
+        for i in range(n + 1):
+            t = 2 * math.pi * i / n
+            r = s * 0.46 * (0.74 + 0.26 * abs(math.cos(3 * t)))
+            (ctx.move_to if i == 0 else ctx.line_to)(w / 2 + math.cos(t) * r, h / 2 + math.sin(t) * r)
+        ctx.close_path()
     else:
         ellipse(ctx, w / 2, h / 2, s * 0.46, s * 0.46)
 

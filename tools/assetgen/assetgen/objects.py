@@ -779,6 +779,12 @@ def crayon(ctx, w, h, p):
     fill_stroke(ctx, c, lw)
     rrect(ctx, w * 0.18, h * 0.4, w * 0.64, h * 0.3, 2)
     fill_stroke(ctx, shade(c, 1.35), lw * 0.6)
+    if p.get('rainbow'):
+        for i, rc in enumerate(('#e53935', '#fb8c00', '#fdd835', '#43a047', '#1e88e5', '#8e24aa')):
+            ctx.rectangle(w * 0.18, h * (0.25 + 0.12 * i), w * 0.64, h * 0.12)
+            flat(ctx, rc)
+        rrect(ctx, w * 0.18, h * 0.25, w * 0.64, h * 0.72, 3)
+        stroke(ctx, OUTLINE, lw)
     ctx.restore()
 
 

@@ -124,10 +124,14 @@ def background(ctx, w, h, p):
 
 
 def cloud(ctx, cx, cy, s, color='#ffffff'):
-    for dx, dy, r in ((-0.6, 0.1, 0.45), (0, -0.15, 0.6), (0.6, 0.1, 0.45), (0, 0.2, 0.5)):
+    # outline all puffs thickly, then fill them on top: only the outer edge stays outlined
+    puffs = ((-0.6, 0.1, 0.45), (0, -0.15, 0.6), (0.6, 0.1, 0.45), (0, 0.2, 0.5))
+    for dx, dy, r in puffs:
         ellipse(ctx, cx + dx * s, cy + dy * s, r * s * 1.2, r * s)
-    flat(ctx, color, 0.95, preserve=True)
-    stroke(ctx, shade('#9fd8f5', 0.7), max(1, s / 20))
+    stroke(ctx, shade(color, 0.7), max(2, s / 10))
+    for dx, dy, r in puffs:
+        ellipse(ctx, cx + dx * s, cy + dy * s, r * s * 1.2, r * s)
+    flat(ctx, color)
 
 
 @painter('cloud')
