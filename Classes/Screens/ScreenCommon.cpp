@@ -66,6 +66,16 @@ float KeyBackDelay(const std::string& className) {
   return it == table.end() ? 3.0f : it->second;
 }
 
+const char* TapSoundFile(const std::string& className) {
+  static const std::map<std::string, const char*> table = {
+      {"Phase1", "Tap button.mp3"}, {"Phase4", "Tap button.mp3"}, {"Phase5", "Tap button.mp3"},
+      {"Phase7", "Tap button.mp3"}, {"Phase8", "Tap button.mp3"}, {"Phase5_Popup", "Tap button.mp3"},
+      {"Phase10_PaintPopUp", "Tap button.mp3"}, {"Phase9", "Phase9_Tap button.mp3"},
+  };
+  auto it = table.find(className);
+  return it == table.end() ? kSoundOtherButton : it->second;
+}
+
 void RegisterScreenScenes() {
   RegisterScene("MainScreen", [] { return MainScreen::scene(); });
   RegisterScene("LevelScreen", [] { return LevelScreen::scene(); });
@@ -126,7 +136,7 @@ void ScreenLayer::scheduleEnabledKeyBack(float delay) {
   scheduleOnce("EnabledKeyBack", [this](float) { EnabledKeyBack(); }, delay);
 }
 
-void ScreenLayer::TapSound() { eng::AudioEngine::get().playEffect(kSoundOtherButton); }
+void ScreenLayer::TapSound() { eng::AudioEngine::get().playEffect(TapSoundFile(getClassName())); }
 void ScreenLayer::EntrySound() { eng::AudioEngine::get().playEffect(""); }
 void ScreenLayer::PutSound() { eng::AudioEngine::get().playEffect(""); }
 

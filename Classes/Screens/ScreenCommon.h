@@ -54,6 +54,11 @@ float SettingPanelY(int level);
 // 1, 1.5, 2 or 3 s; 3 s for names not in the table.
 float KeyBackDelay(const std::string& className);
 
+// The button sound of a class: "Tap button.mp3" (Phase1, Phase4, Phase5, Phase7, Phase8,
+// Phase5_Popup, Phase10_PaintPopUp), "Phase9_Tap button.mp3" (Phase9), else "Other button.mp3".
+// ScreenLayer::TapSound() plays the one of the object's own class.
+const char* TapSoundFile(const std::string& className);
+
 // Sound file names shared by many screens.
 extern const char* const kSoundOtherButton;     // "Other button.mp3"
 extern const char* const kSoundPopupEntry;      // "PopUp Window Entry.mp3"
@@ -118,7 +123,7 @@ class ScreenLayer : public eng::Layer {
   virtual void EnabledKeyBack();               // enables the back key
   void DisabledKeyBack();
   void scheduleEnabledKeyBack(float delay);    // once, after delay (init calls this)
-  virtual void TapSound();                     // "Other button.mp3" unless overridden
+  virtual void TapSound();                     // TapSoundFile(getClassName())
   virtual void EntrySound();                   // silent hook
   virtual void PutSound();                     // silent hook
   virtual void EntryVocal() {}
