@@ -76,6 +76,23 @@ const char* TapSoundFile(const std::string& className) {
   return it == table.end() ? kSoundOtherButton : it->second;
 }
 
+std::string LevelClassName(int level) { return "Phase" + std::to_string(level == 12 ? 11 : level); }
+
+std::optional<bool> LevelMultiTouch(int level) {
+  switch (level == 12 ? 11 : level) {
+    case 1: case 4: case 6: case 11: return false;
+    case 2: case 3: case 5: case 7: case 8: case 10: return true;
+    default: return std::nullopt;
+  }
+}
+
+bool LevelSendsScreenView(int level) {
+  int l = level == 12 ? 11 : level;
+  return l >= 1 && l <= 10 && l != 7 && l != 8;
+}
+
+bool LevelTurnsPromotionPopupOff(int level) { return level != 7 && level != 8; }
+
 void RegisterScreenScenes() {
   RegisterScene("MainScreen", [] { return MainScreen::scene(); });
   RegisterScene("LevelScreen", [] { return LevelScreen::scene(); });
@@ -275,12 +292,16 @@ LevelFrame BuildLevelFrame(ScreenLayer* level, const LevelFrameOptions& o) {
   LevelFrame f;
   if (!level) return f;
 
-  demoClass::setMultiTouchOn(o.multiTouch);
+  const std::string className = LevelClassName(o.level);
+  if (std::optional<bool> multi = o.multiTouch ? o.multiTouch : LevelMultiTouch(o.level))
+    demoClass::setMultiTouchOn(*multi);
   RunningLevel = o.level;
 
-  level->scheduleEnabledKeyBack(o.keyBackDelay);
-  if (o.promotionPopupOff) demoClass::Promotion_ShowHomeScreenPopup(false);
-  if (!o.analyticsName.empty()) GoogleAnalytics::sendScreen(o.analyticsName);
+  level->scheduleEnabledKeyBack(o.keyBackDelay >= 0 ? o.keyBackDelay : KeyBackDelay(className));
+  if (o.promotionPopupOff.value_or(LevelTurnsPromotionPopupOff(o.level)))
+    demoClass::Promotion_ShowHomeScreenPopup(false);
+  std::string screen = o.analyticsName.value_or(LevelSendsScreenView(o.level) ? "Tindlewick_" + className : "");
+  if (!screen.empty()) GoogleAnalytics::sendScreen(screen);
 
   f.settingPanel = SettingPanel::create();
   if (f.settingPanel) {

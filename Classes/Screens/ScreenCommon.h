@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,15 @@ float KeyBackDelay(const std::string& className);
 // Phase5_Popup, Phase10_PaintPopUp), "Phase9_Tap button.mp3" (Phase9), else "Other button.mp3".
 // ScreenLayer::TapSound() plays the one of the object's own class.
 const char* TapSoundFile(const std::string& className);
+
+// Per level scene (1 ... 11; RunningLevel 12 counts as 11): the multi-touch switch its opening
+// sets (unset: left as it is, level 9), whether it sends its screen view and whether it turns
+// the host's promotion popup off.
+std::optional<bool> LevelMultiTouch(int level);
+bool LevelSendsScreenView(int level);
+bool LevelTurnsPromotionPopupOff(int level);
+// The class name of a level scene: "Phase1" ... "Phase11" (RunningLevel 12 is "Phase11").
+std::string LevelClassName(int level);
 
 // Sound file names shared by many screens.
 extern const char* const kSoundOtherButton;     // "Other button.mp3"
@@ -175,12 +185,14 @@ class ScreenLayer : public eng::Layer {
 };
 
 // ---- the level frame ----------------------------------------------------------------------------
+// Unset fields follow the level's own row of the shared tables (LevelMultiTouch, KeyBackDelay,
+// LevelSendsScreenView, LevelTurnsPromotionPopupOff); set them only where a level differs.
 struct LevelFrameOptions {
   int level = 1;                      // RunningLevel for this scene (level 11 passes 12 itself)
-  bool multiTouch = false;            // through the bridge
-  float keyBackDelay = 3.0f;          // EnabledKeyBack scheduled once after this
-  bool promotionPopupOff = true;      // Promotion_ShowHomeScreenPopup(false) (levels 7, 8 skip it)
-  std::string analyticsName;          // "Tindlewick_PhaseN"; empty sends nothing
+  std::optional<bool> multiTouch;     // through the bridge; unset: LevelMultiTouch(level)
+  float keyBackDelay = -1;            // EnabledKeyBack once after this; < 0: the level's delay
+  std::optional<bool> promotionPopupOff;   // Promotion_ShowHomeScreenPopup(false); unset: all but 7, 8
+  std::optional<std::string> analyticsName;   // unset: "Tindlewick_PhaseN" where the level sends one
   int panelZ = -1;                    // -1: SettingPanelZOrder(level)
   float panelY = -1;                  // < 0: SettingPanelY(level)
   int particlesZ = 100;               // ParticleSetup z-order

@@ -68,6 +68,40 @@ TEST_F(FrameTest, EveryLevelGetsItsFrame) {
   EXPECT_TRUE(sent);
 }
 
+TEST_F(FrameTest, UnsetOptionsFollowTheLevel) {
+  struct Row { int level; const char* multiTouch; double keyBack; bool screenView; bool promotionOff; };
+  for (const Row& r : {Row{1, "false", 3, true, true}, Row{2, "true", 1, true, true},
+                       Row{7, "true", 1.5, false, false}, Row{9, "", 3, true, true},
+                       Row{12, "false", 1.5, false, true}}) {
+    SCOPED_TRACE(r.level);
+    eng::Trace::get().clear();
+    eng::Scene* s = eng::Scene::create();
+    auto* l = ScreenLayer::createLayer<ScreenLayer>();
+    s->addChild(l);
+    RunScene(s);
+    LevelFrameOptions o;
+    o.level = r.level;
+    o.storyView = false;   // it reports itself and turns the popup off on its own
+    LevelFrame f = BuildLevelFrame(l, o);
+    EXPECT_EQ(RunningLevel, r.level);
+    EXPECT_EQ(f.storyView, nullptr);
+    std::string multi;
+    bool sent = false, promotionOff = false;
+    for (const auto& e : eng::Trace::get().eventsOfType("bridge")) {
+      if (e.get("name") == "setMultiTouchOn") multi = e.get("arg");
+      if (e.get("name") == "sendScreen") sent = e.get("arg") == "Tindlewick_" + LevelClassName(r.level);
+      if (e.get("name") == "Promotion_ShowHomeScreenPopup" && e.get("arg") == "false") promotionOff = true;
+    }
+    EXPECT_EQ(multi, r.multiTouch);
+    EXPECT_EQ(sent, r.screenView);
+    EXPECT_EQ(promotionOff, r.promotionOff);
+    Driver::advance(r.keyBack - 0.1);
+    EXPECT_FALSE(l->isKeypadEnabled());
+    Driver::advance(0.15);
+    EXPECT_TRUE(l->isKeypadEnabled());
+  }
+}
+
 TEST_F(FrameTest, TheLevelsButtonLeavesForTheMap) {
   FrameLevel* l = Open(6);
   CloseStory(l);
