@@ -9,7 +9,7 @@ namespace spine {
 
 bool SkeletonAnimation::EyeRotation_setTexture(const std::string& imageFile, const std::string& slotName, float dx,
                                                float dy) {
-  Slot* slot = findSlot(slotName);
+  Slot* slot = skeleton_ ? skeleton_->findSlot(slotName) : nullptr;
   if (!slot) {
     eng::log("spine: \"%s\" has no slot \"%s\" for \"%s\"", jsonFile_.c_str(), slotName.c_str(), imageFile.c_str());
     return false;

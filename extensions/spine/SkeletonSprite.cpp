@@ -52,7 +52,8 @@ bool SkeletonSprite::initOn(eng::Texture2D* texture, spine::SkeletonAnimation* s
 }
 
 void SkeletonSprite::AttachBone(const std::string& boneName, float offsetX, float offsetY) {
-  bone_ = skeleton_ ? skeleton_->findBone(boneName) : nullptr;
+  spine::Skeleton* sk = skeleton_ ? skeleton_->getSkeleton() : nullptr;
+  bone_ = sk ? sk->findBone(boneName) : nullptr;   // the assertion below is the log line
   eng::logAssert(bone_ != nullptr, "Argument must be non-NULL, Can not find Bone");
   boneName_ = boneName;
   offsetX_ = offsetX;

@@ -163,11 +163,17 @@ void SkeletonAnimation::setSlotsToSetupPose() {
 }
 
 Bone* SkeletonAnimation::findBone(const std::string& name) const {
-  return skeleton_ ? skeleton_->findBone(name) : nullptr;
+  if (!skeleton_) return nullptr;
+  Bone* b = skeleton_->findBone(name);
+  if (!b) eng::log("spine: \"%s\" has no bone \"%s\"", jsonFile_.c_str(), name.c_str());
+  return b;
 }
 
 Slot* SkeletonAnimation::findSlot(const std::string& name) const {
-  return skeleton_ ? skeleton_->findSlot(name) : nullptr;
+  if (!skeleton_) return nullptr;
+  Slot* s = skeleton_->findSlot(name);
+  if (!s) eng::log("spine: \"%s\" has no slot \"%s\"", jsonFile_.c_str(), name.c_str());
+  return s;
 }
 
 bool SkeletonAnimation::setAttachment(const std::string& slotName, const std::string& attachmentName) {

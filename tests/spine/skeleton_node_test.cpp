@@ -140,9 +140,9 @@ TEST_F(SkeletonNodeTest, LoadsPlaysAndAdvancesEveryFrame) {
   log.lines.clear();
   EXPECT_EQ(g->setAnimation(0, "idle", true), nullptr);   // names are exact
   EXPECT_EQ(g->addAnimation(0, "nope", true), nullptr);
-  EXPECT_EQ(log.lines.size(), 2u);
   EXPECT_EQ(g->findBone("nope"), nullptr);
   EXPECT_EQ(g->findSlot("nope"), nullptr);
+  EXPECT_EQ(log.lines.size(), 4u);   // one line for each unknown name
   EXPECT_FALSE(g->setAttachment("eye", "nope"));
   EXPECT_TRUE(g->setAttachment("eye", "shut"));
   EXPECT_TRUE(g->setAttachment("eye", ""));
@@ -297,6 +297,7 @@ TEST_F(SkeletonNodeTest, SpriteEdgeCases) {
     lost->setPosition(1, 2);
     lost->AttachBone("no such bone", 3, 4);
     EXPECT_TRUE(log.contains("Argument must be non-NULL, Can not find Bone"));
+    EXPECT_EQ(log.lines.size(), 1u);
     frame(2);
     EXPECT_EQ(lost->getPosition(), eng::Vec2(1, 2));
   }

@@ -43,8 +43,9 @@ class SkeletonAnimation : public eng::Node {
   void setToSetupPose();
   void setBonesToSetupPose();
   void setSlotsToSetupPose();
-  Bone* findBone(const std::string& name) const;   // null if none
-  Slot* findSlot(const std::string& name) const;   // null if none
+  // Null and a log line if there is none (Skeleton::findBone / findSlot ask quietly).
+  Bone* findBone(const std::string& name) const;
+  Slot* findSlot(const std::string& name) const;
   // Shows the skin attachment named attachmentName in the slot; "" clears the slot. False and a
   // log line when the slot or the attachment is unknown.
   bool setAttachment(const std::string& slotName, const std::string& attachmentName);
