@@ -217,6 +217,13 @@ TEST_F(NavigationTest, HousesAndTheCatOnTheMap) {
   Driver::advance(1.0);
   EXPECT_FLOAT_EQ(house->getScaleY(), POSY * BTN_SCALE_Y);
 
+  // Two houses under one finger both answer.
+  map->getHouse(2)->setPosition(house->getPosition());
+  TapNode(house);
+  EXPECT_EQ(CountPlays("Home_1.mp3"), 2u);
+  EXPECT_EQ(CountPlays("Home_2.mp3"), 1u);
+  Driver::advance(1.1);
+
   spine::SkeletonAnimation* cat = map->getCat();
   ASSERT_NE(cat, nullptr);
   if (!cat->isLoaded()) GTEST_SKIP() << "cat skeleton not in the pack";
