@@ -639,6 +639,9 @@ def build(entry):
             else:
                 keys = [{'time': 0, 'x': walk, 'y': 0}, {'time': dur, 'x': walk, 'y': 0}]
             anim['bones'].setdefault('root', {})['translate'] = keys
+            # every animation keys the facing, so a walk back never leaves the next one mirrored
+            sx = -1 if 'back' in n else 1
+            anim['bones']['root']['scale'] = [{'time': 0, 'x': sx, 'y': 1}, {'time': dur, 'x': sx, 'y': 1}]
         if items:
             shown = [k for k in items if k in an]
             if not shown or 'back' in n:
