@@ -1045,5 +1045,7 @@ def picture(ctx, w, h, p):
     for i in range(7):
         star_path(ctx, w * (0.12 + 0.13 * i), h * (0.15 + 0.05 * (i % 3)), s * 0.2, s * 0.08)
         fill_stroke(ctx, '#ffe14d', lw * 0.4)
+    from .painters import draw_props
+    draw_props(ctx, w, h, p.get('props', []))
     if p.get('label'):
         text(ctx, p['label'], w / 2, h * 0.93, h * 0.045, max_w=w * 0.85)

@@ -108,8 +108,15 @@ def background(ctx, w, h, p):
         if style == 'bedroom':
             rrect(ctx, w * 0.05, h * 0.55, w * 0.55, h * 0.2, 20)
             fill_stroke(ctx, '#f5c0d8', lw)
-    # scenery that tells one place from another: [painter, x share, y share, size, colour]
-    for prop in p.get('props', []):
+    draw_props(ctx, w, h, p.get('props', []))
+    label = p.get('label')
+    if label:
+        text(ctx, label, w / 2, h * 0.05, min(w, h) * 0.04, max_w=w * 0.9)
+
+
+def draw_props(ctx, w, h, props):
+    """Scenery that tells one place from another: [painter, x share, y share, size, colour]."""
+    for prop in props:
         name, fx, fy, size = prop[0], prop[1], prop[2], prop[3]
         fn = PAINTERS.get(name)
         if fn is None:
@@ -118,9 +125,6 @@ def background(ctx, w, h, p):
         ctx.translate(w * fx - size / 2, h * fy - size / 2)
         fn(ctx, size, size, {'color': prop[4] if len(prop) > 4 else None})
         ctx.restore()
-    label = p.get('label')
-    if label:
-        text(ctx, label, w / 2, h * 0.05, min(w, h) * 0.04, max_w=w * 0.9)
 
 
 def cloud(ctx, cx, cy, s, color='#ffffff'):
