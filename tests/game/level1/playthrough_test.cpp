@@ -10,7 +10,7 @@ const char* const kDone = "YOUR TOOTH KIT IS READY TO USE NOW YOU DID A FANTASTI
 
 class Playthrough : public Level1Test {
  protected:
-  void ExpectCompletion() {
+  void ExpectCompletion(int tongueChoice) {
     ASSERT_TRUE(WaitUntil([&] { return level->isCompleted(); }, 5));
     ASSERT_EQ(CountPlays(kDone), 1u);
     const double at = PlayTimes(kDone)[0];
@@ -25,6 +25,15 @@ class Playthrough : public Level1Test {
     ASSERT_NE(next, nullptr);
     EXPECT_GT(next->getNumberOfRunningActions(), 0u);
     for (int i = 0; i <= 5; ++i) EXPECT_TRUE(level->getDoneFlag(i)) << i;
+    // The whole kit stands on the shelf, each object on its silhouette.
+    for (int v = 1; v <= 5; ++v) {
+      SCOPED_TRACE(v);
+      EXPECT_EQ(level->getObject(v)->getPosition(), level->getShadow(v)->getPosition());
+      EXPECT_TRUE(level->getObject(v)->isVisible());
+      EXPECT_EQ(level->getObject(v)->getRotation(), 0.0f);
+      EXPECT_EQ(level->getShadow(v)->getOpacity(), Phase1::kUsed);
+    }
+    EXPECT_EQ(level->getObject(5)->getFileName(), "Phase_1_tool_Thumb_" + std::to_string(tongueChoice) + ".png");
   }
 };
 
@@ -36,7 +45,7 @@ TEST_F(Playthrough, ChildOrderTubeFreshenerBrushBubbleTongue) {
   MakeDesign(4, 2);
   ASSERT_FALSE(level->isCompleted());
   MakeDesign(5, 3);
-  ExpectCompletion();
+  ExpectCompletion(3);
   std::printf("[ level 1 ] scripted playthrough complete at %.1f virtual seconds\n", PlayTimes(kDone)[0]);
 }
 
@@ -52,7 +61,7 @@ TEST_F(Playthrough, BubbleFirstAndReopenedStillCompletes) {
   MakeFreshener();
   ASSERT_FALSE(level->isCompleted());
   MakeTube();
-  ExpectCompletion();
+  ExpectCompletion(1);
 }
 
 }  // namespace
