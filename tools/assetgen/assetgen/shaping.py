@@ -2,6 +2,7 @@
 draw the glyphs joined and ordered as a reader expects. Used only where such text is drawn."""
 import ctypes
 import ctypes.util
+import os
 import subprocess
 
 
@@ -45,12 +46,26 @@ def _lib():
     return _hb
 
 
+NOTO = '/usr/share/fonts/truetype/noto/'
+KNOWN = {
+    ('Noto Sans Arabic', True): NOTO + 'NotoSansArabic-Bold.ttf',
+    ('Noto Sans Arabic', False): NOTO + 'NotoSansArabic-Regular.ttf',
+    ('Noto Sans Devanagari', True): NOTO + 'NotoSansDevanagari-Bold.ttf',
+    ('Noto Sans Devanagari', False): NOTO + 'NotoSansDevanagari-Regular.ttf',
+}
+
+
 def font_file(family, bold=True):
+    """The font file cairo uses for this family: the Noto file from fonts-noto-core, else what
+    fontconfig's fc-match names."""
     key = (family, bold)
     if key not in _fonts:
-        pattern = family + (':bold' if bold else '')
-        _fonts[key] = subprocess.run(['fc-match', '-f', '%{file}', pattern], stdout=subprocess.PIPE,
-                                     check=True).stdout.decode()
+        path = KNOWN.get(key)
+        if not path or not os.path.exists(path):
+            pattern = family + (':bold' if bold else '')
+            path = subprocess.run(['fc-match', '-f', '%{file}', pattern], stdout=subprocess.PIPE,
+                                  check=True).stdout.decode()
+        _fonts[key] = path
     return _fonts[key]
 
 
