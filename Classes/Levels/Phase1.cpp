@@ -190,7 +190,7 @@ void Phase1::CreateCommonSprites() {
   // Toothpaste machine, in its own layer so that it can squash as one body.
   pasteMachine = Layer::create();
   pasteMachine->setAnchorPoint(Vec2(0.2f, 0.4f));
-  addChild(pasteMachine.get(), 1);
+  addChild(pasteMachine.get(), 3);   // above the belt, so the filled tube rides on top of it
   Layer* m = pasteMachine.get();
   createSprite(m, "Phase_1_stand.png", 150.0f, 470.0f, 0);
   createSprite(m, "Phase_1_stand2.png", 150.0f, 545.0f, 0);
