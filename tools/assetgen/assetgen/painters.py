@@ -58,19 +58,29 @@ def background(ctx, w, h, p):
                 fill_stroke(ctx, '#ffd94a', lw)
             for cx, cy, s in ((0.2, 0.12, 1.0), (0.55, 0.2, 0.8)):
                 cloud(ctx, w * cx, h * cy, w * 0.12 * s)
-        # rolling hills
-        ctx.move_to(0, h * 0.72)
-        ctx.curve_to(w * 0.3, h * 0.62, w * 0.6, h * 0.8, w, h * 0.68)
+        # rolling hills (a level map is nearly all land, with a strip of sky at the top)
+        top = 0.16 if style == 'map' else 0.7
+        def hill():
+            ctx.move_to(0, h * (top + 0.02))
+            ctx.curve_to(w * 0.3, h * (top - 0.08), w * 0.6, h * (top + 0.1), w, h * (top - 0.02))
+        hill()
         ctx.line_to(w, h)
         ctx.line_to(0, h)
         ctx.close_path()
-        fill_stroke(ctx, p.get('ground') or '#8fd16a', lw)
+        fill_stroke(ctx, p.get('ground') or '#8fd16a', 0)
+        hill()
+        stroke(ctx, OUTLINE, lw)
         if style == 'map':
-            ctx.move_to(w * 0.5, h)
-            for i in range(1, 9):
-                ctx.curve_to(w * (0.15 if i % 2 else 0.85), h * (1 - (i - 0.6) / 8.5),
-                             w * (0.15 if i % 2 else 0.85), h * (1 - (i - 0.3) / 8.5),
-                             w * 0.5, h * (1 - i / 8.5))
+            # the road runs through the stations (design points, y up from the bottom)
+            pts = [(x, h - y) for x, y in p.get('path', [])] or [(w * 0.5, h * (1 - i / 8.5)) for i in range(9)]
+            pts = [(pts[0][0], h + 20)] + pts
+            ctx.move_to(*pts[0])
+            for i in range(1, len(pts)):
+                p0 = pts[max(0, i - 2)]
+                p1, p2 = pts[i - 1], pts[i]
+                p3 = pts[min(len(pts) - 1, i + 1)]
+                ctx.curve_to(p1[0] + (p2[0] - p0[0]) / 6, p1[1] + (p2[1] - p0[1]) / 6,
+                             p2[0] - (p3[0] - p1[0]) / 6, p2[1] - (p3[1] - p1[1]) / 6, p2[0], p2[1])
             ctx.set_source_rgba(*rgb('#d9b27c'), 1)
             ctx.set_line_width(w * 0.05)
             ctx.stroke_preserve()
@@ -89,7 +99,10 @@ def background(ctx, w, h, p):
     elif style in ('room', 'workshop', 'bathroom', 'kitchen', 'bedroom'):
         # wall, floor and a window
         ctx.rectangle(0, h * 0.7, w, h * 0.3)
-        fill_stroke(ctx, p.get('ground') or '#c89a6a', lw)
+        fill_stroke(ctx, p.get('ground') or '#c89a6a', 0)
+        ctx.move_to(0, h * 0.7)
+        ctx.line_to(w, h * 0.7)
+        stroke(ctx, OUTLINE, lw)
         for i in range(8):
             ctx.move_to(i * w / 8, h * 0.7)
             ctx.line_to(i * w / 8 - w * 0.05, h)
