@@ -190,7 +190,7 @@ void Phase1::CreateCommonSprites() {
   // Toothpaste machine, in its own layer so that it can squash as one body.
   pasteMachine = Layer::create();
   pasteMachine->setAnchorPoint(Vec2(0.2f, 0.4f));
-  addChild(pasteMachine.get(), 3);   // above the belt, so the filled tube rides on top of it
+  addChild(pasteMachine.get(), 1);
   Layer* m = pasteMachine.get();
   createSprite(m, "Phase_1_stand.png", 150.0f, 470.0f, 0);
   createSprite(m, "Phase_1_stand2.png", 150.0f, 545.0f, 0);
@@ -203,7 +203,9 @@ void Phase1::CreateCommonSprites() {
   paste = createSprite(m, "Phase_1_tube1.png", 150.0f, 700.0f, 3);
   pasteFlow = createSprite(m, "Phase_1_tube11.png", 150.0f, 668.0f, 3);
   filledTube = createSprite(m, "Phase_1_tube-befor-tube.png", 144.0f, 503.0f, 4);
-  beltTube = createSprite(m, "Phase_1_tube-befor-tube.png", 144.0f, 525.0f, 3);
+  // The second tube drops out of the machine onto the belt, so it lives in the scene above the
+  // belt surfaces (the machine's layer sits under them and under the design panels).
+  beltTube = createSprite(this, "Phase_1_tube-befor-tube.png", 144.0f, 525.0f, 3);
   beltTube->setVisible(false);
 
   // Fruit machine.

@@ -340,7 +340,7 @@ void Phase1::view1Began() {
     return;
   }
   if (tag == 6 && available(beltTube) && beltTube->getNumberOfRunningActions() == 0 &&
-      beltTube->getBoundingBox().containsPoint(toNode(pasteMachine.get(), touchPoint))) {
+      beltTube->getBoundingBox().containsPoint(toNode(beltTube->getParent(), touchPoint))) {
     doneFlags[1] = true;
     scheduleOnce("ShowCommonHint", [this](float) { ShowCommonHint(); }, 9.0f);
     markUsed(beltTube);
