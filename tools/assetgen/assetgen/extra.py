@@ -695,3 +695,36 @@ def mobile(ctx, w, h, p):
     stroke(ctx, OUTLINE, lw)
     star_path(ctx, w / 2, h * 0.72, min(w * 0.48, h * 0.25), min(w * 0.2, h * 0.1))
     fill_stroke(ctx, p.get('color') or '#fff176', lw)
+
+
+@painter('bridge')
+def bridge(ctx, w, h, p):
+    """A little arched wooden bridge with rails."""
+    lw = lw_of(w, h) * 1.3
+    c = col(p, 'color', '#a1887f')
+    ctx.move_to(w * 0.04, h * 0.85)
+    ctx.curve_to(w * 0.3, h * 0.25, w * 0.7, h * 0.25, w * 0.96, h * 0.85)
+    ctx.line_to(w * 0.96, h * 0.98)
+    ctx.curve_to(w * 0.7, h * 0.45, w * 0.3, h * 0.45, w * 0.04, h * 0.98)
+    ctx.close_path()
+    fill_stroke(ctx, c, lw)
+    for i in range(1, 10):
+        t = i / 10.0
+        x = w * (0.04 + 0.92 * t)
+        y = h * (0.85 - 1.8 * t * (1 - t) * 0.6)
+        ctx.move_to(x, y)
+        ctx.line_to(x, y + h * 0.13)
+    stroke(ctx, shade(c, 0.7), lw * 0.7)
+    for dy in (0.0, 0.18):
+        ctx.move_to(w * 0.04, h * (0.55 + dy))
+        ctx.curve_to(w * 0.3, h * (0.0 + dy), w * 0.7, h * (0.0 + dy), w * 0.96, h * (0.55 + dy))
+        stroke(ctx, OUTLINE, lw * 2)
+        ctx.move_to(w * 0.04, h * (0.55 + dy))
+        ctx.curve_to(w * 0.3, h * (0.0 + dy), w * 0.7, h * (0.0 + dy), w * 0.96, h * (0.55 + dy))
+        stroke(ctx, shade(c, 1.2), lw)
+    for i in range(5):
+        t = (i + 0.5) / 5
+        x = w * (0.04 + 0.92 * t)
+        ctx.move_to(x, h * (0.55 - 1.8 * t * (1 - t) * 0.75))
+        ctx.line_to(x, h * (0.85 - 1.8 * t * (1 - t) * 0.6))
+    stroke(ctx, OUTLINE, lw)

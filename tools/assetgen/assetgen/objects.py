@@ -546,9 +546,13 @@ def tree(ctx, w, h, p):
     lw = lw_of(w, h) * 1.2
     rrect(ctx, w * 0.42, h * 0.55, w * 0.16, h * 0.43, 4)
     fill_stroke(ctx, '#8d6e63', lw)
-    for dx, dy, r in ((0, 0.3, 0.36), (-0.2, 0.42, 0.25), (0.2, 0.42, 0.25)):
+    crown = ((0, 0.3, 0.36), (-0.2, 0.42, 0.25), (0.2, 0.42, 0.25))
+    for dx, dy, r in crown:           # outline first, then fill: one outline round the leaves
         ellipse(ctx, w * (0.5 + dx), h * dy, w * r, h * r * 0.8)
-    fill_stroke(ctx, p.get('color') or '#66bb6a', lw)
+    stroke(ctx, OUTLINE, lw * 2)
+    for dx, dy, r in crown:
+        ellipse(ctx, w * (0.5 + dx), h * dy, w * r, h * r * 0.8)
+    fill_stroke(ctx, p.get('color') or '#66bb6a', 0)
 
 
 @painter('flower')
