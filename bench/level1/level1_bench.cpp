@@ -77,7 +77,9 @@ void BM_Phase1Frames(benchmark::State& state) {
   SetUpEngine();
   eng::Director::get().runWithScene(Phase1::scene());
   eng::Driver::step();
+  const double start = eng::Driver::now();
   for (auto _ : state) eng::Driver::step(60);
+  state.counters["virtual_s"] = eng::Driver::now() - start;
   state.counters["peak_rss_MiB"] = double(PeakRssKiB()) / 1024.0;
   eng::Driver::tearDown();
 }
