@@ -29,9 +29,9 @@ namespace level1 {
 using eng::Driver;
 using eng::Vec2;
 
-inline void SetUpEngine(uint64_t seed) {
+inline void SetUpEngine(uint64_t seed, const std::string& assets = TW_ASSET_DIR) {
   eng::RunOptions o;
-  o.assetsDir = TW_ASSET_DIR;
+  o.assetsDir = assets;
   o.seed = seed;
   Driver::setUpHeadless(o);
   eng::setLogQuiet(true);
@@ -81,12 +81,12 @@ class Level1Test : public ::testing::Test {
   }
 
   // A fresh level scene (tearing down the one running, if any).
-  void Start(uint64_t seed) {
+  void Start(uint64_t seed, const std::string& assets = TW_ASSET_DIR) {
     if (level) {
       level = nullptr;
       Driver::tearDown();
     }
-    SetUpEngine(seed);
+    SetUpEngine(seed, assets);
     eng::Director::get().runWithScene(Phase1::scene());
     Driver::step();
     level = dynamic_cast<Phase1*>(Driver::findByClass("Phase1"));

@@ -101,5 +101,14 @@ TEST_F(Monkey, InsideEachView) {
   }
 }
 
+TEST_F(Monkey, WithoutAnyArt) {
+  // Every picture, sound, skeleton and particle file missing: empty nodes and log lines, and the
+  // level still runs (the story leaves by itself, the views open and close).
+  Start(31, std::string(TW_BINARY_DIR) + "/no-such-asset-pack");
+  ASSERT_TRUE(WaitUntil([&] { return level->getChildByTag(kTagStoryView) == nullptr; }, 15));
+  Play(31, 40, 0.03);
+  ExpectNotStuck();
+}
+
 }  // namespace
 }  // namespace level1
