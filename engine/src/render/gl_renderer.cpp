@@ -1,6 +1,10 @@
-// The GL ES 2.0 renderer: one shader, vertices streamed from client memory, batches broken only by a change
-// of texture or blend function; render targets are framebuffer objects on a texture.
+// The GL ES 2.0 renderer: one shader, vertices streamed from client memory, batches broken only
+// by a change of texture or blend function; render targets are framebuffer objects on a texture.
+// Recording happens on the game's thread; the GL work runs on the GL thread.
 #include "gl_renderer.h"
+
+#include <mutex>
+#include <string>
 
 #include "engine/director.h"
 #include "engine/log.h"
@@ -33,6 +37,25 @@ void main() {
 }
 )";
 
+constexpr size_t kMaxVerts = 65532;            // 16-bit indices per batch
+constexpr size_t kHandOverVerts = 1u << 20;    // recorded without a frame end: hand over anyway
+
+// Messages from the GL thread, written to the log by the game's thread.
+std::mutex g_logMutex;
+std::vector<std::string> g_glLog;
+void glLog(std::string line) {
+  std::lock_guard<std::mutex> lock(g_logMutex);
+  g_glLog.push_back(std::move(line));
+}
+void drainGLLog() {
+  std::vector<std::string> lines;
+  {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    lines.swap(g_glLog);
+  }
+  for (const auto& l : lines) log("%s", l.c_str());
+}
+
 GLuint compile(GLenum type, const char* src) {
   GLuint s = glCreateShader(type);
   glShaderSource(s, 1, &src, nullptr);
@@ -42,21 +65,34 @@ GLuint compile(GLenum type, const char* src) {
   if (!ok) {
     char buf[1024] = {0};
     glGetShaderInfoLog(s, sizeof buf - 1, nullptr, buf);
-    log("Renderer: shader does not compile: %s", buf);
+    glLog(std::string("Renderer: shader does not compile: ") + buf);
     glDeleteShader(s);
     return 0;
   }
   return s;
 }
 
-constexpr size_t kMaxVerts = 65532;   // 16-bit indices
+uint8_t premul(uint8_t c, uint8_t a) { return uint8_t((c * a + 127) / 255); }
 
 }  // namespace
 
-GLRenderer::GLRenderer() {
+GLRenderer::GLRenderer(gl::Thread* thread)
+    : thread_(thread), rec_(std::make_unique<Frame>()), flight_(std::make_unique<Frame>()) {
+  rec_->verts.reserve(8192);
+  rec_->indices.reserve(12288);
+}
+
+GLRenderer::~GLRenderer() {
+  if (inFlight_ && thread_) thread_->waitIdle();
+  releaseRefs(*rec_);
+  releaseRefs(*flight_);
+  drainGLLog();
+}
+
+bool GLRenderer::initGL() {
   GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
   GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-  if (!vs || !fs) return;
+  if (!vs || !fs) return false;
   GLuint p = glCreateProgram();
   glAttachShader(p, vs);
   glAttachShader(p, fs);
@@ -69,9 +105,9 @@ GLRenderer::GLRenderer() {
   GLint ok = 0;
   glGetProgramiv(p, GL_LINK_STATUS, &ok);
   if (!ok) {
-    log("Renderer: shader program does not link");
+    glLog("Renderer: shader program does not link");
     glDeleteProgram(p);
-    return;
+    return false;
   }
   program_ = p;
   uProj_ = glGetUniformLocation(p, "u_proj");
@@ -82,23 +118,67 @@ GLRenderer::GLRenderer() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
-  verts_.reserve(8192);
-  indices_.reserve(12288);
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  glEnableVertexAttribArray(2);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_BLEND);
+  return true;
 }
 
-GLRenderer::~GLRenderer() {
-  if (!gl::hasContext()) return;
+void GLRenderer::releaseGLObjects() {
   if (program_) glDeleteProgram(program_);
   if (white_) glDeleteTextures(1, &white_);
-  for (auto& t : targets_) if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
-  if (current_.fbo) glDeleteFramebuffers(1, &current_.fbo);
+  program_ = white_ = 0;
+  for (auto& t : stack_) if (t.ownsFbo) glDeleteFramebuffers(1, &t.fbo);
+  if (current_.ownsFbo) glDeleteFramebuffers(1, &current_.fbo);
+  stack_.clear();
+  current_ = Target();
+}
+
+// ---- recording -------------------------------------------------------------------------------
+
+void GLRenderer::keep(Texture2D* t) {
+  if (!t) return;
+  t->retain();
+  rec_->refs.push_back(t);
+}
+
+void GLRenderer::releaseRefs(Frame& f) {
+  for (Texture2D* t : f.refs) t->release();
+  f.refs.clear();
+}
+
+void GLRenderer::closeBatch() {
+  Frame& f = *rec_;
+  if (f.indices.size() > batchI_) {
+    Cmd c;
+    c.op = Op::Draw;
+    c.texture = batchTexture_;
+    c.blend = batchBlend_;
+    c.vstart = uint32_t(batchV_);
+    c.istart = uint32_t(batchI_);
+    c.icount = uint32_t(f.indices.size() - batchI_);
+    keep(batchTexture_);
+    f.cmds.push_back(c);
+    ++stats_.drawCalls;
+  }
+  batchV_ = f.verts.size();
+  batchI_ = f.indices.size();
+}
+
+void GLRenderer::record(const Cmd& c) {
+  closeBatch();
+  rec_->cmds.push_back(c);
 }
 
 bool GLRenderer::prepare(Texture2D* texture, const BlendFunc& blend, size_t addVerts) {
-  if (!program_) return false;
-  if (!verts_.empty() && (texture != batchTexture_ || blend != batchBlend_ ||
-                          verts_.size() + addVerts > kMaxVerts))
-    flush();
+  Frame& f = *rec_;
+  const bool open = f.indices.size() > batchI_;
+  if (open && (texture != batchTexture_ || blend != batchBlend_ || f.verts.size() - batchV_ + addVerts > kMaxVerts))
+    closeBatch();
+  if (thread_ && f.verts.size() > kHandOverVerts) submit(nullptr, false);
   batchTexture_ = texture;
   batchBlend_ = blend;
   batchPremultiplied_ = !texture || texture->hasPremultipliedAlpha();
@@ -106,20 +186,21 @@ bool GLRenderer::prepare(Texture2D* texture, const BlendFunc& blend, size_t addV
 }
 
 void GLRenderer::drawQuad(Texture2D* texture, const BlendFunc& blend, const Vertex quad[4]) {
-  if (!prepare(texture, blend, 4)) return;
-  const uint16_t base = uint16_t(verts_.size());
+  prepare(texture, blend, 4);
+  Frame& f = *rec_;
+  const uint16_t base = uint16_t(f.verts.size() - batchV_);
   for (int i = 0; i < 4; ++i) {
     Vertex v = quad[i];
     if (batchPremultiplied_ && v.a != 255) {
-      v.r = uint8_t((v.r * v.a + 127) / 255);
-      v.g = uint8_t((v.g * v.a + 127) / 255);
-      v.b = uint8_t((v.b * v.a + 127) / 255);
+      v.r = premul(v.r, v.a);
+      v.g = premul(v.g, v.a);
+      v.b = premul(v.b, v.a);
     }
-    verts_.push_back(v);
+    f.verts.push_back(v);
   }
   const uint16_t idx[6] = {base, uint16_t(base + 1), uint16_t(base + 2),
                            uint16_t(base + 2), uint16_t(base + 1), uint16_t(base + 3)};
-  indices_.insert(indices_.end(), idx, idx + 6);
+  f.indices.insert(f.indices.end(), idx, idx + 6);
   ++stats_.quads;
 }
 
@@ -133,147 +214,248 @@ void GLRenderer::drawTriangles(Texture2D* texture, const BlendFunc& blend, const
     log("Renderer: %zu vertices in one mesh is too many", nv);
     return;
   }
-  if (!prepare(texture, blend, nv)) return;
-  const size_t base = verts_.size();
+  prepare(texture, blend, nv);
+  Frame& f = *rec_;
+  const size_t base = f.verts.size() - batchV_;
   for (size_t i = 0; i < nv; ++i) {
     Vertex c = v[i];
     if (batchPremultiplied_ && c.a != 255) {
-      c.r = uint8_t((c.r * c.a + 127) / 255);
-      c.g = uint8_t((c.g * c.a + 127) / 255);
-      c.b = uint8_t((c.b * c.a + 127) / 255);
+      c.r = premul(c.r, c.a);
+      c.g = premul(c.g, c.a);
+      c.b = premul(c.b, c.a);
     }
-    verts_.push_back(c);
+    f.verts.push_back(c);
   }
-  for (int i = 0; i < indexCount; ++i) indices_.push_back(uint16_t(base + indices[i]));
+  for (int i = 0; i < indexCount; ++i) f.indices.push_back(uint16_t(base + indices[i]));
   stats_.triangles += unsigned(indexCount / 3);
 }
 
-void GLRenderer::flush() {
-  if (verts_.empty() || !program_) {
-    verts_.clear();
-    indices_.clear();
-    return;
-  }
-  glUseProgram(program_);
-  const float w = current_.designW > 0 ? current_.designW : 1, h = current_.designH > 0 ? current_.designH : 1;
-  glUniform4f(uProj_, 2.0f / w, 2.0f / h, -1.0f, -1.0f);
-  glUniform1i(uTex_, 0);
-  glActiveTexture(GL_TEXTURE0);
-  GLuint tex = batchTexture_ ? batchTexture_->glName() : white_;
-  glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
-  glEnable(GL_BLEND);
-  glBlendFunc(batchBlend_.src, batchBlend_.dst);
-  // Client-side arrays: the driver streams them through its own upload ring, which costs less
-  // than re-specifying a buffer object every batch.
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-  glEnableVertexAttribArray(0);
-  glEnableVertexAttribArray(1);
-  glEnableVertexAttribArray(2);
-  const char* base = reinterpret_cast<const char*>(verts_.data());
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, u));
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), base + offsetof(Vertex, r));
-  glDrawElements(GL_TRIANGLES, GLsizei(indices_.size()), GL_UNSIGNED_SHORT, indices_.data());
-  ++stats_.drawCalls;
-  verts_.clear();
-  indices_.clear();
+void GLRenderer::kick() {
+  if (thread_) return;
+  closeBatch();
+  execute(*rec_);
+  releaseRefs(*rec_);
+  rec_->clear();
+  batchV_ = batchI_ = 0;
+  drainGLLog();
 }
 
-void GLRenderer::bind(const Target& t) {
-  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-  glViewport(0, 0, t.vw, t.vh);
+void GLRenderer::flush() {
+  closeBatch();
+  kick();
 }
 
 void GLRenderer::beginFrame(const Color4F& clear) {
-  flush();
+  closeBatch();
   resetStats();
   Size design = Director::get().getWinSize();
-  current_ = Target();
-  current_.vw = frameW_;
-  current_.vh = frameH_;
-  current_.designW = design.width > 0 ? design.width : float(frameW_);
-  current_.designH = design.height > 0 ? design.height : float(frameH_);
-  bind(current_);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_SCISSOR_TEST);
-  glClearColor(clear.r, clear.g, clear.b, clear.a);
-  glClear(GL_COLOR_BUFFER_BIT);
+  Cmd s;
+  s.op = Op::Screen;
+  s.w = frameW_;
+  s.h = frameH_;
+  s.dw = design.width > 0 ? design.width : float(frameW_);
+  s.dh = design.height > 0 ? design.height : float(frameH_);
+  record(s);
+  Cmd c;
+  c.op = Op::Clear;
+  c.color = clear;
+  record(c);
+  depth_ = 0;
+  kick();
 }
 
 void GLRenderer::endFrame() { flush(); }
 
 void GLRenderer::pushTarget(Texture2D* target, float designW, float designH) {
-  flush();
-  targets_.push_back(current_);
-  Target t;
-  t.texture = target;
-  t.designW = designW;
-  t.designH = designH;
-  GLuint tex = target ? target->glName() : 0;
-  if (tex) {
-    glGenFramebuffers(1, &t.fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      log("Renderer: render target %d x %d is not usable", target->getPixelsWide(), target->getPixelsHigh());
-    }
-    t.vw = target->getPixelsWide();
-    t.vh = target->getPixelsHigh();
-  } else {
-    log("Renderer: render target without a texture");
-    t.fbo = current_.fbo;   // keeps the stack balanced; draws go where they went before
-    t.vw = current_.vw;
-    t.vh = current_.vh;
-    t.texture = nullptr;
-  }
-  current_ = t;
-  bind(current_);
+  if (!target) log("Renderer: render target without a texture");
+  Cmd c;
+  c.op = Op::Push;
+  c.texture = target;
+  c.w = target ? target->getPixelsWide() : 0;
+  c.h = target ? target->getPixelsHigh() : 0;
+  c.dw = designW;
+  c.dh = designH;
+  record(c);
+  keep(target);
+  ++depth_;
+  kick();
 }
 
 void GLRenderer::popTarget() {
-  flush();
-  if (targets_.empty()) {
+  if (depth_ == 0) {
     log("Renderer: popTarget without pushTarget");
     return;
   }
-  if (current_.texture && current_.fbo) glDeleteFramebuffers(1, &current_.fbo);
-  current_ = targets_.back();
-  targets_.pop_back();
-  bind(current_);
+  --depth_;
+  Cmd c;
+  c.op = Op::Pop;
+  record(c);
+  kick();
 }
 
-void GLRenderer::clearTarget(const Color4F& c) {
-  flush();
-  glClearColor(c.r, c.g, c.b, c.a);
-  glClear(GL_COLOR_BUFFER_BIT);
+void GLRenderer::clearTarget(const Color4F& color) {
+  Cmd c;
+  c.op = Op::Clear;
+  c.color = color;
+  record(c);
+  kick();
 }
 
 Image* GLRenderer::readTarget(int w, int h) {
-  flush();
   Image* img = Image::create(w, h);
   if (!img) return nullptr;
-  std::vector<uint8_t> raw(size_t(w) * size_t(h) * 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-  auto& px = img->pixels();
-  const size_t row = size_t(w) * 4;
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* src = raw.data() + size_t(h - 1 - y) * row;   // GL rows start at the bottom
-    uint8_t* dst = px.data() + size_t(y) * row;
-    for (size_t x = 0; x < row; x += 4) {
-      unsigned a = src[x + 3];
-      if (a == 255) {
-        dst[x] = src[x]; dst[x + 1] = src[x + 1]; dst[x + 2] = src[x + 2];
-      } else if (a == 0) {
-        dst[x] = dst[x + 1] = dst[x + 2] = 0;
-      } else {
-        for (int c = 0; c < 3; ++c) dst[x + size_t(c)] = uint8_t(std::min(255u, (src[x + size_t(c)] * 255u + a / 2) / a));
+  Cmd c;
+  c.op = Op::Read;
+  c.w = w;
+  c.h = h;
+  c.image = img;
+  record(c);
+  submit(nullptr, true);
+  return img;
+}
+
+Image* GLRenderer::readScreen(int w, int h) {
+  Image* img = Image::create(w, h);
+  if (!img) return nullptr;
+  Cmd c;
+  c.op = Op::Read;
+  c.w = w;
+  c.h = h;
+  c.image = img;
+  c.dw = -1;   // the default framebuffer, whatever target is bound
+  record(c);
+  submit(nullptr, true);
+  return img;
+}
+
+void GLRenderer::submit(std::function<void()> after, bool wait) {
+  closeBatch();
+  if (!thread_) {
+    kick();
+    if (after) after();
+    return;
+  }
+  if (inFlight_) {
+    thread_->waitIdle();
+    releaseRefs(*flight_);
+    flight_->clear();
+    inFlight_ = false;
+  }
+  std::swap(rec_, flight_);
+  batchV_ = batchI_ = 0;
+  Frame* f = flight_.get();
+  thread_->post([this, f, after = std::move(after)] {
+    execute(*f);
+    if (after) after();
+  });
+  inFlight_ = true;
+  if (wait) {
+    thread_->waitIdle();
+    releaseRefs(*flight_);
+    flight_->clear();
+    inFlight_ = false;
+  }
+  drainGLLog();
+}
+
+// ---- GL thread ---------------------------------------------------------------------------------
+
+void GLRenderer::bindTarget(const Target& t) {
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  glViewport(0, 0, t.vw, t.vh);
+}
+
+void GLRenderer::execute(Frame& f) {
+  if (!program_) return;
+  for (const Cmd& c : f.cmds) {
+    switch (c.op) {
+      case Op::Screen:
+        for (auto& t : stack_) if (t.ownsFbo) glDeleteFramebuffers(1, &t.fbo);
+        if (current_.ownsFbo) glDeleteFramebuffers(1, &current_.fbo);
+        stack_.clear();
+        current_ = Target{0, false, c.w, c.h, c.dw, c.dh};
+        bindTarget(current_);
+        break;
+      case Op::Clear:
+        glClearColor(c.color.r, c.color.g, c.color.b, c.color.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        break;
+      case Op::Push: {
+        stack_.push_back(current_);
+        Target t = current_;
+        GLuint tex = c.texture ? c.texture->glName() : 0;
+        if (tex) {
+          t = Target{0, true, c.w, c.h, c.dw, c.dh};
+          glGenFramebuffers(1, &t.fbo);
+          glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+          glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+          if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            glLog("Renderer: render target " + std::to_string(c.w) + " x " + std::to_string(c.h) + " is not usable");
+        } else {
+          t.ownsFbo = false;   // keeps the stack balanced; draws go where they went before
+        }
+        current_ = t;
+        bindTarget(current_);
+        break;
       }
-      dst[x + 3] = uint8_t(a);
+      case Op::Pop:
+        if (stack_.empty()) break;
+        if (current_.ownsFbo) glDeleteFramebuffers(1, &current_.fbo);
+        current_ = stack_.back();
+        stack_.pop_back();
+        bindTarget(current_);
+        break;
+      case Op::Draw: {
+        glUseProgram(program_);
+        const float w = current_.dw > 0 ? current_.dw : 1, h = current_.dh > 0 ? current_.dh : 1;
+        glUniform4f(uProj_, 2.0f / w, 2.0f / h, -1.0f, -1.0f);
+        glUniform1i(uTex_, 0);
+        glActiveTexture(GL_TEXTURE0);
+        GLuint tex = c.texture ? c.texture->glName() : white_;
+        glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
+        glEnable(GL_BLEND);
+        glBlendFunc(c.blend.src, c.blend.dst);
+        // Client-side arrays: the driver streams them through its own upload ring, which costs
+        // less than re-specifying a buffer object every batch.
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        const char* base = reinterpret_cast<const char*>(f.verts.data() + c.vstart);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, u));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), base + offsetof(Vertex, r));
+        glDrawElements(GL_TRIANGLES, GLsizei(c.icount), GL_UNSIGNED_SHORT, f.indices.data() + c.istart);
+        break;
+      }
+      case Op::Read: {
+        const bool screen = c.dw < 0;
+        if (screen) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        const int w = c.w, h = c.h;
+        std::vector<uint8_t> raw(size_t(w) * size_t(h) * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+        if (screen) glBindFramebuffer(GL_FRAMEBUFFER, current_.fbo);
+        auto& px = c.image->pixels();
+        const size_t row = size_t(w) * 4;
+        for (int y = 0; y < h; ++y) {
+          const uint8_t* src = raw.data() + size_t(h - 1 - y) * row;   // GL rows start at the bottom
+          uint8_t* dst = px.data() + size_t(y) * row;
+          for (size_t x = 0; x < row; x += 4) {
+            unsigned a = src[x + 3];
+            if (a == 255) {
+              dst[x] = src[x]; dst[x + 1] = src[x + 1]; dst[x + 2] = src[x + 2];
+            } else if (a == 0) {
+              dst[x] = dst[x + 1] = dst[x + 2] = 0;
+            } else {
+              for (int k = 0; k < 3; ++k)
+                dst[x + size_t(k)] = uint8_t(std::min(255u, (src[x + size_t(k)] * 255u + a / 2) / a));
+            }
+            dst[x + 3] = uint8_t(a);
+          }
+        }
+        break;
+      }
     }
   }
-  return img;
 }
 
 }  // namespace eng

@@ -1,8 +1,11 @@
-// Private to the render module: the GL ES 2.0 renderer behind eng::Renderer, and reading pixels
-// back from the bound framebuffer.
+// Private to the render module: the GL ES 2.0 renderer behind eng::Renderer. Drawing is recorded
+// as a list of commands (batches, clears, render targets, read-backs) that runs on the GL
+// thread: at once when the caller is that thread, or handed over a frame at a time.
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/renderer.h"
@@ -13,9 +16,11 @@ namespace eng {
 
 class GLRenderer : public Renderer {
  public:
-  GLRenderer();                 // needs a current GL context
+  // thread: the GL thread that runs the commands, or null to run them on the caller's thread.
+  explicit GLRenderer(gl::Thread* thread);
   ~GLRenderer() override;
-  bool ok() const { return program_ != 0; }
+  bool initGL();                // on the GL thread, with the context current
+  void releaseGLObjects();      // on the GL thread, before the context goes
   void setFrameSize(int w, int h) { frameW_ = w; frameH_ = h; }
 
   void drawQuad(Texture2D* texture, const BlendFunc& blend, const Vertex quad[4]) override;
@@ -31,30 +36,66 @@ class GLRenderer : public Renderer {
 
   // Clears the current target (render textures).
   void clearTarget(const Color4F& c);
-  // Reads a rectangle of the current target, right way up, alpha un-premultiplied.
+  // Reads the current target (w x h from its bottom left), right way up, alpha un-premultiplied.
   Image* readTarget(int w, int h);
+  // Reads the window / default framebuffer.
+  Image* readScreen(int w, int h);
+  // Hands what was recorded to the GL thread, then runs `after` there (the swap); waits for the
+  // GL thread to finish when asked. At most one frame is in flight.
+  void submit(std::function<void()> after, bool wait);
 
  private:
+  enum class Op : uint8_t { Draw, Clear, Screen, Push, Pop, Read };
+  struct Cmd {
+    Op op;
+    Texture2D* texture = nullptr;
+    BlendFunc blend;
+    uint32_t vstart = 0, istart = 0, icount = 0;
+    int w = 0, h = 0;                 // viewport / read size in pixels
+    float dw = 0, dh = 0;             // design size shown on it
+    Color4F color;
+    Image* image = nullptr;           // read-back destination
+  };
+  struct Frame {
+    std::vector<Cmd> cmds;
+    std::vector<Vertex> verts;
+    std::vector<uint16_t> indices;
+    std::vector<Texture2D*> refs;     // retained by the recording thread until the frame ran
+    std::vector<Image*> images;
+    void clear() { cmds.clear(); verts.clear(); indices.clear(); }
+  };
   struct Target {
     GLuint fbo = 0;
-    int vw = 0, vh = 0;          // viewport in pixels
-    float designW = 0, designH = 0;
-    Texture2D* texture = nullptr;
+    bool ownsFbo = false;
+    int vw = 0, vh = 0;
+    float dw = 0, dh = 0;
   };
-  void bind(const Target& t);
-  bool prepare(Texture2D* texture, const BlendFunc& blend, size_t addVerts);
 
-  GLuint program_ = 0, white_ = 0;
-  GLint uProj_ = -1, uTex_ = -1;
+  bool prepare(Texture2D* texture, const BlendFunc& blend, size_t addVerts);
+  void closeBatch();
+  void keep(Texture2D* t);
+  void record(const Cmd& c);
+  void kick();                               // runs now when there is no GL thread
+  void releaseRefs(Frame& f);
+  void execute(Frame& f);                    // GL thread
+  void bindTarget(const Target& t);
+
+  gl::Thread* thread_;
   int frameW_ = 0, frameH_ = 0;
-  std::vector<Vertex> verts_;
-  std::vector<uint16_t> indices_;
+  std::unique_ptr<Frame> rec_, flight_;      // recording / handed to the GL thread
+  bool inFlight_ = false;
+  size_t batchV_ = 0, batchI_ = 0;           // start of the open batch in rec_
   Texture2D* batchTexture_ = nullptr;
   BlendFunc batchBlend_;
   bool batchPremultiplied_ = true;
-  std::vector<Target> targets_;   // pushed render targets; the screen is below them
-  Target current_;
+  int depth_ = 0;                            // pushed render targets (recording side)
   RenderStats stats_;
+
+  // GL thread state.
+  GLuint program_ = 0, white_ = 0;
+  GLint uProj_ = -1, uTex_ = -1;
+  std::vector<Target> stack_;
+  Target current_;
 };
 
 // The renderer of the current view, or null.

@@ -7,6 +7,8 @@
 #include <link.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -29,44 +31,64 @@ constexpr int kPinchFrames = 6;
 constexpr float kPinchStart = 120;              // design units between the two fingers
 constexpr float kPinchPerNotch = 0.15f;
 
+void pinDriverModules();
+
 class SDLView : public GLView {
  public:
-  SDLView(SDL_Window* w, SDL_GLContext c, bool window) : win_(w), ctx_(c), window_(window) {}
+  // threaded: the context is driven from a GL thread of the view's own (off-screen views).
+  SDLView(SDL_Window* w, SDL_GLContext c, bool window, bool threaded) : win_(w), ctx_(c), window_(window) {
+    if (threaded) thread_ = std::make_unique<gl::Thread>();
+  }
   ~SDLView() override {
-    SDL_GL_MakeCurrent(win_, ctx_);
-    gl::releaseAllTextures();
+    if (renderer_) renderer_->submit(nullptr, true);   // what was recorded still runs
+    onGL([this] {
+      gl::releaseAllTextures();
+      if (renderer_) renderer_->releaseGLObjects();
+      gl::setHasContext(false);
+      SDL_GL_MakeCurrent(win_, nullptr);
+    });
     if (g_renderer == renderer_.get()) g_renderer = nullptr;
     renderer_.reset();
-    gl::setHasContext(false);
-    SDL_GL_MakeCurrent(win_, nullptr);
+    gl::setThread(nullptr);
+    thread_.reset();
     SDL_GL_DeleteContext(ctx_);
     SDL_DestroyWindow(win_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   bool init() {
-    gl::setHasContext(true);
-    renderer_ = std::make_unique<GLRenderer>();
-    if (!renderer_->ok()) return false;
+    renderer_ = std::make_unique<GLRenderer>(thread_.get());
+    bool ok = false;
+    if (thread_) SDL_GL_MakeCurrent(win_, nullptr);   // the GL thread takes the context
+    onGL([this, &ok] {
+      if (thread_) SDL_GL_MakeCurrent(win_, ctx_);
+      gl::setHasContext(true);
+      pinDriverModules();
+      ok = renderer_->initGL();
+    });
+    if (thread_) gl::setThread(thread_.get());
+    renderer_->submit(nullptr, true);                  // passes on what the start-up logged
+    if (!ok) return false;
     updateSize();
     return true;
   }
 
   bool isWindow() const override { return window_; }
   Size frameSize() const override { return Size(float(fw_), float(fh_)); }
-  void makeCurrent() override { SDL_GL_MakeCurrent(win_, ctx_); }
+  void makeCurrent() override {
+    if (!thread_) SDL_GL_MakeCurrent(win_, ctx_);
+  }
   void swapBuffers() override {
-    if (renderer_) renderer_->flush();
-    SDL_GL_SwapWindow(win_);
+    if (!renderer_) return;
+    SDL_Window* w = win_;
+    renderer_->submit([w] { SDL_GL_SwapWindow(w); }, false);
   }
   Renderer* renderer() override { return renderer_.get(); }
 
   Image* readPixels() override {
     if (!renderer_ || fw_ <= 0 || fh_ <= 0) return nullptr;
     makeCurrent();
-    renderer_->flush();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return renderer_->readTarget(fw_, fh_);
+    return renderer_->readScreen(fw_, fh_);
   }
 
   void pollEvents(const WindowEvents& ev) override {
@@ -236,9 +258,16 @@ class SDLView : public GLView {
     td.touchUp(kPinchB, pinchCentre_ + Vec2(pinchDist_ / 2, 0));
   }
 
+  // Runs GL work with the context current: on the view's GL thread, or right here.
+  void onGL(const std::function<void()>& fn) {
+    if (thread_) thread_->sync(fn);
+    else fn();
+  }
+
   SDL_Window* win_;
   SDL_GLContext ctx_;
   bool window_;
+  std::unique_ptr<gl::Thread> thread_;
   std::unique_ptr<GLRenderer> renderer_;
   int fw_ = 0, fh_ = 0;
   bool mouseDown_ = false, background_ = false;
@@ -310,9 +339,12 @@ GLView* makeView(const std::string& title, int w, int h, bool window) {
     return nullptr;
   }
   SDL_GL_MakeCurrent(win, ctx);
-  pinDriverModules();
   if (window && SDL_GL_SetSwapInterval(1) != 0) log("GLView: no vsync: %s", SDL_GetError());
-  auto* view = new SDLView(win, ctx, window);
+  // Off-screen views render on their own GL thread: the software rasteriser's vertex and setup
+  // work then runs beside the game instead of in its frame. TW_GL_THREAD=0 keeps it inline.
+  const char* env = std::getenv("TW_GL_THREAD");
+  const bool threaded = !window && !(env && std::strcmp(env, "0") == 0);
+  auto* view = new SDLView(win, ctx, window, threaded);
   if (!view->init()) {
     log("GLView: the renderer could not start");
     delete view;

@@ -41,7 +41,7 @@ bool RenderTexture::ensureTarget() {
   if (!texture_) return false;
   if (!GLView::current()) GLView::ensureOffscreen();
   GLRenderer* r = currentGLRenderer();
-  if (!r || !texture_->glName()) {
+  if (!r || !gl::hasContext()) {
     static bool told = false;
     if (!told) log("RenderTexture: no GL context; drawing into render textures does nothing");
     told = true;

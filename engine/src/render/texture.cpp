@@ -1,5 +1,7 @@
 // Textures (premultiplied CPU copy, uploaded to GL on first draw) and the texture cache.
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <set>
 
 #include "engine/director.h"
@@ -11,19 +13,31 @@ namespace eng {
 
 namespace gl {
 namespace {
-bool g_context = false;
+std::atomic<bool> g_context{false};
+std::mutex g_trackedMutex;
 std::set<Texture2D*>& tracked() {
   static std::set<Texture2D*> s;
   return s;
 }
 }  // namespace
-bool hasContext() { return g_context; }
-void setHasContext(bool on) { g_context = on; }
-void trackTexture(Texture2D* t) { tracked().insert(t); }
-void untrackTexture(Texture2D* t) { tracked().erase(t); }
+bool hasContext() { return g_context.load(); }
+void setHasContext(bool on) { g_context.store(on); }
+void trackTexture(Texture2D* t) {
+  std::lock_guard<std::mutex> lock(g_trackedMutex);
+  tracked().insert(t);
+}
+void untrackTexture(Texture2D* t) {
+  std::lock_guard<std::mutex> lock(g_trackedMutex);
+  tracked().erase(t);
+}
 void releaseAllTextures() {
-  std::set<Texture2D*> copy = tracked();
+  std::set<Texture2D*> copy;
+  {
+    std::lock_guard<std::mutex> lock(g_trackedMutex);
+    copy = tracked();
+  }
   for (Texture2D* t : copy) t->releaseGL();
+  std::lock_guard<std::mutex> lock(g_trackedMutex);
   tracked().clear();
 }
 }  // namespace gl
@@ -65,44 +79,54 @@ Texture2D* Texture2D::createEmpty(int w, int h) {
   return t;
 }
 
-Texture2D::~Texture2D() {
-  if (gl_ && ownsGL_ && gl::hasContext()) {
-    GLuint name = gl_;
-    glDeleteTextures(1, &name);
-  }
-  gl::untrackTexture(this);
+// GL names are made and deleted on the GL thread (which may be this one).
+static void deleteName(unsigned name) {
+  if (!name || !gl::hasContext()) return;
+  gl::run([name] {
+    GLuint n = name;
+    glDeleteTextures(1, &n);
+  });
 }
 
-static void applyFilter(bool aliased) {
-  GLint f = aliased ? GL_NEAREST : GL_LINEAR;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+static void applyFilter(unsigned name, bool aliased) {
+  if (!name || !gl::hasContext()) return;
+  gl::run([name, aliased] {
+    GLint f = aliased ? GL_NEAREST : GL_LINEAR;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+  });
+}
+
+Texture2D::~Texture2D() {
+  if (ownsGL_) deleteName(gl_);
+  gl::untrackTexture(this);
 }
 
 void Texture2D::setAliasTexParameters() {
   aliased_ = true;
-  if (gl_ && gl::hasContext()) {
-    glBindTexture(GL_TEXTURE_2D, gl_);
-    applyFilter(true);
-  }
+  applyFilter(gl_, true);
 }
 
 void Texture2D::setAntiAliasTexParameters() {
   aliased_ = false;
-  if (gl_ && gl::hasContext()) {
-    glBindTexture(GL_TEXTURE_2D, gl_);
-    applyFilter(false);
-  }
+  applyFilter(gl_, false);
 }
 
 unsigned Texture2D::glName() {
   if (gl_ || !gl::hasContext() || w_ <= 0 || h_ <= 0) return gl_;
+  if (gl::offThread()) {
+    gl::runSync([this] { glName(); });
+    return gl_;
+  }
   GLuint name = 0;
   glGenTextures(1, &name);
   if (!name) return 0;
   glBindTexture(GL_TEXTURE_2D, name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  applyFilter(aliased_);
+  GLint f = aliased_ ? GL_NEAREST : GL_LINEAR;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w_, h_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -114,10 +138,7 @@ unsigned Texture2D::glName() {
 }
 
 void Texture2D::setGLName(unsigned name, int w, int h) {
-  if (gl_ && ownsGL_ && gl::hasContext() && gl_ != name) {
-    GLuint old = gl_;
-    glDeleteTextures(1, &old);
-  }
+  if (ownsGL_ && gl_ != name) deleteName(gl_);
   gl_ = name;
   w_ = w;
   h_ = h;
@@ -126,10 +147,7 @@ void Texture2D::setGLName(unsigned name, int w, int h) {
 }
 
 void Texture2D::releaseGL() {
-  if (gl_ && ownsGL_ && gl::hasContext()) {
-    GLuint name = gl_;
-    glDeleteTextures(1, &name);
-  }
+  if (ownsGL_) deleteName(gl_);
   gl_ = 0;
   gl::untrackTexture(this);
 }
