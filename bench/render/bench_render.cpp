@@ -1,10 +1,12 @@
 // Renderer cost: 2,000 sprites of one texture, each moving, rotating, scaling and fading, drawn
 // off-screen for 600 frames. Reports the main thread's CPU time per frame (not wall time; the
-// software rasteriser's worker threads are not counted) and the draw calls per frame, with the
-// main thread's time split into animation, scene traversal and GL driver work.
+// view's GL thread and the software rasteriser's threads are not counted), split into animation,
+// scene traversal and handing over to GL, the draw calls per frame, and the wall time per frame.
+// TW_GL_THREAD=0 runs the GL work inline on the main thread for comparison.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -54,7 +56,9 @@ void BM_TwoThousandMovingSprites(benchmark::State& state) {
   const int frames = 600;
   double cpu = 0, moveMs = 0, sceneMs = 0, driverMs = 0;
   unsigned long long drawCalls = 0;
+  double wallMs = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     cpu = moveMs = sceneMs = driverMs = 0;
     drawCalls = 0;
     for (int f = 0; f < frames; ++f) {
@@ -81,12 +85,15 @@ void BM_TwoThousandMovingSprites(benchmark::State& state) {
       sceneMs += t2 - t1;
       driverMs += t3 - t2;
     }
+    RefPtr<Image> last(view->readPixels());   // waits for the last frame to be drawn
+    wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   }
   state.counters["cpu_ms_per_frame"] = cpu / frames;
   state.counters["draw_calls_per_frame"] = double(drawCalls) / frames;
+  state.counters["wall_ms_per_frame"] = wallMs / frames;   // with the rasteriser, all threads
   state.counters["move_ms"] = moveMs / frames;       // the benchmark's own animation
   state.counters["scene_ms"] = sceneMs / frames;     // our visit, sprite quads and batching
-  state.counters["driver_ms"] = driverMs / frames;   // GL submission, vertex work, swap
+  state.counters["driver_ms"] = driverMs / frames;   // handing the frame to the GL thread
   root.reset();
   tex.reset();
   AutoreleasePool::drain();
