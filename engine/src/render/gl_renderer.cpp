@@ -160,6 +160,7 @@ void GLRenderer::closeBatch() {
     c.vstart = uint32_t(batchV_);
     c.istart = uint32_t(batchI_);
     c.icount = uint32_t(f.indices.size() - batchI_);
+    c.aliased = batchTexture_ && batchTexture_->isAliased();
     keep(batchTexture_);
     f.cmds.push_back(c);
     ++stats_.drawCalls;
@@ -413,6 +414,11 @@ void GLRenderer::execute(Frame& f) {
         glActiveTexture(GL_TEXTURE0);
         GLuint tex = c.texture ? c.texture->glName() : white_;
         glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
+        if (c.texture) {
+          const GLint filter = c.aliased ? GL_NEAREST : GL_LINEAR;
+          glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+          glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        }
         glEnable(GL_BLEND);
         glBlendFunc(c.blend.src, c.blend.dst);
         // Client-side arrays: the driver streams them through its own upload ring, which costs

@@ -55,6 +55,7 @@ class GLRenderer : public Renderer {
     float dw = 0, dh = 0;             // design size shown on it
     Color4F color;
     Image* image = nullptr;           // read-back destination
+    bool aliased = false;             // nearest sampling for this batch's texture
   };
   struct Frame {
     std::vector<Cmd> cmds;

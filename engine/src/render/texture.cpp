@@ -88,30 +88,14 @@ static void deleteName(unsigned name) {
   });
 }
 
-static void applyFilter(unsigned name, bool aliased) {
-  if (!name || !gl::hasContext()) return;
-  gl::run([name, aliased] {
-    GLint f = aliased ? GL_NEAREST : GL_LINEAR;
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
-  });
-}
-
 Texture2D::~Texture2D() {
   if (ownsGL_) deleteName(gl_);
   gl::untrackTexture(this);
 }
 
-void Texture2D::setAliasTexParameters() {
-  aliased_ = true;
-  applyFilter(gl_, true);
-}
-
-void Texture2D::setAntiAliasTexParameters() {
-  aliased_ = false;
-  applyFilter(gl_, false);
-}
+// The renderer applies the sampling with each batch, on the GL thread.
+void Texture2D::setAliasTexParameters() { aliased_ = true; }
+void Texture2D::setAntiAliasTexParameters() { aliased_ = false; }
 
 unsigned Texture2D::glName() {
   if (gl_ || !gl::hasContext() || w_ <= 0 || h_ <= 0) return gl_;
@@ -124,7 +108,7 @@ unsigned Texture2D::glName() {
   if (!name) return 0;
   glBindTexture(GL_TEXTURE_2D, name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  GLint f = aliased_ ? GL_NEAREST : GL_LINEAR;
+  const GLint f = GL_LINEAR;   // each batch sets the sampling it wants
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
