@@ -18,15 +18,21 @@ T* finish(T* action, float duration) {
 }  // namespace
 
 // ---- AddAnimation / SetAnimation ------------------------------------------------------------------
-AddAnimation* AddAnimation::create(spine::SkeletonAnimation* skeleton, const std::string& animationName,
-                                   bool loop, int track) {
-  auto* a = new AddAnimation();
+template <class T>
+T* SkeletonTrackStep::make(spine::SkeletonAnimation* skeleton, const std::string& animationName, bool loop,
+                           int track) {
+  auto* a = new T();
   a->skeleton_ = skeleton;
   a->name_ = animationName;
   a->loop_ = loop;
   a->track_ = track;
   a->autorelease();
   return a;
+}
+
+AddAnimation* AddAnimation::create(spine::SkeletonAnimation* skeleton, const std::string& animationName,
+                                   bool loop, int track) {
+  return make<AddAnimation>(skeleton, animationName, loop, track);
 }
 
 void AddAnimation::execute() {
@@ -41,13 +47,7 @@ AddAnimation* AddAnimation::clone() const { return create(skeleton_, name_, loop
 
 SetAnimation* SetAnimation::create(spine::SkeletonAnimation* skeleton, const std::string& animationName,
                                    bool loop, int track) {
-  auto* a = new SetAnimation();
-  a->skeleton_ = skeleton;
-  a->name_ = animationName;
-  a->loop_ = loop;
-  a->track_ = track;
-  a->autorelease();
-  return a;
+  return make<SetAnimation>(skeleton, animationName, loop, track);
 }
 
 void SetAnimation::execute() {

@@ -10,34 +10,33 @@ namespace spine {
 class SkeletonAnimation;
 }
 
-// Queues the animation on the track (after whatever plays there), delay 0.
-class AddAnimation : public eng::ActionInstant {
- public:
-  static AddAnimation* create(spine::SkeletonAnimation* skeleton, const std::string& animationName,
-                              bool loop, int track);
-  void execute() override;
-  AddAnimation* clone() const override;
-
- private:
+// What AddAnimation and SetAnimation share: the skeleton (not owned), the animation and the track.
+class SkeletonTrackStep : public eng::ActionInstant {
+ protected:
+  template <class T>
+  static T* make(spine::SkeletonAnimation* skeleton, const std::string& animationName, bool loop, int track);
   spine::SkeletonAnimation* skeleton_ = nullptr;   // not owned
   std::string name_;
   bool loop_ = false;
   int track_ = 0;
 };
 
+// Queues the animation on the track (after whatever plays there), delay 0.
+class AddAnimation : public SkeletonTrackStep {
+ public:
+  static AddAnimation* create(spine::SkeletonAnimation* skeleton, const std::string& animationName,
+                              bool loop, int track);
+  void execute() override;
+  AddAnimation* clone() const override;
+};
+
 // Clears every track, then sets the animation on the track at once.
-class SetAnimation : public eng::ActionInstant {
+class SetAnimation : public SkeletonTrackStep {
  public:
   static SetAnimation* create(spine::SkeletonAnimation* skeleton, const std::string& animationName,
                               bool loop, int track);
   void execute() override;
   SetAnimation* clone() const override;
-
- private:
-  spine::SkeletonAnimation* skeleton_ = nullptr;
-  std::string name_;
-  bool loop_ = false;
-  int track_ = 0;
 };
 
 // When started, runs on its sprite "wait the duration, then show the image"; the step itself
