@@ -299,94 +299,66 @@ void Phase1::scaleChoiceIn(Sprite* choice, float delay, int view) {
       {DelayTime::create(delay), EaseSineOut::create(EaseBackOut::create(ScaleTo::create(0.5f, sx, sy)))}));
 }
 
-void Phase1::Entry_View_4() {
-  AudioEngine::get().playEffect("NOW CHOOSE THE RIGHT BUBBLE .mp3");
-  panel4.layer->runAction(EaseSineOut::create(MoveTo::create(2.0f, Vec2(0, 0))));
-  fairy->runAction(EaseSineIn::create(MoveTo::create(1.0f, Vec2(fairy->getPositionX() - 200.0f, fairyHome.y))));
-  panel4.done->setOpacity(kAvailable);
-  panel4.page = 0;
-  panel4.up->setOpacity(155);
-  panel4.down->setOpacity(255);
-  for (Sprite* c : panel4.choices) {
+void Phase1::hideChoices(Panel& p) {
+  for (Sprite* c : p.choices) {
     c->stopAllActions();
     c->setScale(0);
   }
-  for (int i = 0; i < 4; ++i) scaleChoiceIn(panel4.choices[i], 2.0f + 0.1f * i, 4);
 }
 
-void Phase1::Entry_View_5() {
-  AudioEngine::get().playEffect("SELECT FAVORITE TONGUE CLEANER.mp3");
-  panel5.layer->runAction(EaseSineOut::create(MoveTo::create(2.0f, Vec2(0, 0))));
+// Page 0 shows choices 1-4, page 1 the rest; the arrow that leads nowhere is dimmed.
+void Phase1::showPage(Panel& p, int view, int page, float delay, float step) {
+  p.page = page;
+  const int first = page == 0 ? 0 : 4;
+  const int last = page == 0 ? 4 : int(p.choices.size());
+  for (int i = first; i < last; ++i) scaleChoiceIn(p.choices[i], delay + step * float(i - first), view);
+  p.up->setOpacity(page == 0 ? 155 : 255);
+  p.down->setOpacity(page == 0 ? 255 : 155);
+}
+
+void Phase1::enterPanel(Panel& p, int view, const char* sound) {
+  AudioEngine::get().playEffect(sound);
+  p.layer->runAction(EaseSineOut::create(MoveTo::create(2.0f, Vec2(0, 0))));
   fairy->runAction(EaseSineIn::create(MoveTo::create(1.0f, Vec2(fairy->getPositionX() - 200.0f, fairyHome.y))));
-  panel5.done->setOpacity(kAvailable);
-  panel5.page = 0;
-  panel5.up->setOpacity(155);
-  panel5.down->setOpacity(255);
-  for (Sprite* c : panel5.choices) {
-    c->stopAllActions();
-    c->setScale(0);
-  }
-  for (int i = 0; i < 4; ++i) scaleChoiceIn(panel5.choices[i], 2.0f + 0.1f * i, 5);
+  p.done->setOpacity(kAvailable);
+  hideChoices(p);
+  showPage(p, view, 0, 2.0f, 0.1f);
 }
 
-void Phase1::Exit_View_4() {
+void Phase1::exitPanel(Panel& p) {
   const Size win = Director::get().getWinSize();
-  panel4.layer->runAction(EaseSineIn::create(MoveTo::create(2.0f, Vec2(-win.width, 0))));
+  p.layer->runAction(EaseSineIn::create(MoveTo::create(2.0f, Vec2(-win.width, 0))));
   fairy->runAction(EaseSineOut::create(MoveTo::create(3.0f, fairyHome)));
 }
 
-void Phase1::Exit_View_5() {
-  const Size win = Director::get().getWinSize();
-  panel5.layer->runAction(EaseSineIn::create(MoveTo::create(2.0f, Vec2(-win.width, 0))));
-  fairy->runAction(EaseSineOut::create(MoveTo::create(3.0f, fairyHome)));
-}
+void Phase1::Entry_View_4() { enterPanel(panel4, 4, "NOW CHOOSE THE RIGHT BUBBLE .mp3"); }
+void Phase1::Entry_View_5() { enterPanel(panel5, 5, "SELECT FAVORITE TONGUE CLEANER.mp3"); }
+void Phase1::Exit_View_4() { exitPanel(panel4); }
+void Phase1::Exit_View_5() { exitPanel(panel5); }
 
 void Phase1::NextActionView4() {
   if (panel4.page != 0) return;
-  panel4.page = 1;
-  for (Sprite* c : panel4.choices) {
-    c->stopAllActions();
-    c->setScale(0);
-  }
-  for (int i = 4; i < 7; ++i) scaleChoiceIn(panel4.choices[i], 0.1f, 4);
-  panel4.up->setOpacity(255);
-  panel4.down->setOpacity(155);
+  hideChoices(panel4);
+  showPage(panel4, 4, 1, 0.1f, 0);
 }
 
 void Phase1::PrevActionView4() {
   if (panel4.page != 1) return;
-  panel4.page = 0;
-  for (Sprite* c : panel4.choices) {
-    c->stopAllActions();
-    c->setScale(0);
-  }
-  for (int i = 0; i < 4; ++i) scaleChoiceIn(panel4.choices[i], 0.1f, 4);
-  panel4.up->setOpacity(155);
-  panel4.down->setOpacity(255);
+  hideChoices(panel4);
+  showPage(panel4, 4, 0, 0.1f, 0);
 }
 
+// The tongue-cleaner panel clears its choices on every arrow tap, even one that turns no page.
 void Phase1::NextActionView5() {
-  for (Sprite* c : panel5.choices) {
-    c->stopAllActions();
-    c->setScale(0);
-  }
+  hideChoices(panel5);
   if (panel5.page != 0) return;
-  panel5.page = 1;
-  for (int i = 4; i < 6; ++i) scaleChoiceIn(panel5.choices[i], 0.1f, 5);
-  panel5.up->setOpacity(255);
-  panel5.down->setOpacity(155);
+  showPage(panel5, 5, 1, 0.1f, 0);
 }
 
 void Phase1::PrevActionView5() {
-  for (Sprite* c : panel5.choices) {
-    c->stopAllActions();
-    c->setScale(0);
-  }
+  hideChoices(panel5);
   if (panel5.page != 1) return;
-  panel5.page = 0;
-  for (int i = 0; i < 4; ++i) scaleChoiceIn(panel5.choices[i], 0.1f, 5);
-  panel5.up->setOpacity(155);
-  panel5.down->setOpacity(255);
+  showPage(panel5, 5, 0, 0.1f, 0);
 }
 
 bool Phase1::arrowTap(Panel& p, Sprite* arrow) {

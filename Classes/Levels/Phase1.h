@@ -153,7 +153,12 @@ class Phase1 : public ScreenLayer {
   void buildPanel(Panel& p, int view);
   void applyScreenShape();
   void scaleChoiceIn(eng::Sprite* choice, float delay, int view);
+  void hideChoices(Panel& p);
+  void showPage(Panel& p, int view, int page, float delay, float step);
+  void enterPanel(Panel& p, int view, const char* sound);
+  void exitPanel(Panel& p);
   bool closeButtonHit(const Popup& p) const;
+  void closePopup(Popup& p);
   bool arrowTap(Panel& p, eng::Sprite* arrow);
   void panelTouch(int view);
   bool backClosesView();      // the level's own popup step of the back key
