@@ -155,29 +155,17 @@ void Phase1::rebuildLater(int view) {
                                    SetViewAction(0)}));
 }
 
-void Phase1::CloseView1() {
+void Phase1::closePopup(Popup& p) {
   AudioEngine::get().playEffect("PopUp Window Exit.mp3");
   HideAllHint();
   settingPanel->EnabledPanelAll();
-  popup1.layer->runAction(EaseBackIn::create(ScaleTo::create(1.0f, 0)));
-  popup1.close->runAction(EaseElasticIn::create(ScaleTo::create(0.2f, 0), 0.3f));
+  p.layer->runAction(EaseBackIn::create(ScaleTo::create(1.0f, 0)));
+  p.close->runAction(EaseElasticIn::create(ScaleTo::create(0.2f, 0), 0.3f));
 }
 
-void Phase1::CloseView2() {
-  AudioEngine::get().playEffect("PopUp Window Exit.mp3");
-  HideAllHint();
-  settingPanel->EnabledPanelAll();
-  popup2.layer->runAction(EaseBackIn::create(ScaleTo::create(1.0f, 0)));
-  popup2.close->runAction(EaseElasticIn::create(ScaleTo::create(0.2f, 0), 0.3f));
-}
-
-void Phase1::CloseView3() {
-  AudioEngine::get().playEffect("PopUp Window Exit.mp3");
-  HideAllHint();
-  settingPanel->EnabledPanelAll();
-  popup3.layer->runAction(EaseBackIn::create(ScaleTo::create(1.0f, 0)));
-  popup3.close->runAction(EaseElasticIn::create(ScaleTo::create(0.2f, 0), 0.3f));
-}
+void Phase1::CloseView1() { closePopup(popup1); }
+void Phase1::CloseView2() { closePopup(popup2); }
+void Phase1::CloseView3() { closePopup(popup3); }
 
 // ---- view 1: the toothpaste machine -------------------------------------------------------------
 
