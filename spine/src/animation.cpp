@@ -41,6 +41,12 @@ size_t keyAt(const std::vector<float>& times, float time) {
   return size_t(it - times.begin()) - 1;
 }
 
+// Eased fraction of the way from key i to key i + 1 at time (0 when both keys share a time).
+float keyFraction(const std::vector<float>& times, const Curve& curve, size_t i, float time) {
+  const float dt = times[i + 1] - times[i];
+  return dt > 0 ? curve.apply((time - times[i]) / dt) : 0;
+}
+
 float wrap180(float d) {
   d = std::fmod(d, 360.0f);
   if (d > 180) d -= 360;
@@ -100,8 +106,7 @@ float BoneTimeline::sample(int c, float t) const {
   const size_t i = keyAt(times, t);
   const float v0 = values[i * n + c];
   if (i + 1 >= times.size()) return v0;
-  const float dt = times[i + 1] - times[i];
-  const float f = dt > 0 ? curves[i * n + c].apply((t - times[i]) / dt) : 0;
+  const float f = keyFraction(times, curves[i * n + c], i, t);
   float dv = values[(i + 1) * n + c] - v0;
   if (properties[c] == BoneProperty::Rotate && shortestRotation) dv = wrap180(dv);
   return v0 + dv * f;
@@ -145,8 +150,7 @@ void ColorTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Eve
       const size_t i = keyAt(times, time);
       target = values[i * n + c];
       if (i + 1 < times.size()) {
-        const float dt = times[i + 1] - times[i];
-        const float f = dt > 0 ? curves[i * n + c].apply((time - times[i]) / dt) : 0;
+        const float f = keyFraction(times, curves[i * n + c], i, time);
         target += (values[(i + 1) * n + c] - target) * f;
       }
     }
@@ -203,8 +207,7 @@ void DeformTimeline::apply(Skeleton& skeleton, float, float time, std::vector<Ev
   float f = 0;
   const std::vector<float>* b = nullptr;
   if (i + 1 < times.size()) {
-    const float dt = times[i + 1] - times[i];
-    f = dt > 0 ? curves[i].apply((time - times[i]) / dt) : 0;
+    f = keyFraction(times, curves[i], i, time);
     b = &frames[i + 1];
   }
   const float w = (alpha >= 1 || fresh) ? 1 : alpha;

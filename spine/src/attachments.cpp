@@ -35,7 +35,7 @@ void pageUV(float fx, float fy, int degrees, float u, float v, float u2, float v
 
 }  // namespace
 
-void RegionAttachment::setRegion(const AtlasRegion& r) {
+void TextureRegion::copyRegion(const AtlasRegion& r) {
   texture = r.page ? r.page->texture : nullptr;
   regionU = r.u;
   regionV = r.v;
@@ -48,6 +48,10 @@ void RegionAttachment::setRegion(const AtlasRegion& r) {
   regionOriginalHeight = float(r.originalHeight);
   regionOffsetX = float(r.offsetX);
   regionOffsetY = float(r.offsetY);
+}
+
+void RegionAttachment::setRegion(const AtlasRegion& r) {
+  copyRegion(r);
   updateOffset();
 }
 
@@ -84,18 +88,7 @@ void RegionAttachment::computeWorldVertices(const Bone& bone, float out[8]) cons
 }
 
 void MeshAttachment::setRegion(const AtlasRegion& r) {
-  texture = r.page ? r.page->texture : nullptr;
-  regionU = r.u;
-  regionV = r.v;
-  regionU2 = r.u2;
-  regionV2 = r.v2;
-  regionDegrees = r.degrees;
-  regionWidth = float(r.width);
-  regionHeight = float(r.height);
-  regionOriginalWidth = float(r.originalWidth);
-  regionOriginalHeight = float(r.originalHeight);
-  regionOffsetX = float(r.offsetX);
-  regionOffsetY = float(r.offsetY);
+  copyRegion(r);
   updateUVs();
 }
 

@@ -78,20 +78,24 @@ class Attachment {
   AttachmentType type_;
 };
 
-// A textured rectangle placed in its bone's space.
-class RegionAttachment : public Attachment {
- public:
-  explicit RegionAttachment(std::string name) : Attachment(std::move(name), AttachmentType::Region) {}
-  std::string path;
-  float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, width = 0, height = 0;
-  Color color;
-  // Region the quad shows: texture (the page's eng::Texture2D, not owned; null draws nothing),
-  // page-space uvs and the trimming figures of the atlas region.
+// The atlas region a textured attachment shows: texture (the page's eng::Texture2D, not owned;
+// null draws nothing), page-space uvs and the trimming figures of the region.
+struct TextureRegion {
   eng::Ref* texture = nullptr;
   float regionU = 0, regionV = 0, regionU2 = 1, regionV2 = 1;
   int regionDegrees = 0;
   float regionWidth = 0, regionHeight = 0, regionOriginalWidth = 0, regionOriginalHeight = 0;
   float regionOffsetX = 0, regionOffsetY = 0;
+  void copyRegion(const AtlasRegion& region);   // the figures only; the owner recomputes
+};
+
+// A textured rectangle placed in its bone's space.
+class RegionAttachment : public Attachment, public TextureRegion {
+ public:
+  explicit RegionAttachment(std::string name) : Attachment(std::move(name), AttachmentType::Region) {}
+  std::string path;
+  float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, width = 0, height = 0;
+  Color color;
   // Corners in bone space, in the order bottom-left, top-left, top-right, bottom-right (x, y
   // pairs), and the matching texture coordinates. Filled by updateOffset() / setRegion().
   float offset[8] = {};
@@ -104,12 +108,11 @@ class RegionAttachment : public Attachment {
 };
 
 // A textured polygon: vertices either in one bone's space or weighted over several bones.
-class MeshAttachment : public Attachment {
+class MeshAttachment : public Attachment, public TextureRegion {
  public:
   explicit MeshAttachment(std::string name) : Attachment(std::move(name), AttachmentType::Mesh) {}
   std::string path;
   Color color;
-  eng::Ref* texture = nullptr;
   // Unweighted: x, y pairs. Weighted: for each vertex, bone count then (bone index, x, y,
   // weight) per bone; `bones` is empty when unweighted.
   std::vector<float> vertices;
@@ -119,10 +122,6 @@ class MeshAttachment : public Attachment {
   std::vector<float> uvs;         // page space, from regionUVs and the region
   std::vector<uint16_t> triangles;
   int hullLength = 0;
-  float regionU = 0, regionV = 0, regionU2 = 1, regionV2 = 1;
-  int regionDegrees = 0;
-  float regionWidth = 0, regionHeight = 0, regionOriginalWidth = 0, regionOriginalHeight = 0;
-  float regionOffsetX = 0, regionOffsetY = 0;
 
   void setRegion(const AtlasRegion& region);  // copies the region, then updateUVs()
   void updateUVs();
@@ -174,73 +173,71 @@ class Timeline {
   virtual float getDuration() const = 0;   // time of the last key
 };
 
+// A timeline keyed at `times` (sorted): it lasts until its last key.
+class KeyedTimeline : public Timeline {
+ public:
+  std::vector<float> times;
+  float getDuration() const override { return times.empty() ? 0 : times.back(); }
+};
+
 // Bone properties a bone timeline can key.
 enum class BoneProperty : uint8_t { Rotate, X, Y, ScaleX, ScaleY, ShearX, ShearY };
 
 // One to two channels of one bone (rotate; translate x/y; scale x/y; shear x/y; or a single one).
-class BoneTimeline : public Timeline {
+class BoneTimeline : public KeyedTimeline {
  public:
   int boneIndex = 0;
   std::vector<BoneProperty> properties;   // the channels, in order
   bool shortestRotation = true;           // files before 4.0 turn the shorter way between keys
-  std::vector<float> times;
   std::vector<float> values;              // properties.size() per key
   std::vector<Curve> curves;              // properties.size() per key (curve to the next key)
   void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events,
              float alpha) const override;
   void setToSetup(Skeleton& skeleton) const override;
-  float getDuration() const override { return times.empty() ? 0 : times.back(); }
   // The value of channel c at time t (before the first key: NaN, meaning "setup").
   float sample(int c, float t) const;
 };
 
 // Slot colour: channels among r, g, b, a (4 for rgba, 3 for rgb, 1 for alpha).
-class ColorTimeline : public Timeline {
+class ColorTimeline : public KeyedTimeline {
  public:
   int slotIndex = 0;
   std::vector<uint8_t> channels;   // 0 r, 1 g, 2 b, 3 a
-  std::vector<float> times, values;
+  std::vector<float> values;
   std::vector<Curve> curves;
   void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events,
              float alpha) const override;
   void setToSetup(Skeleton& skeleton) const override;
-  float getDuration() const override { return times.empty() ? 0 : times.back(); }
 };
 
-class AttachmentTimeline : public Timeline {
+class AttachmentTimeline : public KeyedTimeline {
  public:
   int slotIndex = 0;
-  std::vector<float> times;
   std::vector<std::string> names;   // "" clears the slot
   std::vector<bool> hasName;
   void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events,
              float alpha) const override;
   void setToSetup(Skeleton& skeleton) const override;
-  float getDuration() const override { return times.empty() ? 0 : times.back(); }
 };
 
 // Mesh vertex offsets added to one attachment's setup vertices.
-class DeformTimeline : public Timeline {
+class DeformTimeline : public KeyedTimeline {
  public:
   int slotIndex = 0;
   const Attachment* attachment = nullptr;
-  std::vector<float> times;
   std::vector<std::vector<float>> frames;   // full-length vertex offset arrays
   std::vector<Curve> curves;
   void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events,
              float alpha) const override;
   void setToSetup(Skeleton& skeleton) const override;
-  float getDuration() const override { return times.empty() ? 0 : times.back(); }
 };
 
-class DrawOrderTimeline : public Timeline {
+class DrawOrderTimeline : public KeyedTimeline {
  public:
-  std::vector<float> times;
   std::vector<std::vector<int>> orders;   // slot indices in draw order; empty = setup order
   void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events,
              float alpha) const override;
   void setToSetup(Skeleton& skeleton) const override;
-  float getDuration() const override { return times.empty() ? 0 : times.back(); }
 };
 
 class EventTimeline : public Timeline {
