@@ -71,10 +71,11 @@ TouchState& TS() {
   return *s;
 }
 
-void purgeRemoved(TouchState& s) {
+// Drops the entries marked removed, unless a dispatch is walking them (it purges when done).
+template <class State>
+void purgeRemoved(State& s) {
   if (s.dispatching) return;
-  s.entries.erase(std::remove_if(s.entries.begin(), s.entries.end(),
-                                 [](const std::shared_ptr<TouchEntry>& e) { return e->removed; }),
+  s.entries.erase(std::remove_if(s.entries.begin(), s.entries.end(), [](const auto& e) { return e->removed; }),
                   s.entries.end());
 }
 
@@ -281,12 +282,6 @@ KeyState& KS() {
   static auto* s = new KeyState();
   return *s;
 }
-void purgeKeys(KeyState& s) {
-  if (s.dispatching) return;
-  s.entries.erase(std::remove_if(s.entries.begin(), s.entries.end(),
-                                 [](const std::shared_ptr<KeyEntry>& e) { return e->removed; }),
-                  s.entries.end());
-}
 }  // namespace
 
 BackKeyDispatcher& BackKeyDispatcher::get() {
@@ -309,13 +304,13 @@ void BackKeyDispatcher::remove(BackKeyDelegate* d) {
   KeyState& s = KS();
   for (auto& e : s.entries)
     if (e->d == d) e->removed = true;
-  purgeKeys(s);
+  purgeRemoved(s);
 }
 
 void BackKeyDispatcher::removeAll() {
   KeyState& s = KS();
   for (auto& e : s.entries) e->removed = true;
-  purgeKeys(s);
+  purgeRemoved(s);
 }
 
 void BackKeyDispatcher::dispatchBack() {
@@ -334,7 +329,7 @@ void BackKeyDispatcher::dispatchBack() {
     if (!e->removed) e->d->keyBackClicked();
   }
   --s.dispatching;
-  purgeKeys(s);
+  purgeRemoved(s);
 }
 
 }  // namespace eng
