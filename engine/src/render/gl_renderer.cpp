@@ -302,20 +302,11 @@ void GLRenderer::clearTarget(const Color4F& color) {
   kick();
 }
 
-Image* GLRenderer::readTarget(int w, int h) {
-  Image* img = Image::create(w, h);
-  if (!img) return nullptr;
-  Cmd c;
-  c.op = Op::Read;
-  c.w = w;
-  c.h = h;
-  c.image = img;
-  record(c);
-  submit(nullptr, true);
-  return img;
-}
+Image* GLRenderer::readTarget(int w, int h) { return read(w, h, false); }
 
-Image* GLRenderer::readScreen(int w, int h) {
+Image* GLRenderer::readScreen(int w, int h) { return read(w, h, true); }
+
+Image* GLRenderer::read(int w, int h, bool screen) {
   Image* img = Image::create(w, h);
   if (!img) return nullptr;
   Cmd c;
@@ -323,7 +314,7 @@ Image* GLRenderer::readScreen(int w, int h) {
   c.w = w;
   c.h = h;
   c.image = img;
-  c.dw = -1;   // the default framebuffer, whatever target is bound
+  if (screen) c.dw = -1;   // the default framebuffer, whatever target is bound
   record(c);
   submit(nullptr, true);
   return img;

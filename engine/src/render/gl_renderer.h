@@ -76,6 +76,7 @@ class GLRenderer : public Renderer {
   void closeBatch();
   void keep(Texture2D* t);
   void record(const Cmd& c);
+  Image* read(int w, int h, bool screen);    // readTarget / readScreen
   void kick();                               // runs now when there is no GL thread
   void releaseRefs(Frame& f);
   void execute(Frame& f);                    // GL thread
