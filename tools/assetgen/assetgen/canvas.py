@@ -104,10 +104,19 @@ def flat(ctx, fill, alpha=1.0, preserve=False):
         ctx.fill()
 
 
-def stroke(ctx, color=OUTLINE, lw=3.0, alpha=1.0):
+def stroke(ctx, color=OUTLINE, lw=3.0, alpha=1.0, preserve=False):
     ctx.set_source_rgba(*rgb(color), alpha)
     ctx.set_line_width(lw)
-    ctx.stroke()
+    if preserve:
+        ctx.stroke_preserve()
+    else:
+        ctx.stroke()
+
+
+def outlined_stroke(ctx, color, lw, outline_lw, outline=OUTLINE):
+    """Stroke the current path twice: a wide outline first, then the colour along its middle."""
+    stroke(ctx, outline, outline_lw, preserve=True)
+    stroke(ctx, color, lw)
 
 
 def shine(ctx, cx, cy, rx, ry, alpha=0.45):

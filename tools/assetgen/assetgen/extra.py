@@ -4,9 +4,9 @@ import random
 
 import cairo
 
-from .canvas import (OUTLINE, rgb, shade, hue_color, rrect, ellipse, star_path, heart_path,
-                     fill_stroke, flat, stroke, shine, text)
-from .painters import painter, col, lw_of, icon, cloud
+from .canvas import (OUTLINE, shade, hue_color, rrect, ellipse, star_path, heart_path,
+                     fill_stroke, flat, stroke, outlined_stroke, shine, text)
+from .painters import painter, col, lw_of
 from . import objects
 
 
@@ -208,24 +208,14 @@ def mop(ctx, w, h, p):
     lw = lw_of(w, h) * 1.2
     ctx.move_to(w * 0.12, h * 0.02)
     ctx.line_to(w * 0.55, h * 0.78)
-    ctx.set_source_rgb(*OUTLINE)
-    ctx.set_line_width(max(5, w * 0.09) + lw)
-    ctx.stroke_preserve()
-    ctx.set_source_rgb(*rgb('#a1887f'))
-    ctx.set_line_width(max(5, w * 0.09))
-    ctx.stroke()
+    outlined_stroke(ctx, '#a1887f', max(5, w * 0.09), max(5, w * 0.09) + lw)
     rrect(ctx, w * 0.2, h * 0.76, w * 0.72, h * 0.08, 4)
     fill_stroke(ctx, '#42a5f5', lw)
     for i in range(8):
         x = w * (0.24 + 0.09 * i)
         ctx.move_to(x, h * 0.84)
         ctx.line_to(x + w * 0.02, h * 0.98)
-    stroke(ctx, OUTLINE, lw * 2.4)
-    for i in range(8):
-        x = w * (0.24 + 0.09 * i)
-        ctx.move_to(x, h * 0.84)
-        ctx.line_to(x + w * 0.02, h * 0.98)
-    stroke(ctx, '#e0e0e0', lw * 1.4)
+    outlined_stroke(ctx, '#e0e0e0', lw * 1.4, lw * 2.4)
 
 
 @painter('net')
@@ -246,16 +236,9 @@ def net(ctx, w, h, p):
     if layer in ('whole', 'rim'):
         ctx.move_to(cx + rx * 0.7, cy + ry * 0.7)
         ctx.line_to(w * 0.95, h * 0.98)
-        ctx.set_source_rgb(*OUTLINE)
-        ctx.set_line_width(max(5, w * 0.06) + lw)
-        ctx.stroke_preserve()
-        ctx.set_source_rgb(*rgb('#8d6e63'))
-        ctx.set_line_width(max(5, w * 0.06))
-        ctx.stroke()
+        outlined_stroke(ctx, '#8d6e63', max(5, w * 0.06), max(5, w * 0.06) + lw)
         ellipse(ctx, cx, cy, rx, ry)
-        stroke(ctx, OUTLINE, lw * 3)
-        ellipse(ctx, cx, cy, rx, ry)
-        stroke(ctx, '#ffca28', lw * 1.6)
+        outlined_stroke(ctx, '#ffca28', lw * 1.6, lw * 3)
 
 
 @painter('shard')
@@ -308,11 +291,7 @@ def padlock(ctx, w, h, p):
     ctx.new_sub_path()
     ctx.arc(w / 2, h * 0.38 - lift, w * 0.28, math.pi, 2 * math.pi)
     ctx.line_to(w * 0.78, h * 0.5 - lift)
-    stroke(ctx, OUTLINE, lw * 3.2)
-    ctx.new_sub_path()
-    ctx.arc(w / 2, h * 0.38 - lift, w * 0.28, math.pi, 2 * math.pi)
-    ctx.line_to(w * 0.78, h * 0.5 - lift)
-    stroke(ctx, '#b0bec5', lw * 1.8)
+    outlined_stroke(ctx, '#b0bec5', lw * 1.8, lw * 3.2)
     ctx.move_to(w * 0.22, h * 0.38 - lift)
     ctx.line_to(w * 0.22, h * 0.5)
     stroke(ctx, '#b0bec5', lw * 1.8)
@@ -382,9 +361,7 @@ def bowl(ctx, w, h, p):
         flat(ctx, p.get('color') or '#b3e5fc', 0.9)
     elif layer == 'rim':
         ellipse(ctx, w / 2, h / 2, w * 0.47, h * 0.35)
-        stroke(ctx, OUTLINE, lw * 2.4)
-        ellipse(ctx, w / 2, h / 2, w * 0.47, h * 0.35)
-        stroke(ctx, '#d1c4e9', lw * 1.2)
+        outlined_stroke(ctx, '#d1c4e9', lw * 1.2, lw * 2.4)
     else:
         ctx.move_to(w * 0.04, h * 0.3)
         ctx.curve_to(w * 0.1, h * 1.0, w * 0.9, h * 1.0, w * 0.96, h * 0.3)
@@ -475,9 +452,7 @@ def giftbox(ctx, w, h, p):
 
     if p.get('mode') == 'outline':
         path()
-        stroke(ctx, OUTLINE, lw * 2)
-        path()
-        stroke(ctx, shade(c, 1.3), lw)
+        outlined_stroke(ctx, shade(c, 1.3), lw, lw * 2)
         return
     path()
     fill_stroke(ctx, c, lw)
@@ -559,12 +534,7 @@ def stickpart(ctx, w, h, p):
     if part == 1:
         ctx.move_to(w * 0.88, h * 0.88)
         ctx.line_to(w * 0.12, h * 0.12)
-        ctx.set_source_rgb(*OUTLINE)
-        ctx.set_line_width(min(w, h) * 0.14 + lw)
-        ctx.stroke_preserve()
-        ctx.set_source_rgb(*c)
-        ctx.set_line_width(min(w, h) * 0.14)
-        ctx.stroke()
+        outlined_stroke(ctx, c, min(w, h) * 0.14, min(w, h) * 0.14 + lw)
         for i in range(4):
             t = 0.25 + 0.17 * i
             ellipse(ctx, w * (0.88 - 0.76 * t), h * (0.88 - 0.76 * t), min(w, h) * 0.05, min(w, h) * 0.05)
@@ -619,9 +589,7 @@ def shape(ctx, w, h, p):
         stroke(ctx, '#9e9e9e', lw)
     else:
         shape_path(ctx, kind, w, h)
-        stroke(ctx, OUTLINE, lw * 2)
-        shape_path(ctx, kind, w, h)
-        stroke(ctx, p.get('color') or '#7e57c2', lw)
+        outlined_stroke(ctx, p.get('color') or '#7e57c2', lw, lw * 2)
 
 
 @painter('openbook')
@@ -718,10 +686,7 @@ def bridge(ctx, w, h, p):
     for dy in (0.0, 0.18):
         ctx.move_to(w * 0.04, h * (0.55 + dy))
         ctx.curve_to(w * 0.3, h * (0.0 + dy), w * 0.7, h * (0.0 + dy), w * 0.96, h * (0.55 + dy))
-        stroke(ctx, OUTLINE, lw * 2)
-        ctx.move_to(w * 0.04, h * (0.55 + dy))
-        ctx.curve_to(w * 0.3, h * (0.0 + dy), w * 0.7, h * (0.0 + dy), w * 0.96, h * (0.55 + dy))
-        stroke(ctx, shade(c, 1.2), lw)
+        outlined_stroke(ctx, shade(c, 1.2), lw, lw * 2)
     for i in range(5):
         t = (i + 0.5) / 5
         x = w * (0.04 + 0.92 * t)

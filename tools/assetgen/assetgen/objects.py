@@ -3,8 +3,8 @@ import math
 
 import cairo
 
-from .canvas import (OUTLINE, rgb, shade, hue_color, rrect, ellipse, star_path, heart_path,
-                     fill_stroke, flat, stroke, shine, text)
+from .canvas import (OUTLINE, shade, hue_color, rrect, ellipse, star_path, heart_path,
+                     fill_stroke, flat, stroke, outlined_stroke, shine, text)
 from .painters import painter, col, lw_of, icon
 
 
@@ -204,12 +204,7 @@ def toothbrush(ctx, w, h, p):
             y = (top + h * 0.04 + i * (h * (0.16 if part == 'whole' else 0.8) / n))
             ctx.move_to(w * 0.33, y)
             ctx.line_to(w * 0.33 - length, y - length * 0.1)
-        stroke(ctx, OUTLINE, lw * 2.2)
-        for i in range(n):
-            y = (top + h * 0.04 + i * (h * (0.16 if part == 'whole' else 0.8) / n))
-            ctx.move_to(w * 0.33, y)
-            ctx.line_to(w * 0.33 - length, y - length * 0.1)
-        stroke(ctx, '#ffffff', lw * 1.2)
+        outlined_stroke(ctx, '#ffffff', lw * 1.2, lw * 2.2)
     ctx.restore()
 
 
@@ -223,12 +218,7 @@ def bristles(ctx, w, h, p):
         top = h * (0.05 if long_ else 0.45)
         ctx.move_to(x, h * 0.95)
         ctx.line_to(x + (i % 2) * 2, top)
-    ctx.set_source_rgb(*OUTLINE)
-    ctx.set_line_width(max(3, w / n * 0.55))
-    ctx.stroke_preserve()
-    ctx.set_source_rgb(*col(p, 'color', '#ffffff'))
-    ctx.set_line_width(max(1.5, w / n * 0.35))
-    ctx.stroke()
+    outlined_stroke(ctx, col(p, 'color', '#ffffff'), max(1.5, w / n * 0.35), max(3, w / n * 0.55))
     rrect(ctx, 0, h * 0.85, w, h * 0.15, 3)
     fill_stroke(ctx, '#42a5f5', lw)
 
@@ -291,10 +281,7 @@ def bag(ctx, w, h, p):
     c = col(p, 'color', '#ab47bc')
     ctx.new_sub_path()
     ctx.arc(w / 2, h * 0.3, w * 0.2, math.pi, 2 * math.pi)
-    stroke(ctx, OUTLINE, lw * 3)
-    ctx.new_sub_path()
-    ctx.arc(w / 2, h * 0.3, w * 0.2, math.pi, 2 * math.pi)
-    stroke(ctx, shade(c, 0.7), lw * 1.6)
+    outlined_stroke(ctx, shade(c, 0.7), lw * 1.6, lw * 3)
     rrect(ctx, w * 0.06, h * 0.3, w * 0.88, h * 0.66, min(w, h) * 0.12)
     fill_stroke(ctx, c, lw)
     rrect(ctx, w * 0.06, h * 0.3, w * 0.88, h * 0.14, min(w, h) * 0.06)
@@ -448,12 +435,7 @@ def pipe(ctx, w, h, p):
         ctx.curve_to(w * 0.3, h * 0.1, w * 0.7, h * 0.9, w - th, th)
     else:
         ctx.curve_to(w * 0.9, h * 0.3, w * 0.1, h * 0.7, w - th, th)
-    ctx.set_source_rgb(*OUTLINE)
-    ctx.set_line_width(th + 4)
-    ctx.stroke_preserve()
-    ctx.set_source_rgb(*c)
-    ctx.set_line_width(th)
-    ctx.stroke()
+    outlined_stroke(ctx, c, th, th + 4)
 
 
 @painter('belt')
@@ -547,11 +529,9 @@ def tree(ctx, w, h, p):
     rrect(ctx, w * 0.42, h * 0.55, w * 0.16, h * 0.43, 4)
     fill_stroke(ctx, '#8d6e63', lw)
     crown = ((0, 0.3, 0.36), (-0.2, 0.42, 0.25), (0.2, 0.42, 0.25))
-    for dx, dy, r in crown:           # outline first, then fill: one outline round the leaves
-        ellipse(ctx, w * (0.5 + dx), h * dy, w * r, h * r * 0.8)
-    stroke(ctx, OUTLINE, lw * 2)
     for dx, dy, r in crown:
         ellipse(ctx, w * (0.5 + dx), h * dy, w * r, h * r * 0.8)
+    stroke(ctx, OUTLINE, lw * 2, preserve=True)   # outline first, then fill: one outline round the leaves
     fill_stroke(ctx, p.get('color') or '#66bb6a', 0)
 
 
@@ -637,12 +617,7 @@ def wand(ctx, w, h, p):
     lw = lw_of(w, h) * 1.2
     ctx.move_to(w * 0.5, h * 0.3)
     ctx.line_to(w * 0.5, h * 0.97)
-    ctx.set_source_rgb(*OUTLINE)
-    ctx.set_line_width(max(4, w * 0.12) + lw)
-    ctx.stroke_preserve()
-    ctx.set_source_rgb(*col(p, 'color2', '#8d6e63'))
-    ctx.set_line_width(max(4, w * 0.12))
-    ctx.stroke()
+    outlined_stroke(ctx, col(p, 'color2', '#8d6e63'), max(4, w * 0.12), max(4, w * 0.12) + lw)
     star_path(ctx, w / 2, h * 0.2, min(w * 0.48, h * 0.2), min(w * 0.2, h * 0.08))
     fill_stroke(ctx, p.get('color') or '#ffd23f', lw)
 

@@ -7,8 +7,8 @@ import math
 
 import cairo
 
-from .canvas import (OUTLINE, rgb, shade, hue_color, rrect, ellipse, star_path, heart_path,
-                     fill_stroke, flat, stroke, shine, text)
+from .canvas import (OUTLINE, rgb, shade, rrect, ellipse, star_path, heart_path,
+                     fill_stroke, flat, stroke, outlined_stroke, shine, text)
 
 PAINTERS = {}
 
@@ -145,9 +145,7 @@ def cloud(ctx, cx, cy, s, color='#ffffff'):
     puffs = ((-0.6, 0.1, 0.45), (0, -0.15, 0.6), (0.6, 0.1, 0.45), (0, 0.2, 0.5))
     for dx, dy, r in puffs:
         ellipse(ctx, cx + dx * s, cy + dy * s, r * s * 1.2, r * s)
-    stroke(ctx, shade(color, 0.7), max(2, s / 10))
-    for dx, dy, r in puffs:
-        ellipse(ctx, cx + dx * s, cy + dy * s, r * s * 1.2, r * s)
+    stroke(ctx, shade(color, 0.7), max(2, s / 10), preserve=True)
     flat(ctx, color)
 
 
@@ -199,14 +197,8 @@ def disc(ctx, w, h, p):
 def ring(ctx, w, h, p):
     c = col(p, 'color', '#ffe14d')
     r = min(w, h) / 2
-    ctx.set_line_width(r * 0.16)
     ctx.arc(w / 2, h / 2, r * 0.85, 0, 2 * math.pi)
-    ctx.set_source_rgba(*OUTLINE, 1)
-    ctx.stroke()
-    ctx.set_line_width(r * 0.1)
-    ctx.arc(w / 2, h / 2, r * 0.85, 0, 2 * math.pi)
-    ctx.set_source_rgb(*c)
-    ctx.stroke()
+    outlined_stroke(ctx, c, r * 0.1, r * 0.16)
 
 
 @painter('hand')
@@ -244,19 +236,11 @@ def icon(ctx, name, cx, cy, s, color=(1, 1, 1)):
     ctx.translate(cx, cy)
 
     def ink():
-        ctx.set_source_rgb(*OUTLINE)
-        ctx.set_line_width(lw * 1.9)
-        ctx.stroke_preserve()
-        ctx.set_source_rgb(*rgb(color))
-        ctx.fill()
+        stroke(ctx, OUTLINE, lw * 1.9, preserve=True)
+        flat(ctx, color)
 
     def line_ink(width):
-        ctx.set_source_rgb(*OUTLINE)
-        ctx.set_line_width(width + lw * 1.2)
-        ctx.stroke_preserve()
-        ctx.set_source_rgb(*rgb(color))
-        ctx.set_line_width(width)
-        ctx.stroke()
+        outlined_stroke(ctx, color, width, width + lw * 1.2)
 
     n = name or ''
     if n == 'play':
@@ -347,8 +331,7 @@ def icon(ctx, name, cx, cy, s, color=(1, 1, 1)):
         star_path(ctx, 0, 0, s * 0.42, s * 0.32, 8)
         ink()
         ellipse(ctx, 0, 0, s * 0.13, s * 0.13)
-        ctx.set_source_rgb(*OUTLINE)
-        ctx.fill()
+        flat(ctx, OUTLINE)
     elif n == 'globe':
         ellipse(ctx, 0, 0, s * 0.38, s * 0.38)
         ink()
@@ -359,9 +342,7 @@ def icon(ctx, name, cx, cy, s, color=(1, 1, 1)):
         ctx.line_to(s * 0.32, -s * 0.18)
         ctx.move_to(-s * 0.32, s * 0.18)
         ctx.line_to(s * 0.32, s * 0.18)
-        ctx.set_source_rgb(*OUTLINE)
-        ctx.set_line_width(lw * 0.8)
-        ctx.stroke()
+        stroke(ctx, OUTLINE, lw * 0.8)
     elif n == 'levels':
         for i in range(3):
             for j in range(3):
@@ -373,9 +354,7 @@ def icon(ctx, name, cx, cy, s, color=(1, 1, 1)):
         for i in range(3):
             ctx.move_to(-s * 0.15, -s * 0.18 + i * s * 0.18)
             ctx.line_to(s * 0.18, -s * 0.18 + i * s * 0.18)
-        ctx.set_source_rgb(*OUTLINE)
-        ctx.set_line_width(lw)
-        ctx.stroke()
+        stroke(ctx, OUTLINE, lw)
     elif n == 'star':
         star_path(ctx, 0, 0, s * 0.42, s * 0.18)
         ink()
@@ -543,9 +522,4 @@ def strand(ctx, w, h, p):
         x = w * (0.3 + 0.4 * i / max(1, n - 1))
         ctx.move_to(x, h * 0.05)
         ctx.curve_to(x - w * 0.3, h * 0.35, x + w * 0.3, h * 0.65, x, h * 0.95)
-    ctx.set_source_rgb(*OUTLINE)
-    ctx.set_line_width(max(3, w * 0.16))
-    ctx.stroke_preserve()
-    ctx.set_source_rgb(*c)
-    ctx.set_line_width(max(1.5, w * 0.09))
-    ctx.stroke()
+    outlined_stroke(ctx, c, max(1.5, w * 0.09), max(3, w * 0.16))

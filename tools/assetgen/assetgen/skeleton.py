@@ -6,9 +6,8 @@ import json
 import math
 import os
 
-import cairo
-
-from .canvas import OUTLINE, rgb, shade, rrect, ellipse, star_path, fill_stroke, flat, stroke, shine, new_surface
+from .canvas import (OUTLINE, rgb, shade, rrect, ellipse, star_path, fill_stroke, flat, stroke, outlined_stroke,
+                     shine, new_surface)
 from . import painters
 from . import objects  # noqa: F401  (registers the object painters)
 from . import extra  # noqa: F401
@@ -77,12 +76,7 @@ def _part_surface(kind, w, h, color, extra):
     elif kind == 'tail':
         ctx.move_to(lw, h - lw)
         ctx.curve_to(w * 0.2, h * 0.2, w * 0.8, h * 0.9, w - lw, lw * 2)
-        ctx.set_source_rgb(*OUTLINE)
-        ctx.set_line_width(min(w, h) * 0.3 + lw)
-        ctx.stroke_preserve()
-        ctx.set_source_rgb(*c)
-        ctx.set_line_width(min(w, h) * 0.3)
-        ctx.stroke()
+        outlined_stroke(ctx, c, min(w, h) * 0.3, min(w, h) * 0.3 + lw)
     elif kind == 'wing':
         ctx.move_to(lw, h * 0.6)
         ctx.curve_to(w * 0.2, -h * 0.1, w * 1.0, h * 0.0, w - lw, h * 0.35)
@@ -123,12 +117,7 @@ def _part_surface(kind, w, h, color, extra):
     elif kind == 'stick':
         ctx.move_to(w / 2, h * 0.3)
         ctx.line_to(w / 2, h - lw)
-        ctx.set_source_rgb(*OUTLINE)
-        ctx.set_line_width(w * 0.25 + lw)
-        ctx.stroke_preserve()
-        ctx.set_source_rgb(*rgb('#8d6e63'))
-        ctx.set_line_width(w * 0.25)
-        ctx.stroke()
+        outlined_stroke(ctx, '#8d6e63', w * 0.25, w * 0.25 + lw)
         star_path(ctx, w / 2, h * 0.18, w * 0.48, w * 0.2)
         fill_stroke(ctx, c, lw)
     elif kind == 'paint':
