@@ -467,18 +467,8 @@ void Phase1::panelTouch(int view) {
 
 // ---- belt and fetch ---------------------------------------------------------------------------------
 
-void Phase1::BeltEntryFixed() {
-  const Size win = Director::get().getWinSize();
-  hints[0]->BlinkHint(kBeltHintPoint, 3.0f);
-  beltStrip4->setAnchorPoint(Vec2(0, 0.5f));
-  beltStrip4->setPositionX(0);
-  beltStrip1->setAnchorPoint(Vec2(1, 0.5f));
-  beltStrip1->setPositionX(win.width);
-  beltStrip4->runAction(MoveBy::create(3.0f, Vec2(-350.0f, 0)));
-  beltStrip1->runAction(MoveBy::create(3.0f, Vec2(350.0f, 0)));
-  for (Sprite* r : rollers) r->runAction(RotateBy::create(3.0f, 720.0f));
-  AudioEngine::get().playEffect("Conveyor belt.mp3");
-}
+// The belt runs without carrying anything new (the tube rides on from the machine itself).
+void Phase1::BeltEntryFixed() { BeltEntry(nullptr); }
 
 void Phase1::BeltEntry(Node* sprite) {
   const Size win = Director::get().getWinSize();
