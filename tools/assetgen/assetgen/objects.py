@@ -5,7 +5,7 @@ import cairo
 
 from .canvas import (OUTLINE, shade, hue_color, rrect, ellipse, star_path, heart_path,
                      fill_stroke, flat, stroke, outlined_stroke, shine, text)
-from .painters import painter, col, lw_of, icon
+from .painters import painter, col, lw_of, icon, quarter_turn, draw_props
 
 
 # ---------------------------------------------------------------- fruits
@@ -125,12 +125,8 @@ def tube(ctx, w, h, p):
     """Toothpaste tube standing on its cap (cap at the bottom)."""
     lw = lw_of(w, h) * 1.2
     c = col(p, 'color', '#4fc3f7')
-    vertical = h >= w
     ctx.save()
-    if not vertical:
-        ctx.translate(w, 0)
-        ctx.rotate(math.pi / 2)
-        w, h = h, w
+    w, h = quarter_turn(ctx, w, h)
     ctx.move_to(w * 0.12, h * 0.06)
     ctx.line_to(w * 0.88, h * 0.06)
     ctx.line_to(w * 0.75, h * 0.78)
@@ -179,12 +175,8 @@ def bottle(ctx, w, h, p):
 def toothbrush(ctx, w, h, p):
     lw = lw_of(w, h) * 1.2
     c = col(p, 'color', '#42a5f5')
-    vertical = h >= w
     ctx.save()
-    if not vertical:
-        ctx.translate(0, h)
-        ctx.rotate(-math.pi / 2)
-        w, h = h, w
+    w, h = quarter_turn(ctx, w, h, clockwise=False)
     part = p.get('part', 'whole')
     if part in ('whole', 'handle', 'down'):
         rrect(ctx, w * 0.38, h * 0.35, w * 0.24, h * 0.62, w * 0.12)
@@ -248,12 +240,8 @@ def gum(ctx, w, h, p):
 def tongue_cleaner(ctx, w, h, p):
     lw = lw_of(w, h) * 1.2
     c = col(p, 'color', '#26c6da')
-    vertical = h >= w
     ctx.save()
-    if not vertical:
-        ctx.translate(0, h)
-        ctx.rotate(-math.pi / 2)
-        w, h = h, w
+    w, h = quarter_turn(ctx, w, h, clockwise=False)
     ctx.new_sub_path()
     ctx.arc(w / 2, h * 0.2, w * 0.38, math.pi, 2 * math.pi)
     ctx.line_to(w * 0.88, h * 0.24)
@@ -293,12 +281,8 @@ def bag(ctx, w, h, p):
 def comb(ctx, w, h, p):
     lw = lw_of(w, h) * 1.1
     c = col(p, 'color', '#ff8a65')
-    horiz = w >= h
     ctx.save()
-    if not horiz:
-        ctx.translate(w, 0)
-        ctx.rotate(math.pi / 2)
-        w, h = h, w
+    w, h = quarter_turn(ctx, w, h, tall=False)
     rrect(ctx, w * 0.04, h * 0.1, w * 0.92, h * 0.32, h * 0.12)
     fill_stroke(ctx, c, lw)
     n = max(6, int(w / max(6, h * 0.14)))
@@ -743,12 +727,8 @@ def book(ctx, w, h, p):
 def crayon(ctx, w, h, p):
     lw = lw_of(w, h) * 1.2
     c = col(p, 'color', '#e53935')
-    vertical = h >= w
     ctx.save()
-    if not vertical:
-        ctx.translate(w, 0)
-        ctx.rotate(math.pi / 2)
-        w, h = h, w
+    w, h = quarter_turn(ctx, w, h)
     ctx.move_to(w / 2, h * 0.02)
     ctx.line_to(w * 0.82, h * 0.25)
     ctx.line_to(w * 0.18, h * 0.25)
@@ -1024,7 +1004,6 @@ def picture(ctx, w, h, p):
     for i in range(7):
         star_path(ctx, w * (0.12 + 0.13 * i), h * (0.15 + 0.05 * (i % 3)), s * 0.2, s * 0.08)
         fill_stroke(ctx, '#ffe14d', lw * 0.4)
-    from .painters import draw_props
     draw_props(ctx, w, h, p.get('props', []))
     if p.get('label'):
         text(ctx, p['label'], w / 2, h * 0.93, h * 0.045, max_w=w * 0.85)

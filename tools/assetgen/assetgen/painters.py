@@ -29,6 +29,20 @@ def lw_of(w, h):
     return max(1.5, min(w, h) / 40.0)
 
 
+def quarter_turn(ctx, w, h, tall=True, clockwise=True):
+    """For a thing drawn standing (or lying, tall=False) in a box of the other shape: turn the
+    context a quarter and return the box size to draw in. The caller saves and restores."""
+    if (h >= w) if tall else (w >= h):
+        return w, h
+    if clockwise:
+        ctx.translate(w, 0)
+        ctx.rotate(math.pi / 2)
+    else:
+        ctx.translate(0, h)
+        ctx.rotate(-math.pi / 2)
+    return h, w
+
+
 # ---------------------------------------------------------------- screens and frames
 
 @painter('background')
