@@ -8,6 +8,36 @@
 namespace {
 const eng::Vec2 kParked(1000000, 1000000);
 const eng::Vec2 kHidden(10000, 100000);
+
+// A hint sprite, parked out of sight and transparent until a hint shows it.
+eng::Sprite* parkedSprite(eng::Node* parent, const std::string& file, float scale) {
+  eng::Sprite* sprite = eng::Sprite::create(file);
+  sprite->setScale(scale);
+  sprite->setPosition(kParked);
+  sprite->setOpacity(0);
+  parent->addChild(sprite);
+  return sprite;
+}
+
+// Hand at the start, shown after the delay, then the loop `repeats` times.
+void runHandLoop(eng::Sprite* hand, const eng::Vec2& start, float delay, eng::FiniteTimeAction* loop,
+                 unsigned repeats) {
+  hand->stopAllActions();
+  hand->setPosition(start);
+  hand->setVisible(true);
+  hand->setOpacity(0);
+  hand->runAction(eng::Sequence::create({
+      eng::DelayTime::create(delay),
+      eng::CallFunc::create([hand] { hand->setOpacity(255); }),
+      eng::Repeat::create(loop, repeats),
+  }));
+}
+
+void hide(eng::Sprite* sprite) {
+  sprite->stopAllActions();
+  sprite->setPosition(kHidden);
+  sprite->setOpacity(0);
+}
 }  // namespace
 
 HintAnimation* HintAnimation::create() {
@@ -25,17 +55,8 @@ bool HintAnimation::init() {
   setTouchEnabled(true);
   const float s = (POSX + POSY) / 2;
 
-  hand_ = eng::Sprite::create("Indication_Hand.png");
-  hand_->setScale(s);
-  hand_->setPosition(kParked);
-  hand_->setOpacity(0);
-  addChild(hand_);
-
-  ring_ = eng::Sprite::create("Indication.png");
-  ring_->setScale(s);
-  ring_->setPosition(kParked);
-  ring_->setOpacity(0);
-  addChild(ring_);
+  hand_ = parkedSprite(this, "Indication_Hand.png", s);
+  ring_ = parkedSprite(this, "Indication.png", s);
   return true;
 }
 
@@ -43,42 +64,26 @@ void HintAnimation::OneWayHintAnimation(float delay, float fromX, float fromY, f
                                         unsigned repeats, int moveSeconds) {
   const eng::Vec2 start(fromX + 50 * POSX, fromY);
   const eng::Vec2 end(toX + 50 * POSX, toY);
-  eng::Sprite* hand = hand_;
-  hand->stopAllActions();
-  hand->setPosition(start);
-  hand->setVisible(true);
-  hand->setOpacity(0);
-  hand->runAction(eng::Sequence::create({
-      eng::DelayTime::create(delay),
-      eng::CallFunc::create([hand] { hand->setOpacity(255); }),
-      eng::Repeat::create(eng::Sequence::create({
-                              eng::MoveTo::create(float(moveSeconds), end),
-                              eng::Hide::create(),
-                              eng::Place::create(start),
-                              eng::DelayTime::create(0.2f),
-                              eng::Show::create(),
-                          }),
-                          repeats),
-  }));
+  runHandLoop(hand_, start, delay,
+              eng::Sequence::create({
+                  eng::MoveTo::create(float(moveSeconds), end),
+                  eng::Hide::create(),
+                  eng::Place::create(start),
+                  eng::DelayTime::create(0.2f),
+                  eng::Show::create(),
+              }),
+              repeats);
 }
 
 void HintAnimation::TwoWayHintAnimation(float delay, float fromX, float fromY, float toX, float toY,
                                         unsigned repeats, int moveSeconds) {
   const eng::Vec2 from(fromX, fromY), to(toX, toY);
-  eng::Sprite* hand = hand_;
-  hand->stopAllActions();
-  hand->setPosition(from);
-  hand->setVisible(true);
-  hand->setOpacity(0);
-  hand->runAction(eng::Sequence::create({
-      eng::DelayTime::create(delay),
-      eng::CallFunc::create([hand] { hand->setOpacity(255); }),
-      eng::Repeat::create(eng::Sequence::create({
-                              eng::MoveTo::create(float(moveSeconds), to),
-                              eng::MoveTo::create(float(moveSeconds), from),
-                          }),
-                          repeats),
-  }));
+  runHandLoop(hand_, from, delay,
+              eng::Sequence::create({
+                  eng::MoveTo::create(float(moveSeconds), to),
+                  eng::MoveTo::create(float(moveSeconds), from),
+              }),
+              repeats);
 }
 
 void HintAnimation::BlinkHint(const eng::Vec2& point, float delay) {
@@ -124,17 +129,9 @@ void HintAnimation::RoundHint(const eng::Vec2& point, float delay) {
   }));
 }
 
-void HintAnimation::HideHint() {
-  hand_->stopAllActions();
-  hand_->setPosition(kHidden);
-  hand_->setOpacity(0);
-}
+void HintAnimation::HideHint() { hide(hand_); }
 
-void HintAnimation::HideRoundHint() {
-  ring_->stopAllActions();
-  ring_->setPosition(kHidden);
-  ring_->setOpacity(0);
-}
+void HintAnimation::HideRoundHint() { hide(ring_); }
 
 void HintAnimation::HideRoundBlinkHint() {}
 
