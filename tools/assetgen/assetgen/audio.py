@@ -97,10 +97,6 @@ def voice(text, path, duration=None, tmp=None):
 
 # ---------------------------------------------------------------- effects
 
-def _notes(spec):
-    return spec.split()
-
-
 RECIPES = {
     # name: list of sox effect chains, each rendered and then concatenated
     'click': [['synth', '0.06', 'square', '1400', 'fade', '0', '0.06', '0.05', 'vol', '0.5']],

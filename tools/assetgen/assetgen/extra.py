@@ -6,21 +6,8 @@ import cairo
 
 from .canvas import (OUTLINE, shade, hue_color, rrect, ellipse, star_path, heart_path,
                      fill_stroke, flat, stroke, outlined_stroke, shine, text)
-from .painters import painter, col, lw_of
+from .painters import PAINTERS, painter, col, lw_of, as_int, hue_or_color
 from . import objects
-
-
-def _int(v, default=0):
-    try:
-        return int(v)
-    except (TypeError, ValueError):
-        return default
-
-
-def _hue(p, default='#ef5350'):
-    if p.get('hue') is not None:
-        return hue_color(_int(p['hue']))
-    return col(p, 'color', default)
 
 
 # ---------------------------------------------------------------- the fairy as paper doll (level 5)
@@ -104,7 +91,7 @@ def hair(ctx, w, h, p):
 def wingpart(ctx, w, h, p):
     """One layer of the designable wings; variant 1 is the plain undesigned picture."""
     part = p.get('part', 'wing')
-    v = _int(p.get('variant'), 1)
+    v = as_int(p.get('variant'), 1)
     lw = lw_of(w, h) * 1.1
     c = (0.85, 0.85, 0.9) if v <= 1 else hue_color(v * 3 + {'bottom': 0, 'first': 1, 'wing': 2, 'top': 3, 'pattern': 4}.get(part, 0))
     a = 0.55 if v <= 1 else 0.9
@@ -244,7 +231,7 @@ def net(ctx, w, h, p):
 @painter('shard')
 def shard(ctx, w, h, p):
     lw = lw_of(w, h) * 1.2
-    rnd = random.Random(_int(p.get('seed'), 1))
+    rnd = random.Random(as_int(p.get('seed'), 1))
     n = 5 + rnd.randint(0, 2)
     pts = []
     for i in range(n):
@@ -286,7 +273,7 @@ def key(ctx, w, h, p):
 @painter('padlock')
 def padlock(ctx, w, h, p):
     lw = lw_of(w, h) * 1.3
-    openness = _int(p.get('open'), 0)
+    openness = as_int(p.get('open'), 0)
     lift = h * 0.08 * openness
     ctx.new_sub_path()
     ctx.arc(w / 2, h * 0.38 - lift, w * 0.28, math.pi, 2 * math.pi)
@@ -396,7 +383,7 @@ def cakepart(ctx, w, h, p):
 @painter('gem')
 def gem(ctx, w, h, p):
     lw = lw_of(w, h) * 1.2
-    c = _hue(p, '#29b6f6')
+    c = hue_or_color(p, '#29b6f6')
     ctx.move_to(w * 0.25, h * 0.2)
     ctx.line_to(w * 0.75, h * 0.2)
     ctx.line_to(w * 0.95, h * 0.42)
@@ -413,7 +400,7 @@ def gem(ctx, w, h, p):
 @painter('bow')
 def bow(ctx, w, h, p):
     lw = lw_of(w, h) * 1.3
-    c = _hue(p, '#ec407a')
+    c = hue_or_color(p, '#ec407a')
     for sx in (-1, 1):
         ctx.move_to(w / 2, h / 2)
         ctx.curve_to(w / 2 + sx * w * 0.2, h * 0.0, w / 2 + sx * w * 0.5, h * 0.1, w / 2 + sx * w * 0.45, h * 0.5)
@@ -427,7 +414,7 @@ def bow(ctx, w, h, p):
 @painter('giftbox')
 def giftbox(ctx, w, h, p):
     """Gift box n in its own outline; mode "outline" draws only the edges (the cut panel)."""
-    n = _int(p.get('box'), 1)
+    n = as_int(p.get('box'), 1)
     lw = lw_of(w, h) * 1.4
     c = hue_color(n * 2 + 1, 0.6, 0.6)
     shapes = {1: 'square', 2: 'round', 3: 'tall', 4: 'heart', 5: 'hex', 6: 'star'}
@@ -470,7 +457,7 @@ def giftbox(ctx, w, h, p):
 @painter('pattern')
 def pattern(ctx, w, h, p):
     """A see-through pattern layer (dots, stripes, stars, hearts, zigzag, checks)."""
-    n = _int(p.get('pattern'), 1)
+    n = as_int(p.get('pattern'), 1)
     c = col(p, 'color', '#ffffff')
     lw = lw_of(w, h)
     if p.get('boxed'):
@@ -519,16 +506,15 @@ STICKERS = ['star', 'heart', 'flower', 'butterfly', 'moon', 'gem', 'ball', 'clou
 
 @painter('sticker')
 def sticker(ctx, w, h, p):
-    n = _int(p.get('sticker'), 1)
+    n = as_int(p.get('sticker'), 1)
     kind = STICKERS[(n - 1) % len(STICKERS)]
-    from .painters import PAINTERS
     PAINTERS[kind](ctx, w, h, {'color': '#%02x%02x%02x' % tuple(int(v * 255) for v in hue_color(n + 2))})
 
 
 @painter('stickpart')
 def stickpart(ctx, w, h, p):
     """A part of the magic stick, drawn on the board's diagonal (bottom-right to top-left)."""
-    part = _int(p.get('part'), 1)
+    part = as_int(p.get('part'), 1)
     c = col(p, 'color', '#8d6e63')
     lw = lw_of(w, h) * 1.3
     if part == 1:
@@ -575,7 +561,7 @@ def shape_path(ctx, kind, w, h):
 def shape(ctx, w, h, p):
     """Paint-studio shapes: "back" is the white fill area (also the cut mask), "gray" its grey
     outline, "line" a coloured outline for buttons and the frame drawn over the picture."""
-    kind = SHAPES.get(_int(p.get('shape'), 1), 'circle')
+    kind = SHAPES.get(as_int(p.get('shape'), 1), 'circle')
     mode = p.get('mode', 'line')
     lw = lw_of(w, h) * 1.5
     if mode == 'back':

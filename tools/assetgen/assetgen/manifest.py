@@ -9,7 +9,6 @@ import copy
 import glob
 import json
 import os
-import re
 
 KINDS = {'image', 'voice', 'sfx', 'music', 'particle', 'skeleton', 'font', 'strings'}
 
@@ -175,6 +174,3 @@ def patterns(entries):
             out.setdefault(p, set()).add(e['_index'])
     return out
 
-
-def pattern_regex(p):
-    return re.compile('^' + re.escape(p).replace('%d', r'(-?\d+)') + '$')

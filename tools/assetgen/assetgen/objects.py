@@ -5,7 +5,7 @@ import cairo
 
 from .canvas import (OUTLINE, shade, hue_color, rrect, ellipse, star_path, heart_path,
                      fill_stroke, flat, stroke, outlined_stroke, shine, text)
-from .painters import painter, col, lw_of, icon, quarter_turn, draw_props
+from .painters import painter, col, lw_of, as_int, hue_or_color, icon, quarter_turn, draw_props
 
 
 # ---------------------------------------------------------------- fruits
@@ -102,20 +102,6 @@ def stem(ctx, x, y, r, lw):
     stroke(ctx, '#6d4c41', lw * 1.3)
     leaf(ctx, x + r * 0.35, y - r * 0.3, r * 0.25)
 
-
-@painter('slice')
-def fruit_slice(ctx, w, h, p):
-    c = col(p, 'color', '#ff9800')
-    lw = lw_of(w, h)
-    ellipse(ctx, w / 2, h / 2, w / 2 - lw, h / 2 - lw)
-    fill_stroke(ctx, shade(c, 0.8), lw)
-    ellipse(ctx, w / 2, h / 2, w * 0.38, h * 0.38)
-    flat(ctx, shade(c, 1.3))
-    for i in range(8):
-        a = i * math.pi / 4
-        ctx.move_to(w / 2, h / 2)
-        ctx.line_to(w / 2 + math.cos(a) * w * 0.36, h / 2 + math.sin(a) * h * 0.36)
-    stroke(ctx, shade(c, 0.9), lw * 0.6)
 
 
 # ---------------------------------------------------------------- tooth kit
@@ -522,7 +508,7 @@ def tree(ctx, w, h, p):
 @painter('flower')
 def flower(ctx, w, h, p):
     lw = lw_of(w, h) * 1.1
-    c = hue_color(int(p['hue'])) if p.get('hue') is not None else col(p, 'color', '#f06292')
+    c = hue_or_color(p, '#f06292')
     s = min(w, h)
     cx, cy = w / 2, h / 2
     for i in range(6):
@@ -558,10 +544,7 @@ def crown(ctx, w, h, p):
     """Crown shapes: 1 three points, 2 five points, 3 a rounded tiara, 4 one tall peak."""
     lw = lw_of(w, h) * 1.3
     c = col(p, 'color', '#ffd54f')
-    try:
-        kind = int(p.get('shape') or 1)
-    except ValueError:
-        kind = 1
+    kind = as_int(p.get('shape') or 1, 1)
     ctx.move_to(w * 0.06, h * 0.9)
     if kind == 2:
         ctx.line_to(w * 0.06, h * 0.35)
@@ -694,22 +677,6 @@ def bead(ctx, w, h, p):
     if p.get('label') is not None:
         text(ctx, str(p['label']), w / 2, h / 2, min(w, h) * 0.5, max_w=w * 0.8)
 
-
-@painter('puzzle')
-def puzzle(ctx, w, h, p):
-    lw = lw_of(w, h) * 1.3
-    c = col(p, 'color', '#4db6ac')
-    m = min(w, h) * 0.18
-    ctx.move_to(m, m)
-    ctx.line_to(w / 2 - m * 0.6, m)
-    ctx.arc(w / 2, m, m * 0.6, math.pi, 2 * math.pi)
-    ctx.line_to(w - m, m)
-    ctx.line_to(w - m, h / 2 - m * 0.6)
-    ctx.arc(w - m, h / 2, m * 0.6, -math.pi / 2, math.pi / 2)
-    ctx.line_to(w - m, h - m)
-    ctx.line_to(m, h - m)
-    ctx.close_path()
-    fill_stroke(ctx, c, lw)
 
 
 @painter('book')
@@ -899,25 +866,6 @@ def vase(ctx, w, h, p):
     fill_stroke(ctx, p.get('color') or '#4db6ac', lw)
 
 
-@painter('shoe')
-def shoe(ctx, w, h, p):
-    lw = lw_of(w, h) * 1.2
-    ctx.move_to(w * 0.1, h * 0.15)
-    ctx.line_to(w * 0.4, h * 0.15)
-    ctx.line_to(w * 0.45, h * 0.5)
-    ctx.curve_to(w * 0.7, h * 0.5, w * 0.95, h * 0.6, w * 0.95, h * 0.85)
-    ctx.line_to(w * 0.08, h * 0.85)
-    ctx.close_path()
-    fill_stroke(ctx, p.get('color') or '#ec407a', lw)
-
-
-@painter('hat')
-def hat(ctx, w, h, p):
-    lw = lw_of(w, h) * 1.2
-    ellipse(ctx, w / 2, h * 0.8, w * 0.46, h * 0.14)
-    fill_stroke(ctx, p.get('color') or '#7e57c2', lw)
-    rrect(ctx, w * 0.25, h * 0.15, w * 0.5, h * 0.65, 10)
-    fill_stroke(ctx, p.get('color') or '#7e57c2', lw)
 
 
 @painter('mirror')
@@ -944,15 +892,6 @@ def tooth(ctx, w, h, p):
     fill_stroke(ctx, p.get('color') or '#ffffff', lw)
     shine(ctx, w * 0.35, h * 0.25, w * 0.1, h * 0.06, 0.8)
 
-
-@painter('sponge', 'soap')
-def sponge(ctx, w, h, p):
-    lw = lw_of(w, h) * 1.2
-    rrect(ctx, w * 0.06, h * 0.15, w * 0.88, h * 0.7, min(w, h) * 0.2)
-    fill_stroke(ctx, p.get('color') or '#fff176', lw)
-    for i in range(6):
-        ellipse(ctx, w * (0.2 + (i % 3) * 0.3), h * (0.35 + (i // 3) * 0.3), w * 0.05, h * 0.05)
-        flat(ctx, shade(p.get('color') or '#fff176', 0.8))
 
 
 @painter('pillow', 'bed', 'blanket')

@@ -7,7 +7,7 @@ import math
 
 import cairo
 
-from .canvas import (OUTLINE, rgb, shade, rrect, ellipse, star_path, heart_path,
+from .canvas import (OUTLINE, rgb, shade, hue_color, rrect, ellipse, star_path, heart_path,
                      fill_stroke, flat, stroke, outlined_stroke, shine, text)
 
 PAINTERS = {}
@@ -23,6 +23,21 @@ def painter(*names):
 
 def col(p, key='color', default='#f2a65a'):
     return rgb(p.get(key) or default)
+
+
+def as_int(v, default=0):
+    """A whole-number parameter; `default` when it is missing or not a number."""
+    try:
+        return int(v)
+    except (TypeError, ValueError):
+        return default
+
+
+def hue_or_color(p, default):
+    """The colour of hue number p["hue"] when given, else p["color"] (or `default`)."""
+    if p.get('hue') is not None:
+        return hue_color(as_int(p['hue']))
+    return col(p, 'color', default)
 
 
 def lw_of(w, h):
@@ -471,13 +486,6 @@ def station(ctx, w, h, p):
     flat(ctx, shade(c, 1.2), 0.6)
     text(ctx, str(p.get('label', '')), w / 2, h / 2, r * 0.95, max_w=r * 1.6)
 
-
-@painter('digit')
-def digit(ctx, w, h, p):
-    lw = lw_of(w, h)
-    ellipse(ctx, w / 2, h / 2, w / 2 - lw, h / 2 - lw)
-    fill_stroke(ctx, p.get('color') or '#ffffff', lw)
-    text(ctx, str(p.get('label', '')), w / 2, h / 2, min(w, h) * 0.55, '#333333', outline=None)
 
 
 # ---------------------------------------------------------------- particles' textures

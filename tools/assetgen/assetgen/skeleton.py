@@ -45,8 +45,6 @@ def _part_surface(kind, w, h, color, extra):
         ctx.new_sub_path()
         ctx.arc(w / 2, h * 0.62, w * 0.12, 0.3, math.pi - 0.3)
         stroke(ctx, OUTLINE, lw)
-        if extra.get('ears') == 'cat':
-            pass
     elif kind == 'cathead':
         for sx in (-1, 1):
             ctx.move_to(w / 2 + sx * w * 0.42, h * 0.45)
