@@ -729,28 +729,10 @@ void Phase1::touchesEnded(const TouchList& touches) {
 // ---- back key -----------------------------------------------------------------------------------------------
 
 bool Phase1::backClosesView() {
-  if (activeView == 1) {
-    if (popup1.layer->getNumberOfRunningActions() == 0 && !doneFlags[6]) {
-      bag->stopAllActions();
-      AudioEngine::get().stopAllEffects();
-      bag->runAction(Sequence::create({DelayTime::create(1.0f), SetViewAction(0)}));
-      CloseView1();
-      ShowCommonHint();
-    }
-    return true;
-  }
-  if (activeView == 2 || activeView == 3) {
-    Popup& p = activeView == 2 ? popup2 : popup3;
-    if (p.layer->getNumberOfRunningActions() == 0 && !doneFlags[6]) {
-      bag->stopAllActions();
-      AudioEngine::get().stopAllEffects();
-      if (activeView == 2) CloseView2(); else CloseView3();
-      rebuildLater(activeView);
-      ShowCommonHint();
-    }
-    return true;
-  }
-  return false;   // main view and the design panels leave the level
+  const Popup* p = popupFor(activeView);
+  if (!p) return false;   // main view and the design panels leave the level
+  if (p->layer->getNumberOfRunningActions() == 0 && !doneFlags[6]) leaveView(activeView, false);
+  return true;
 }
 
 void Phase1::keyBackClicked() {
@@ -764,21 +746,13 @@ void Phase1::keyBackClicked() {
 // ---- accessors ------------------------------------------------------------------------------------------------
 
 Layer* Phase1::getPopup(int view) const {
-  switch (view) {
-    case 1: return popup1.layer.get();
-    case 2: return popup2.layer.get();
-    case 3: return popup3.layer.get();
-    default: return nullptr;
-  }
+  const Popup* p = popupFor(view);
+  return p ? p->layer.get() : nullptr;
 }
 
 Node* Phase1::getCloseButton(int view) const {
-  switch (view) {
-    case 1: return popup1.close;
-    case 2: return popup2.close;
-    case 3: return popup3.close;
-    default: return nullptr;
-  }
+  const Popup* p = popupFor(view);
+  return p ? p->close : nullptr;
 }
 
 Sprite* Phase1::getBrushPart(int n) const {

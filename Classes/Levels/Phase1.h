@@ -162,7 +162,8 @@ class Phase1 : public ScreenLayer {
   bool arrowTap(Panel& p, eng::Sprite* arrow);
   void panelTouch(int view);
   bool backClosesView();      // the level's own popup step of the back key
-  void closeByButton(int view);
+  void leaveView(int view, bool tapped);
+  const Popup* popupFor(int view) const;   // 1 ... 3, else null
   void rebuildLater(int view);
   eng::Vec2 toNode(const eng::Node* node, const eng::Vec2& layerPoint) const;
 

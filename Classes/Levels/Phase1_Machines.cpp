@@ -129,10 +129,12 @@ bool Phase1::closeButtonHit(const Popup& p) const {
   return box.containsPoint(convertToWorldSpace(touchPoint));
 }
 
-void Phase1::closeByButton(int view) {
+// Leaves a machine popup (close button or back key): the toothpaste machine stays built, the
+// other two are rebuilt fresh once they have shrunk away.
+void Phase1::leaveView(int view, bool tapped) {
   bag->stopAllActions();
   AudioEngine::get().stopAllEffects();
-  TapSound();
+  if (tapped) TapSound();
   if (view == 1) {
     bag->runAction(Sequence::create({DelayTime::create(1.0f), SetViewAction(0)}));
     CloseView1();
@@ -143,9 +145,17 @@ void Phase1::closeByButton(int view) {
   ShowCommonHint();
 }
 
+const Phase1::Popup* Phase1::popupFor(int view) const {
+  switch (view) {
+    case 1: return &popup1;
+    case 2: return &popup2;
+    case 3: return &popup3;
+    default: return nullptr;
+  }
+}
+
 void Phase1::rebuildLater(int view) {
-  Popup& p = view == 2 ? popup2 : popup3;
-  p.layer->runAction(Sequence::create({DelayTime::create(1.0f), RemoveSelf::create()}));
+  popupFor(view)->layer->runAction(Sequence::create({DelayTime::create(1.0f), RemoveSelf::create()}));
   bag->runAction(Sequence::create({DelayTime::create(1.1f), CallFunc::create([this, view] {
                                      if (view == 2) CreateView2(); else CreateView3();
                                      // A fruit dropped just before the close switched touches
@@ -340,7 +350,7 @@ void Phase1::view1Began() {
     FairyFetch(1);
     return;
   }
-  if (!doneFlags[6] && popup1.close->getNumberOfRunningActions() == 0 && closeButtonHit(popup1)) closeByButton(1);
+  if (!doneFlags[6] && popup1.close->getNumberOfRunningActions() == 0 && closeButtonHit(popup1)) leaveView(1, true);
 }
 
 void Phase1::StartEffect() {
@@ -551,7 +561,7 @@ void Phase1::view2Began() {
     hints[0]->RoundHint(Vec2(384.05f, 467.05f), 0);
     return;
   }
-  if (!doneFlags[6] && popup2.close->getNumberOfRunningActions() == 0 && closeButtonHit(popup2)) closeByButton(2);
+  if (!doneFlags[6] && popup2.close->getNumberOfRunningActions() == 0 && closeButtonHit(popup2)) leaveView(2, true);
 }
 
 void Phase1::view2Moved() {
@@ -773,7 +783,7 @@ void Phase1::view3Began() {
     moveHeldPart();
     return;
   }
-  if (!doneFlags[6] && popup3.close->getNumberOfRunningActions() == 0 && closeButtonHit(popup3)) closeByButton(3);
+  if (!doneFlags[6] && popup3.close->getNumberOfRunningActions() == 0 && closeButtonHit(popup3)) leaveView(3, true);
 }
 
 void Phase1::view3Moved() {
