@@ -57,53 +57,52 @@ def entry_hash(e, src_hashes, images):
     return h.hexdigest()
 
 
+def _write_file(e, dst, tmp):
+    """Write the one file of an entry (every kind but skeletons) to `dst`."""
+    kind = e['kind']
+    if kind == 'image':
+        from . import images
+        images.write(e, dst, _images.get)
+    elif kind == 'particle':
+        from . import particles
+        particles.write(e, dst)
+    elif kind in ('voice', 'sfx', 'music'):
+        from . import audio
+        if kind == 'voice':
+            text = e.get('text') or audio.spoken_text(e['name'])
+            dur = e.get('duration')
+            if dur is not None:
+                # leave room for the MP3 frame padding some decoders keep
+                dur = max(0.3, float(dur) - 0.05)
+            audio.voice(text, dst, dur, tmp)
+        elif kind == 'sfx':
+            audio.effect(e['recipe'], dst, e.get('duration'), tmp)
+        else:
+            audio.tune(dst, e.get('notes', audio.TUNE), float(e.get('beat', 0.3)), tmp)
+    elif kind == 'font':
+        src = next((s for s in e['sources'] if os.path.exists(s)), None)
+        if src is None:
+            raise FileNotFoundError('none of the font sources exist: %s' % ', '.join(e['sources']))
+        shutil.copyfile(src, dst)
+    elif kind == 'strings':
+        from . import strings
+        strings.write(e, dst)
+
+
 def make(e, out):
     """Generate one entry into `out` (runs in a worker). Returns (name, seconds, error)."""
     t = time.time()
     try:
-        kind = e['kind']
+        # made in a scratch folder inside the pack and moved in whole: no half-written files
         tmp = tempfile.mkdtemp(prefix='.gen-', dir=out)
         try:
-            if kind == 'image':
-                from . import images
-                dst = os.path.join(tmp, e['name'])
-                images.write(e, dst, _images.get)
-                os.replace(dst, os.path.join(out, e['name']))
-            elif kind == 'skeleton':
+            if e['kind'] == 'skeleton':
                 from . import skeleton
                 for p in skeleton.write(e, tmp):
                     os.replace(p, os.path.join(out, os.path.basename(p)))
-            elif kind == 'particle':
-                from . import particles
-                dst = os.path.join(tmp, 'p.plist')
-                particles.write(e, dst)
-                os.replace(dst, os.path.join(out, e['name']))
-            elif kind in ('voice', 'sfx', 'music'):
-                from . import audio
-                dst = os.path.join(tmp, 'out.mp3')
-                if kind == 'voice':
-                    text = e.get('text') or audio.spoken_text(e['name'])
-                    dur = e.get('duration')
-                    if dur is not None:
-                        # leave room for the MP3 frame padding some decoders keep
-                        dur = max(0.3, float(dur) - 0.05)
-                    audio.voice(text, dst, dur, tmp)
-                elif kind == 'sfx':
-                    audio.effect(e['recipe'], dst, e.get('duration'), tmp)
-                else:
-                    audio.tune(dst, e.get('notes', audio.TUNE), float(e.get('beat', 0.3)), tmp)
-                os.replace(dst, os.path.join(out, e['name']))
-            elif kind == 'font':
-                src = next((s for s in e['sources'] if os.path.exists(s)), None)
-                if src is None:
-                    raise FileNotFoundError('none of the font sources exist: %s' % ', '.join(e['sources']))
-                dst = os.path.join(tmp, 'f.ttf')
-                shutil.copyfile(src, dst)
-                os.replace(dst, os.path.join(out, e['name']))
-            elif kind == 'strings':
-                from . import strings
-                dst = os.path.join(tmp, 's.plist')
-                strings.write(e, dst)
+            else:
+                dst = os.path.join(tmp, 'out' + os.path.splitext(e['name'])[1])
+                _write_file(e, dst, tmp)
                 os.replace(dst, os.path.join(out, e['name']))
         finally:
             shutil.rmtree(tmp, ignore_errors=True)
