@@ -36,6 +36,11 @@ def spoken_text(name):
     return s
 
 
+def synth(out, effects):
+    """A mono 16-bit wav made by sox from nothing: `effects` is its chain ("synth", ...)."""
+    run(['sox', '-n', '-r', str(RATE), '-c', '1', '-b', '16', out] + effects)
+
+
 def encode(wav, mp3):
     run(['lame', '--quiet', '-m', 'm', '-b', '64', '--resample', '22.05', wav, mp3])
 
@@ -49,7 +54,6 @@ def pad_to(wav_in, wav_out, seconds):
     width = params.sampwidth * params.nchannels
     have = len(frames) // width
     if have >= want:
-        # fade the last 20 ms instead of clicking
         frames = frames[:want * width]
     else:
         frames = frames + b'\0' * ((want - have) * width)
@@ -170,7 +174,7 @@ def effect(recipe, path, duration=None, tmp=None):
         parts = []
         for i, chain in enumerate(chains):
             part = os.path.join(td, 'p%02d.wav' % i)
-            run(['sox', '-n', '-r', str(RATE), '-c', '1', '-b', '16', part] + _fmt(chain, d))
+            synth(part, _fmt(chain, d))
             parts.append(part)
         joined = os.path.join(td, 'all.wav')
         if len(parts) == 1:
@@ -191,15 +195,14 @@ def tune(path, notes=TUNE, beat=0.3, tmp=None):
         parts = []
         for i, n in enumerate(notes.split()):
             part = os.path.join(td, 'n%02d.wav' % i)
-            run(['sox', '-n', '-r', str(RATE), '-c', '1', '-b', '16', part, 'synth', '%.3f' % beat,
-                 'pluck', n, 'fade', '0', '%.3f' % beat, '%.3f' % (beat * 0.5), 'vol', '0.7'])
+            synth(part, ['synth', '%.3f' % beat, 'pluck', n, 'fade', '0', '%.3f' % beat, '%.3f' % (beat * 0.5),
+                         'vol', '0.7'])
             parts.append(part)
         melody = os.path.join(td, 'melody.wav')
         run(['sox'] + parts + [melody])
         length = wav_seconds(melody)
         drone = os.path.join(td, 'drone.wav')
-        run(['sox', '-n', '-r', str(RATE), '-c', '1', '-b', '16', drone, 'synth', '%.3f' % length,
-             'sine', 'C3', 'sine', 'G3', 'tremolo', '2', '30', 'vol', '0.15'])
+        synth(drone, ['synth', '%.3f' % length, 'sine', 'C3', 'sine', 'G3', 'tremolo', '2', '30', 'vol', '0.15'])
         mixed = os.path.join(td, 'mixed.wav')
         run(['sox', '-m', melody, drone, mixed])
         encode(mixed, path)
