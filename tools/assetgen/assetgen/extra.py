@@ -6,7 +6,7 @@ import cairo
 
 from .canvas import (OUTLINE, shade, hue_color, rrect, ellipse, star_path, heart_path,
                      fill_stroke, flat, stroke, outlined_stroke, shine, text)
-from .painters import PAINTERS, painter, col, lw_of, as_int, hue_or_color
+from .painters import PAINTERS, painter, col, lw_of, as_int, hue_or_color, cat_ears
 from . import objects
 
 
@@ -312,12 +312,7 @@ def kitten(ctx, w, h, p):
     """The kitten fairy's face with a little crown, for popups."""
     lw = lw_of(w, h) * 1.3
     c = col(p, 'color', '#ffb74d')
-    for sx in (-1, 1):
-        ctx.move_to(w / 2 + sx * w * 0.4, h * 0.45)
-        ctx.line_to(w / 2 + sx * w * 0.36, h * 0.1)
-        ctx.line_to(w / 2 + sx * w * 0.1, h * 0.28)
-        ctx.close_path()
-        fill_stroke(ctx, c, lw)
+    cat_ears(ctx, w, h, c, lw, (0.4, 0.45), (0.36, 0.1), (0.1, 0.28))
     ellipse(ctx, w / 2, h * 0.58, w * 0.42, h * 0.36)
     fill_stroke(ctx, c, lw)
     for sx in (-1, 1):

@@ -44,6 +44,17 @@ def lw_of(w, h):
     return max(1.5, min(w, h) / 40.0)
 
 
+def cat_ears(ctx, w, h, c, lw, outer, tip, inner):
+    """Two pointed ears mirrored about the middle; each corner is (share of w from the middle,
+    share of h)."""
+    for sx in (-1, 1):
+        ctx.move_to(w / 2 + sx * w * outer[0], h * outer[1])
+        ctx.line_to(w / 2 + sx * w * tip[0], h * tip[1])
+        ctx.line_to(w / 2 + sx * w * inner[0], h * inner[1])
+        ctx.close_path()
+        fill_stroke(ctx, c, lw)
+
+
 def quarter_turn(ctx, w, h, tall=True, clockwise=True):
     """For a thing drawn standing (or lying, tall=False) in a box of the other shape: turn the
     context a quarter and return the box size to draw in. The caller saves and restores."""

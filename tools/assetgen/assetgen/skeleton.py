@@ -46,12 +46,7 @@ def _part_surface(kind, w, h, color, extra):
         ctx.arc(w / 2, h * 0.62, w * 0.12, 0.3, math.pi - 0.3)
         stroke(ctx, OUTLINE, lw)
     elif kind == 'cathead':
-        for sx in (-1, 1):
-            ctx.move_to(w / 2 + sx * w * 0.42, h * 0.45)
-            ctx.line_to(w / 2 + sx * w * 0.38, h * 0.02)
-            ctx.line_to(w / 2 + sx * w * 0.1, h * 0.22)
-            ctx.close_path()
-            fill_stroke(ctx, c, lw)
+        painters.cat_ears(ctx, w, h, c, lw, (0.42, 0.45), (0.38, 0.02), (0.1, 0.22))
         ellipse(ctx, w / 2, h * 0.56, w / 2 - lw, h * 0.42)
         fill_stroke(ctx, c, lw)
         ellipse(ctx, w / 2, h * 0.72, w * 0.05, h * 0.03)
