@@ -13,10 +13,11 @@ from . import manifest
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 # which generator sources an entry's output depends on (a change there remakes those entries)
+PAINTING = ['canvas.py', 'shaping.py', 'painters.py', 'objects.py', 'extra.py']
 SOURCES = {
-    'image': ['canvas.py', 'shaping.py', 'painters.py', 'objects.py', 'extra.py', 'images.py'],
-    'skeleton': ['canvas.py', 'shaping.py', 'painters.py', 'objects.py', 'extra.py', 'skeleton.py'],
-    'particle': ['canvas.py', 'shaping.py', 'painters.py', 'objects.py', 'extra.py', 'images.py', 'particles.py'],
+    'image': PAINTING + ['images.py'],
+    'skeleton': PAINTING + ['skeleton.py'],
+    'particle': PAINTING + ['images.py', 'particles.py'],
     'voice': ['audio.py'],
     'sfx': ['audio.py'],
     'music': ['audio.py'],
