@@ -12,15 +12,7 @@ eng::Scene* SplashActivity::scene() {
   return scene;
 }
 
-SplashActivity* SplashActivity::create() {
-  auto* layer = new SplashActivity();
-  if (!layer->init()) {
-    layer->release();
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
-}
+SplashActivity* SplashActivity::create() { return createWithInit<SplashActivity>(); }
 
 bool SplashActivity::init() {
   if (!eng::Layer::init()) return false;

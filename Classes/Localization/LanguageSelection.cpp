@@ -24,15 +24,7 @@ const eng::Vec2 kButtonPos[11] = {
 };
 }  // namespace
 
-LanguageSelection* LanguageSelection::create() {
-  auto* layer = new LanguageSelection();
-  if (!layer->init()) {
-    layer->release();
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
-}
+LanguageSelection* LanguageSelection::create() { return createWithInit<LanguageSelection>(); }
 
 bool LanguageSelection::init() {
   if (!eng::Layer::init()) return false;

@@ -93,17 +93,9 @@ struct IdleCharacter {
 // ScreenLayer::init() runs the layer initialisation and enables touch.
 class ScreenLayer : public eng::Layer {
  public:
-  // create(): new, init, autorelease; null (and the object destroyed) when init fails.
+  // create(): new, init, autorelease; null (and the object released) when init fails.
   template <class T>
-  static T* createLayer() {
-    T* p = new T();
-    if (p->init()) {
-      p->autorelease();
-      return p;
-    }
-    delete p;
-    return nullptr;
-  }
+  static T* createLayer() { return createWithInit<T>(); }
   // scene(): a new scene holding a new layer of T as its only child (an empty scene if init fails).
   template <class T>
   static eng::Scene* sceneWith() { return wrapInScene(createLayer<T>()); }

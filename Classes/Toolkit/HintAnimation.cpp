@@ -40,15 +40,7 @@ void hide(eng::Sprite* sprite) {
 }
 }  // namespace
 
-HintAnimation* HintAnimation::create() {
-  auto* layer = new HintAnimation();
-  if (!layer->init()) {
-    layer->release();
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
-}
+HintAnimation* HintAnimation::create() { return createWithInit<HintAnimation>(); }
 
 bool HintAnimation::init() {
   if (!eng::Layer::init()) return false;

@@ -13,15 +13,7 @@ namespace {
 const eng::Vec2 kFinale[4] = {{134, 836}, {556, 605}, {209, 296}, {621, 122}};
 }  // namespace
 
-ParticleSetup* ParticleSetup::create() {
-  auto* layer = new ParticleSetup();
-  if (!layer->init()) {
-    layer->release();
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
-}
+ParticleSetup* ParticleSetup::create() { return createWithInit<ParticleSetup>(); }
 
 bool ParticleSetup::init() {
   if (!eng::Layer::init()) return false;

@@ -30,6 +30,18 @@ using ScheduleCallback = std::function<void(float dt)>;
 class Node : public Ref {
  public:
   static Node* create();
+  // What a static create() does: new T, init(), autorelease. Null (and the object released) when
+  // init() fails.
+  template <class T>
+  static T* createWithInit() {
+    T* p = new T();
+    if (!p->init()) {
+      p->release();
+      return nullptr;
+    }
+    p->autorelease();
+    return p;
+  }
   Node();
   ~Node() override;
 

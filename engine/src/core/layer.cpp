@@ -6,15 +6,7 @@
 
 namespace eng {
 
-Layer* Layer::create() {
-  auto* l = new Layer();
-  if (!l->init()) {
-    delete l;
-    return nullptr;
-  }
-  l->autorelease();
-  return l;
-}
+Layer* Layer::create() { return createWithInit<Layer>(); }
 
 Layer::Layer() {
   ignoreAnchor_ = true;

@@ -44,15 +44,7 @@ Integer* Integer::create(int v) {
   return i;
 }
 
-Node* Node::create() {
-  auto* n = new Node();
-  if (!n->init()) {
-    delete n;
-    return nullptr;
-  }
-  n->autorelease();
-  return n;
-}
+Node* Node::create() { return createWithInit<Node>(); }
 
 Node::Node() { arrival_ = ++g_arrival; }
 

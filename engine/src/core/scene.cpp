@@ -7,15 +7,7 @@
 
 namespace eng {
 
-Scene* Scene::create() {
-  auto* s = new Scene();
-  if (!s->init()) {
-    delete s;
-    return nullptr;
-  }
-  s->autorelease();
-  return s;
-}
+Scene* Scene::create() { return createWithInit<Scene>(); }
 
 Scene::Scene() {
   ignoreAnchor_ = true;
