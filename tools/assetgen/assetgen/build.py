@@ -122,6 +122,20 @@ def _stamp_path(out, name):
 INDEX = '.index.json'
 
 
+def _read_names(path):
+    """The names a record of the last run lists (none when there is no readable record)."""
+    try:
+        with open(path, encoding='utf-8') as f:
+            return set(json.load(f))
+    except (OSError, ValueError):
+        return set()
+
+
+def _write_names(path, names):
+    with open(path, 'w', encoding='utf-8') as f:
+        json.dump(sorted(names), f)
+
+
 def write_index(entries, out):
     """A list of every file the pack holds with what the game relies on (for the tests)."""
     items = []
@@ -156,11 +170,7 @@ def generate(mdir, out, jobs=None, override=None, only=None, force=False, quiet=
     src_hashes = {k: _source_hash(k) for k in SOURCES}
     # files that an override replaced last time must be made again if the override is gone
     ov_record = os.path.join(out, STAMPS, 'overrides.json')
-    try:
-        with open(ov_record, encoding='utf-8') as f:
-            last_overrides = set(json.load(f))
-    except (OSError, ValueError):
-        last_overrides = set()
+    last_overrides = _read_names(ov_record)
     current_overrides = set()
     if override and os.path.isdir(override):
         current_overrides = {n for n in os.listdir(override)
@@ -201,24 +211,18 @@ def generate(mdir, out, jobs=None, override=None, only=None, force=False, quiet=
     write_index(entries, out)
     # files an earlier manifest made and the current one no longer does are removed
     made_record = os.path.join(out, STAMPS, 'outputs.json')
-    current = sorted({n for e in entries for n in manifest.outputs(e)})
-    try:
-        with open(made_record, encoding='utf-8') as f:
-            previous = set(json.load(f))
-    except (OSError, ValueError):
-        previous = set()
+    current = {n for e in entries for n in manifest.outputs(e)}
+    previous = _read_names(made_record)
     if not only:
-        for n in sorted(previous - set(current)):
+        for n in sorted(previous - current):
             p = os.path.join(out, n)
             if os.path.isfile(p) and '/' not in n:
                 os.remove(p)
-        with open(made_record, 'w', encoding='utf-8') as f:
-            json.dump(current, f)
+        _write_names(made_record, current)
     # real artwork wins over generated files of the same name
     for n in sorted(current_overrides):
         shutil.copyfile(os.path.join(override, n), os.path.join(out, n))
-    with open(ov_record, 'w', encoding='utf-8') as f:
-        json.dump(sorted(current_overrides), f)
+    _write_names(ov_record, current_overrides)
     if not quiet:
         print('assetgen: %d entries, %d made in %.1f s with %d workers, %d overrides'
               % (len(entries), len(todo), time.time() - t0, jobs, len(current_overrides)))
