@@ -381,12 +381,8 @@ void Phase1::panelTouch(int view) {
   Sprite* object = objects[view];
 
   // The object on the belt, before the panel comes in.
-  if (available(object) && object->getNumberOfRunningActions() == 0 && isObjectTapped(touchPoint, object)) {
-    TapSound();
-    markUsed(object);
-    HideAllHint();
-    ScaleInOutEffectOnce(object);
-    FairyFetch(view);
+  if (waitingOnBelt(object)) {
+    pickUpFromBelt(view, object);
     return;
   }
 
@@ -486,6 +482,20 @@ void Phase1::BeltEntry(Node* sprite) {
     sprite->runAction(MoveBy::create(3.0f, Vec2(600.0f, 0)));
   }
   AudioEngine::get().playEffect("Conveyor belt.mp3");
+}
+
+bool Phase1::waitingOnBelt(const Sprite* item) const {
+  return available(item) && item->getNumberOfRunningActions() == 0 && isObjectTapped(touchPoint, item);
+}
+
+// A tap on a finished object: the fairy flies off with it (FairyFetch marks the shelf and, for
+// the machine objects, the view as done).
+void Phase1::pickUpFromBelt(int view, Sprite* item) {
+  TapSound();
+  markUsed(item);
+  HideAllHint();
+  ScaleInOutEffectOnce(item);
+  FairyFetch(view);
 }
 
 void Phase1::FairyFetch(int view) {

@@ -165,6 +165,8 @@ class Phase1 : public ScreenLayer {
   void leaveView(int view, bool tapped);
   const Popup* popupFor(int view) const;   // 1 ... 3, else null
   void rebuildLater(int view);
+  bool waitingOnBelt(const eng::Sprite* item) const;   // made, at rest and under the finger
+  void pickUpFromBelt(int view, eng::Sprite* item);
   eng::Vec2 toNode(const eng::Node* node, const eng::Vec2& layerPoint) const;
 
   // views 1 ... 3 touches

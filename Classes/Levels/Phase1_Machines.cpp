@@ -339,15 +339,7 @@ void Phase1::view1Began() {
   }
   if (tag == 6 && available(beltTube) && beltTube->getNumberOfRunningActions() == 0 &&
       beltTube->getBoundingBox().containsPoint(toNode(beltTube->getParent(), touchPoint))) {
-    doneFlags[1] = true;
-    scheduleOnce("ShowCommonHint", [this](float) { ShowCommonHint(); }, 9.0f);
-    markUsed(beltTube);
-    markUsed(objects[1]);
-    markUsed(shadows[1]);
-    TapSound();
-    HideAllHint();
-    ScaleInOutEffectOnce(beltTube);
-    FairyFetch(1);
+    pickUpFromBelt(1, beltTube);
     return;
   }
   if (!doneFlags[6] && popup1.close->getNumberOfRunningActions() == 0 && closeButtonHit(popup1)) leaveView(1, true);
@@ -537,15 +529,8 @@ void Phase1::view2Began() {
     return;
   }
   Sprite* freshener = objects[2];
-  if (available(freshener) && freshener->getNumberOfRunningActions() == 0 && isObjectTapped(touchPoint, freshener)) {
-    doneFlags[2] = true;
-    scheduleOnce("ShowCommonHint", [this](float) { ShowCommonHint(); }, 9.0f);
-    markUsed(freshener);
-    markUsed(shadows[2]);
-    TapSound();
-    HideAllHint();
-    ScaleInOutEffectOnce(freshener);
-    FairyFetch(2);
+  if (waitingOnBelt(freshener)) {
+    pickUpFromBelt(2, freshener);
     return;
   }
   for (int i = 0; i < 6; ++i) {
@@ -750,15 +735,8 @@ void Phase1::moveHeldPart() {
 void Phase1::view3Began() {
   if (!popup3.layer->isRunning()) return;
   Sprite* brush = objects[3];
-  if (available(brush) && brush->getNumberOfRunningActions() == 0 && isObjectTapped(touchPoint, brush)) {
-    doneFlags[3] = true;
-    scheduleOnce("ShowCommonHint", [this](float) { ShowCommonHint(); }, 9.0f);
-    markUsed(brush);
-    markUsed(shadows[3]);
-    TapSound();
-    HideAllHint();
-    ScaleInOutEffectOnce(brush);
-    FairyFetch(3);
+  if (waitingOnBelt(brush)) {
+    pickUpFromBelt(3, brush);
     return;
   }
   Sprite* parts[5] = {nullptr, brushHead, brushBristles, brushHandle, scissors};
