@@ -1,6 +1,5 @@
 #include "Screens/LevelScreen.h"
 
-#include <cstdio>
 #include <string>
 
 #include "App/Globals.h"
@@ -50,12 +49,6 @@ const eng::Vec2 kPows[5] = {
 const eng::Vec2 kMiniGame(602.664429f, 583.969604f);
 const std::vector<std::string> kCatIdle = {"Down", "Idle_EB", "Idle_Happy_EB", "Idle_Happy",
                                            "Idle", "Left", "Right", "Up"};
-
-std::string numbered(const char* pattern, int n) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, pattern, n);
-  return buf;
-}
 
 std::string phaseName(int level) { return "Phase" + std::to_string(level); }
 }  // namespace
@@ -115,17 +108,17 @@ bool LevelScreen::init() {
   AddParticle(mapLayer, "SkyParticle.plist", eng::Vec2(384, 1024), false, false, 0);
   createSprite(mapLayer, "LevelScreen_water-part.png", 281.286621f, 841.37439f);
   createSprite(mapLayer, "LevelScreen_bridge.png", 367.088226f, 762.488831f);
-  for (int i = 0; i < 5; ++i) createSprite(mapLayer, numbered("LevelScreen_Bg_Item_%d.png", i + 1), kBgItems[i]);
-  for (int i = 0; i < 5; ++i) createSprite(mapLayer, numbered("LevelScreen_Pow_%d.png", i + 1), kPows[i]);
+  for (int i = 0; i < 5; ++i) createSprite(mapLayer, numberedName("LevelScreen_Bg_Item_%d.png", i + 1), kBgItems[i]);
+  for (int i = 0; i < 5; ++i) createSprite(mapLayer, numberedName("LevelScreen_Pow_%d.png", i + 1), kPows[i]);
 
   for (int level = 1; level <= 10; ++level) {
-    stations[level] = createSprite(mapLayer, numbered("LevelScreen_Level_%d.png", level), kStations[level - 1]);
+    stations[level] = createSprite(mapLayer, numberedName("LevelScreen_Level_%d.png", level), kStations[level - 1]);
     stations[level]->setTag(level);
   }
   miniGame = createSprite(mapLayer, "Level_Minigame.png", kMiniGame);
   miniGame->setScaleX(BTN_SCALE_X);
   for (int n = 1; n <= 4; ++n) {
-    eng::Sprite* h = createSprite(mapLayer, numbered("LevelScreen_Home%d.png", n), kHouses[n - 1]);
+    eng::Sprite* h = createSprite(mapLayer, numberedName("LevelScreen_Home%d.png", n), kHouses[n - 1]);
     h->setAnchorPoint(eng::Vec2(0.5f, 0));
     h->setScaleY(BTN_SCALE_Y);
     h->setPositionY(kHouses[n - 1].y - h->getContentSize().height / 2);
@@ -196,7 +189,7 @@ void LevelScreen::touchesEnded(const eng::TouchList& t) {
   for (int n = 1; n <= 4; ++n) {
     eng::Sprite* h = houses[n];
     if (!h->getBoundingBox().containsPoint(touchPoint) || h->getNumberOfRunningActions() > 0) continue;
-    eng::AudioEngine::get().playEffect(numbered("Home_%d.mp3", n));
+    eng::AudioEngine::get().playEffect(numberedName("Home_%d.mp3", n));
     h->runAction(eng::Sequence::create(
         {eng::EaseBackInOut::create(eng::ScaleTo::create(0.5f, POSX, 1.1f * POSY * BTN_SCALE_Y)),
          eng::EaseBackInOut::create(eng::ScaleTo::create(0.5f, POSX, POSY * BTN_SCALE_Y))}));

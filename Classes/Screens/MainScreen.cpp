@@ -1,7 +1,5 @@
 #include "Screens/MainScreen.h"
 
-#include <cstdio>
-
 #include "App/Globals.h"
 #include "Bridge/GoogleAnalytics.h"
 #include "Bridge/demoClass.h"
@@ -85,9 +83,7 @@ bool MainScreen::init() {
   playButton->runAction(menuPulse());
   languageButton->runAction(menuPulse());
 
-  char titleFile[32];
-  std::snprintf(titleFile, sizeof titleFile, "MS_Title_%d.png", LanguageID);
-  title = eng::Sprite::create(titleFile);
+  title = eng::Sprite::create(numberedName("MS_Title_%d.png", LanguageID));
   title->setScale(POSX, POSY);
 
   // The title drops in, bobs for ever, and sings once.

@@ -1,6 +1,5 @@
 #include "Screens/SettingPanel.h"
 
-#include <cstdio>
 #include <string>
 
 #include "App/Globals.h"
@@ -23,12 +22,6 @@ namespace {
 const eng::Vec2 kParked(100000000, 100000000);
 const eng::Vec2 kAside(10000, 10000);
 
-std::string panelImage(int n) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "Setting_Panel_%d.png", n);
-  return buf;
-}
-
 void setImages(eng::MenuItemImage* item, const std::string& file) {
   if (!item) return;
   item->setNormalFile(file);
@@ -45,7 +38,7 @@ bool SettingPanel::init() {
   menu->setPosition(0, 0);
   addChild(menu);
   for (int n = 8; n >= 1; --n) {
-    std::string file = panelImage(n);
+    std::string file = numberedName("Setting_Panel_%d.png", n);
     auto* item = eng::MenuItemImage::create(file, file, [this](eng::MenuItem* i) { ButtonAction(i); });
     item->setScale(1, BTN_SCALE_Y);
     item->setPosition(60.720078f, 950);

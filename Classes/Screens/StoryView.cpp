@@ -1,12 +1,11 @@
 #include "Screens/StoryView.h"
 
-#include <cstdio>
-
 #include "App/Globals.h"
 #include "Bridge/GoogleAnalytics.h"
 #include "Bridge/demoClass.h"
 #include "Screens/SettingPanel.h"
 #include "Toolkit/TimelineActions.h"
+#include "Toolkit/Toolkit.h"
 #include "engine/actions.h"
 #include "engine/audio.h"
 #include "engine/director.h"
@@ -31,9 +30,7 @@ constexpr float kFitWidth = 600.0f;
 
 std::string StoryView::NarrationFile(int level) {
   if (level < 1 || level > 10) return "";
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "STORY - %d.mp3", level);
-  return buf;
+  return numberedName("STORY - %d.mp3", level);
 }
 
 float StoryView::NarrationLength(int level) {
@@ -68,9 +65,7 @@ bool StoryView::init() {
 
   setTouchEnabled(true);
 
-  char picture[40];
-  std::snprintf(picture, sizeof picture, "Story_Popup_%d.png", RunningLevel);
-  storyPicture = eng::Sprite::create(picture);
+  storyPicture = eng::Sprite::create(numberedName("Story_Popup_%d.png", RunningLevel));
   storyPicture->setPosition(centre);
   addChild(storyPicture);
 

@@ -1,7 +1,6 @@
 #include "Screens/TreatmentBoard.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "App/Globals.h"
@@ -35,11 +34,7 @@ bool levelHasPanelSwitch(int level) { return (level >= 2 && level <= 8) || level
 
 std::vector<std::string> numbered(const char* pattern, int count) {
   std::vector<std::string> out;
-  char buf[64];
-  for (int i = 1; i <= count; ++i) {
-    std::snprintf(buf, sizeof buf, pattern, i);
-    out.push_back(buf);
-  }
+  for (int i = 1; i <= count; ++i) out.push_back(numberedName(pattern, i));
   return out;
 }
 }  // namespace

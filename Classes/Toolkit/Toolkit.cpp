@@ -1,6 +1,8 @@
 // Node factories, the tap sound and the canned scale / move effects.
 #include "Toolkit/Toolkit.h"
 
+#include <cstdio>
+
 #include "App/Globals.h"
 #include "Toolkit/SkeletonNode.h"
 #include "engine/actions.h"
@@ -178,4 +180,10 @@ void PressFeedback(eng::Node* node, unsigned allowed) {
       eng::ScaleTo::create(0.2f, sx - 0.2f * POSX, sy - 0.2f * POSY),
       eng::ScaleTo::create(0.2f, sx, sy),
   }));
+}
+
+std::string numberedName(const char* pattern, int n) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, pattern, n);
+  return buf;
 }

@@ -47,6 +47,9 @@ spine::SkeletonAnimation* createSkeletonAnimation(eng::Node* parent, const std::
 eng::ParticleSystem* AddParticle(eng::Node* parent, const std::string& plistFile,
                                  const eng::Vec2& point, bool startStopped, bool autoRemove, int z);
 
+// A numbered file name: the pattern with its one %d filled in ("Home_%d.mp3", 2 -> "Home_2.mp3").
+std::string numberedName(const char* pattern, int n);
+
 // Length in seconds of the skeleton's animation of that exact name; 0 if it has none.
 float GetAnimationDuration(spine::SkeletonAnimation* skeleton, const std::string& animationName);
 
