@@ -8,11 +8,16 @@
 
 using namespace eng;
 
-bool DragHitsNode(const Node* space, const Vec2& pointInSpace, const Node* node) {
-  if (!space || !node) return false;
+Vec2 DragPositionIn(const Node* space, const Node* node) {
+  if (!space || !node) return Vec2();
   const Node* parent = node->getParent();
   const Vec2 world = parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
-  const Vec2 c = space->convertToNodeSpace(world);
+  return space->convertToNodeSpace(world);
+}
+
+bool DragHitsNode(const Node* space, const Vec2& pointInSpace, const Node* node) {
+  if (!space || !node) return false;
+  const Vec2 c = DragPositionIn(space, node);
   const Size s = node->getContentSize();
   return Rect(c.x - s.width / 2, c.y - s.height / 2, s.width, s.height).containsPoint(pointInSpace);
 }

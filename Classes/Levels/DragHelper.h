@@ -8,6 +8,10 @@ namespace eng {
 class Node;
 }
 
+// The node's position taken into `space`'s coordinates, whatever the node's parent is (a zero
+// point for a missing node).
+eng::Vec2 DragPositionIn(const eng::Node* space, const eng::Node* node);
+
 // Point-in-node test used by the drag-and-drop levels: the node's content rectangle (its scale and
 // rotation ignored) centred on the node's position, both taken into `space`'s coordinates.
 bool DragHitsNode(const eng::Node* space, const eng::Vec2& pointInSpace, const eng::Node* node);

@@ -50,7 +50,6 @@ const ShelfRow kShelf[6] = {
 
 const Vec2 kBeltStart(-100.0f, 427.0629f);      // layer points
 const Vec2 kBeltHintPoint(496.87f, 433.11f);
-const Vec2 kParked(10000.0f, 10000.0f);
 
 const char* const kBubblePraise[6] = {
     "THAT'S THE RIGHT CHOICE .mp3", "WELL DONE .mp3", "GOOD COLOR CHOICE .mp3",
@@ -60,10 +59,6 @@ const char* const kBubblePraise[6] = {
 const char* const kCompletionSentence =
     "YOUR TOOTH KIT IS READY TO USE NOW YOU DID A FANTASTIC JOB EXCELLENT .mp3";
 
-bool available(const Node* n) { return n && n->getOpacity() == Phase1::kAvailable; }
-void markUsed(Node* n) {
-  if (n) n->setOpacity(Phase1::kUsed);
-}
 
 // Layer-point rectangles of the three machines in the main view (x0, x1, y0, y1).
 struct Area {
@@ -75,6 +70,11 @@ const Area kFreshenerArea{340, 520, 530, 810};
 const Area kTubeArea{45, 260, 500, 1010};
 
 }  // namespace
+
+bool Phase1::available(const Node* n) { return n && n->getOpacity() == kAvailable; }
+void Phase1::markUsed(Node* n) {
+  if (n) n->setOpacity(kUsed);
+}
 
 Phase1::Phase1() = default;
 Phase1::~Phase1() = default;
@@ -644,12 +644,7 @@ void Phase1::update(float) {
 
 // ---- hit tests ---------------------------------------------------------------------------------------------
 
-Vec2 Phase1::getPositionRelativeToThis(const Node* node) const {
-  if (!node) return Vec2();
-  const Node* parent = node->getParent();
-  const Vec2 world = parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
-  return convertToNodeSpace(world);
-}
+Vec2 Phase1::getPositionRelativeToThis(const Node* node) const { return DragPositionIn(this, node); }
 
 bool Phase1::isObjectTapped(const Vec2& point, const Node* node) const {
   return DragHitsNode(this, point, node);

@@ -35,6 +35,8 @@ class Phase1 : public ScreenLayer {
   // Used / available mark of shadows, belt objects and popup parts.
   static constexpr uint8_t kAvailable = 255;
   static constexpr uint8_t kUsed = 254;
+  // Where objects wait off screen until they are made.
+  static constexpr eng::Vec2 kParked{10000.0f, 10000.0f};
 
   static Phase1* create() { return createLayer<Phase1>(); }
   static eng::Scene* scene() { return sceneWith<Phase1>(); }
@@ -147,6 +149,9 @@ class Phase1 : public ScreenLayer {
     eng::Sprite* background = nullptr;
     eng::Sprite* close = nullptr;
   };
+
+  static bool available(const eng::Node* n);   // carries the available mark
+  static void markUsed(eng::Node* n);
 
   // frame
   void buildPopupFrame(Popup& p, const std::string& picture, int view);

@@ -28,7 +28,6 @@ namespace {
 
 constexpr unsigned kHintForever = 4294967294u;
 
-const Vec2 kParked(10000.0f, 10000.0f);
 const Vec2 kPartParked(10000.0f, 100000.0f);
 
 // View 3 snap points.
@@ -70,10 +69,6 @@ const BoyStep kBoySteps[5] = {
      "Boy_WaterBottle_Back_Run.mp3", nullptr, "PRESS THE BUTTON TO MIX WELL .mp3", 0.5f},
 };
 
-bool available(const Node* n) { return n && n->getOpacity() == Phase1::kAvailable; }
-void markUsed(Node* n) {
-  if (n) n->setOpacity(Phase1::kUsed);
-}
 float canvasScale() { return (POSX + POSY) / 2; }
 
 Animation* framesAnimation(const char* pattern, int first, int last, float delay) {
