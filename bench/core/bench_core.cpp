@@ -15,19 +15,6 @@ using namespace eng;
 
 namespace {
 
-class NullRenderer : public Renderer {
- public:
-  void drawQuad(Texture2D*, const BlendFunc&, const Vertex*) override {}
-  void drawTriangles(Texture2D*, const BlendFunc&, const Vertex*, const uint16_t*, int) override {}
-  void flush() override {}
-  void beginFrame(const Color4F&) override {}
-  void endFrame() override {}
-  void pushTarget(Texture2D*, float, float) override {}
-  void popTarget() override {}
-  RenderStats stats() const override { return {}; }
-  void resetStats() override {}
-};
-
 // A node that only exists to be transformed (its draw does nothing, like an empty sprite).
 class Leaf : public Node {
  public:
@@ -107,7 +94,7 @@ void BM_WorldTransforms(benchmark::State& state) {
     }
   }
   AutoreleasePool::drain();
-  NullRenderer r;
+  NoDrawRenderer r;
   for (auto _ : state) scene->visit(r, AffineTransform::identity(), 255);
   state.counters["nodes"] = made;
   state.counters["per_node"] = benchmark::Counter(

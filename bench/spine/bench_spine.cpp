@@ -20,20 +20,13 @@ namespace {
 
 constexpr int kSkeletons = 10, kBones = 40, kSlots = 30, kFrames = 600;
 
-class NullRenderer : public eng::Renderer {
+class CountingRenderer : public eng::NoDrawRenderer {
  public:
   void drawQuad(eng::Texture2D*, const eng::BlendFunc&, const eng::Vertex[4]) override { ++quads; }
   void drawTriangles(eng::Texture2D*, const eng::BlendFunc&, const eng::Vertex* v, const uint16_t*, int n) override {
     triangles += unsigned(n / 3);
     sink += v[0].x;
   }
-  void flush() override {}
-  void beginFrame(const eng::Color4F&) override {}
-  void endFrame() override {}
-  void pushTarget(eng::Texture2D*, float, float) override {}
-  void popTarget() override {}
-  eng::RenderStats stats() const override { return {}; }
-  void resetStats() override {}
   unsigned quads = 0, triangles = 0;
   float sink = 0;
 };
@@ -123,7 +116,7 @@ BENCHMARK(BM_UpdateAndWorldTransform)->Unit(benchmark::kMillisecond);
 
 void BM_UpdateAndDraw(benchmark::State& state) {
   Fixture& f = fixture();
-  NullRenderer r;
+  CountingRenderer r;
   const eng::AffineTransform t = eng::AffineTransform::identity();
   double us = 0;
   for (auto _ : state) {

@@ -21,7 +21,7 @@ using spinetest::LogCapture;
 namespace {
 
 // Counts what reaches the renderer and keeps the last frame's triangles.
-class CountingRenderer : public eng::Renderer {
+class CountingRenderer : public eng::NoDrawRenderer {
  public:
   struct Draw {
     eng::Texture2D* texture;
@@ -38,13 +38,6 @@ class CountingRenderer : public eng::Renderer {
     for (int i = 0; i < n; ++i) maxIndex = std::max(maxIndex, int(idx[i]));
     draws.push_back({t, b, std::vector<eng::Vertex>(v, v + maxIndex + 1), n});
   }
-  void flush() override {}
-  void beginFrame(const eng::Color4F&) override {}
-  void endFrame() override {}
-  void pushTarget(eng::Texture2D*, float, float) override {}
-  void popTarget() override {}
-  eng::RenderStats stats() const override { return {}; }
-  void resetStats() override {}
   std::vector<Draw> draws;
 };
 

@@ -41,4 +41,19 @@ class Renderer {
   virtual void resetStats() = 0;
 };
 
+// Draws nothing: for runs that visit the tree without a GL context (tests, benchmarks). Override
+// drawQuad / drawTriangles to look at what arrives.
+class NoDrawRenderer : public Renderer {
+ public:
+  void drawQuad(Texture2D*, const BlendFunc&, const Vertex[4]) override {}
+  void drawTriangles(Texture2D*, const BlendFunc&, const Vertex*, const uint16_t*, int) override {}
+  void flush() override {}
+  void beginFrame(const Color4F&) override {}
+  void endFrame() override {}
+  void pushTarget(Texture2D*, float, float) override {}
+  void popTarget() override {}
+  RenderStats stats() const override { return {}; }
+  void resetStats() override {}
+};
+
 }  // namespace eng

@@ -34,17 +34,9 @@ struct Recorder {
 };
 
 // A renderer that draws nothing (visit() needs one).
-class NullRenderer : public eng::Renderer {
+class NullRenderer : public eng::NoDrawRenderer {
  public:
   void drawQuad(eng::Texture2D*, const eng::BlendFunc&, const eng::Vertex*) override { ++quads; }
-  void drawTriangles(eng::Texture2D*, const eng::BlendFunc&, const eng::Vertex*, const uint16_t*, int) override {}
-  void flush() override {}
-  void beginFrame(const eng::Color4F&) override {}
-  void endFrame() override {}
-  void pushTarget(eng::Texture2D*, float, float) override {}
-  void popTarget() override {}
-  eng::RenderStats stats() const override { return {}; }
-  void resetStats() override {}
   int quads = 0;
 };
 
