@@ -40,18 +40,7 @@ class Probe : public ActionInterval {
   std::string name_;
 };
 
-class ActionsTest : public CoreTest {
- protected:
-  void SetUp() override {
-    CoreTest::SetUp();
-    scene = runScene();
-    node = Node::create();
-    scene->addChild(node);
-  }
-  Scene* scene = nullptr;
-  Node* node = nullptr;
-  Recorder rec;
-};
+class ActionsTest : public coretest::NodeInSceneTest {};
 
 TEST_F(ActionsTest, SequenceHandsLeftoverTimeToTheNextStep) {
   node->runAction(Sequence::create({MoveBy::create(1, Vec2(100, 0)), MoveBy::create(1, Vec2(0, 100))}));

@@ -60,4 +60,18 @@ class CoreTest : public ::testing::Test {
   }
 };
 
+// A running scene with one plain node in it, and a recorder.
+class NodeInSceneTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    scene = runScene();
+    node = eng::Node::create();
+    scene->addChild(node);
+  }
+  eng::Scene* scene = nullptr;
+  eng::Node* node = nullptr;
+  Recorder rec;
+};
+
 }  // namespace coretest

@@ -8,22 +8,13 @@ using coretest::Recorder;
 
 namespace {
 
-class SchedulerTest : public CoreTest {
+class SchedulerTest : public coretest::NodeInSceneTest {
  protected:
-  void SetUp() override {
-    CoreTest::SetUp();
-    scene = runScene();
-    node = Node::create();
-    scene->addChild(node);
-  }
   std::string now() const {
     char buf[32];
     snprintf(buf, sizeof buf, "%.2f", Director::get().getTotalTime());
     return buf;
   }
-  Scene* scene = nullptr;
-  Node* node = nullptr;
-  Recorder rec;
 };
 
 TEST_F(SchedulerTest, IntervalRepeatAndDelay) {
