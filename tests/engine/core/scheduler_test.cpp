@@ -3,7 +3,6 @@
 #include "core_fixture.h"
 
 using namespace eng;
-using coretest::CoreTest;
 using coretest::Recorder;
 
 namespace {
