@@ -198,23 +198,20 @@ void Scheduler::unscheduleUpdate(Node* target) {
   compact(s);
 }
 
-void Scheduler::pauseTarget(Node* target) {
-  State& s = S();
+namespace {
+// Pauses or resumes the target's timers and update together.
+void setTargetPaused(State& s, Node* target, bool paused) {
   auto it = s.targets.find(target);
   if (it == s.targets.end()) return;
-  it->second.paused = true;
-  for (Timer* t : it->second.timers) t->paused = true;
-  if (it->second.update) it->second.update->paused = true;
+  it->second.paused = paused;
+  for (Timer* t : it->second.timers) t->paused = paused;
+  if (it->second.update) it->second.update->paused = paused;
 }
+}  // namespace
 
-void Scheduler::resumeTarget(Node* target) {
-  State& s = S();
-  auto it = s.targets.find(target);
-  if (it == s.targets.end()) return;
-  it->second.paused = false;
-  for (Timer* t : it->second.timers) t->paused = false;
-  if (it->second.update) it->second.update->paused = false;
-}
+void Scheduler::pauseTarget(Node* target) { setTargetPaused(S(), target, true); }
+
+void Scheduler::resumeTarget(Node* target) { setTargetPaused(S(), target, false); }
 
 bool Scheduler::isTargetPaused(const Node* target) const {
   State& s = S();
