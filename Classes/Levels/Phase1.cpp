@@ -65,9 +65,10 @@ struct Area {
   float x0, x1, y0, y1;
   bool contains(Vec2 p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
 };
-const Area kBrushArea{550, 730, 455, 905};
-const Area kFreshenerArea{340, 520, 530, 810};
-const Area kTubeArea{45, 260, 500, 1010};
+// Index = view: 1 toothpaste, 2 mouth freshener (fruit machine), 3 toothbrush.
+const Area kMachineAreas[4] = {
+    {0, 0, 0, 0}, {45, 260, 500, 1010}, {340, 520, 530, 810}, {550, 730, 455, 905},
+};
 
 }  // namespace
 
@@ -691,26 +692,15 @@ void Phase1::touchesBegan(const TouchList& touches) {
     }
     return;
   }
-  if ((isObjectTapped(touchPoint, shadows[3]) || kBrushArea.contains(touchPoint)) && available(shadows[3])) {
+  // A machine (its shelf silhouette or its body) opens its popup until its object is made.
+  for (int view = 3; view >= 1; --view) {
+    if (!(isObjectTapped(touchPoint, shadows[view]) || kMachineAreas[view].contains(touchPoint)) ||
+        !available(shadows[view]))
+      continue;
     TapSound();
-    activeView = 3;
-    OpenView3();
-    ScaleInOutEffectOnce(shadows[3]);
-    return;
-  }
-  if ((isObjectTapped(touchPoint, shadows[2]) || kFreshenerArea.contains(touchPoint)) && available(shadows[2])) {
-    TapSound();
-    OpenView2();
-    activeView = 2;
-    ScaleInOutEffectOnce(shadows[2]);
-    return;
-  }
-  if ((isObjectTapped(touchPoint, shadows[1]) || kTubeArea.contains(touchPoint)) && available(shadows[1])) {
-    HideAllHint();
-    TapSound();
-    OpenView1();
-    activeView = 1;
-    ScaleInOutEffectOnce(shadows[1]);
+    activeView = view;
+    if (view == 3) OpenView3(); else if (view == 2) OpenView2(); else OpenView1();
+    ScaleInOutEffectOnce(shadows[view]);
     return;
   }
 }
