@@ -234,47 +234,23 @@ Label* Label::create(const std::string& text, const std::string& fontName, float
 
 Label::~Label() = default;
 
-void Label::setString(const std::string& text) {
-  if (text == text_) return;
-  text_ = text;
-  rebuild();
+namespace {
+// Sets the field; true when that changed it.
+template <class T>
+bool change(T& field, const T& value) {
+  if (field == value) return false;
+  field = value;
+  return true;
 }
+}  // namespace
 
-void Label::setFontSize(float size) {
-  if (size == fontSize_) return;
-  fontSize_ = size;
-  rebuild();
-}
-
-void Label::setFontName(const std::string& name) {
-  if (name == fontName_) return;
-  fontName_ = name;
-  rebuild();
-}
-
-void Label::setDimensions(const Size& box) {
-  if (box == dimensions_) return;
-  dimensions_ = box;
-  rebuild();
-}
-
-void Label::setHorizontalAlignment(TextHAlignment a) {
-  if (a == hAlign_) return;
-  hAlign_ = a;
-  rebuild();
-}
-
-void Label::setVerticalAlignment(TextVAlignment a) {
-  if (a == vAlign_) return;
-  vAlign_ = a;
-  rebuild();
-}
-
-void Label::setFontFillColor(const Color3B& c) {
-  if (c == fill_) return;
-  fill_ = c;
-  rebuild();
-}
+void Label::setString(const std::string& text) { if (change(text_, text)) rebuild(); }
+void Label::setFontSize(float size) { if (change(fontSize_, size)) rebuild(); }
+void Label::setFontName(const std::string& name) { if (change(fontName_, name)) rebuild(); }
+void Label::setDimensions(const Size& box) { if (change(dimensions_, box)) rebuild(); }
+void Label::setHorizontalAlignment(TextHAlignment a) { if (change(hAlign_, a)) rebuild(); }
+void Label::setVerticalAlignment(TextVAlignment a) { if (change(vAlign_, a)) rebuild(); }
+void Label::setFontFillColor(const Color3B& c) { if (change(fill_, c)) rebuild(); }
 
 float Label::getRenderedWidth() const { return renderedWidth_; }
 
