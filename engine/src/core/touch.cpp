@@ -232,28 +232,26 @@ void TouchDispatcher::touchMove(int id, Vec2 viewLocation) {
   dispatch(s, t.get(), TouchPhase::Moved);
 }
 
-void TouchDispatcher::touchUp(int id, Vec2 viewLocation) {
-  TouchState& s = TS();
+namespace {
+// A finger lifts or is cancelled: it leaves the dispatcher (moved to `at` first, if given), then
+// the delegates hear the phase while touch is on.
+void finishTouch(TouchState& s, int id, const Vec2* at, TouchPhase phase) {
   if (s.ignored.erase(id)) return;
   auto it = s.touches.find(id);
   if (it == s.touches.end()) return;
   RefPtr<Touch> t = it->second;
   s.touches.erase(it);
-  if (t->getLocationInView() != viewLocation) t->moveTo(viewLocation);
+  if (at && t->getLocationInView() != *at) t->moveTo(*at);
   if (!s.enabled) return;
-  dispatch(s, t.get(), TouchPhase::Ended);
+  dispatch(s, t.get(), phase);
+}
+}  // namespace
+
+void TouchDispatcher::touchUp(int id, Vec2 viewLocation) {
+  finishTouch(TS(), id, &viewLocation, TouchPhase::Ended);
 }
 
-void TouchDispatcher::touchCancel(int id) {
-  TouchState& s = TS();
-  if (s.ignored.erase(id)) return;
-  auto it = s.touches.find(id);
-  if (it == s.touches.end()) return;
-  RefPtr<Touch> t = it->second;
-  s.touches.erase(it);
-  if (!s.enabled) return;
-  dispatch(s, t.get(), TouchPhase::Cancelled);
-}
+void TouchDispatcher::touchCancel(int id) { finishTouch(TS(), id, nullptr, TouchPhase::Cancelled); }
 
 void TouchDispatcher::cancelAll() {
   TouchState& s = TS();
