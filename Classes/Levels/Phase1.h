@@ -186,7 +186,7 @@ class Phase1 : public ScreenLayer {
   void pressMachineButton();
   void brushJoined(int n);
   void brushCut();
-  void brushHint(float fromX, float fromY, float toX, float toY);
+  void brushHint(int part);
   void moveHeldPart();
 
   // state

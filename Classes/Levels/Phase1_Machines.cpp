@@ -81,6 +81,9 @@ Animation* framesAnimation(const char* pattern, int first, int last, float delay
   return Animation::createWithFiles(files, delay);
 }
 
+// The hand from the spoon to the glass.
+void spoonHint(HintAnimation* h) { h->OneWayHintAnimation(2.0f, 150.42f, 473.10f, 390.00f, 444.14f, kHintForever, 2); }
+
 ProgressTimer* barGauge(const char* image, Vec2 midpoint, Vec2 rate) {
   ProgressTimer* g = ProgressTimer::create(Sprite::create(image));
   g->setType(ProgressType::Bar);
@@ -596,7 +599,7 @@ void Phase1::view2Moved() {
     bottleGauge->runAction(Sequence::create({DelayTime::create(1.5f), MoveTo::create(0.5f, Vec2(619.63f, 288.31f))}));
     spoon->runAction(Sequence::create({DelayTime::create(1.5f), MoveTo::create(0.5f, Vec2(151.50f, 500.0f)),
                                        SoundAction::create("STIR IT WELL.mp3", 2.0f)}));
-    hints[0]->OneWayHintAnimation(2.0f, 150.42f, 473.10f, 390.00f, 444.14f, kHintForever, 2);
+    spoonHint(hints[0]);
     return;
   }
 
@@ -653,7 +656,7 @@ void Phase1::view2Ended() {
   if (!doneFlags[6]) return;
   HideAllHint();
   if (selectedPart == 6) {
-    hints[0]->OneWayHintAnimation(2.0f, 150.42f, 473.10f, 390.00f, 444.14f, kHintForever, 2);
+    spoonHint(hints[0]);
     DragReturnHome(spoon, savedPosition, 10);
   } else if (selectedPart >= 0 && selectedPart < 6) {
     DragReturnHome(fruits[selectedPart], savedPosition, 0);
@@ -692,14 +695,23 @@ void Phase1::OpenView3() {
   arrive(brushHead, kTop);
   arrive(carrierLeft, kTop - Vec2(120.0f, 0));
   arrive(carrierRight, kTop + Vec2(120.0f, 0));
-  brushHint(kTop.x, kTop.y + 80.0f, kTop.x, kTop.y - 80.0f);
+  brushHint(1);
   popup3.close->runAction(Sequence::create(
       {DelayTime::create(1.0f), EaseElasticOut::create(ScaleTo::create(1.0f, POSX, POSY), 0.3f)}));
   bag->runAction(Sequence::create({DelayTime::create(3.0f), SoundAction::create("TAP ON THE PART TO JOIN IT .mp3", 2.5f)}));
 }
 
-void Phase1::brushHint(float fromX, float fromY, float toX, float toY) {
-  hints[0]->OneWayHintAnimation(1.8f, fromX, fromY, toX, toY, kHintForever, 1);
+// The hand that shows where part n goes (1 head, 2 bristles, 3 handle, 4 scissors).
+void Phase1::brushHint(int part) {
+  Vec2 from, to;
+  switch (part) {
+    case 1: from = kTop + Vec2(0, 80.0f); to = kTop - Vec2(0, 80.0f); break;
+    case 2: from = Vec2(650.0f, 500.0f); to = kTop; break;
+    case 3: from = kBottom - Vec2(0, 80.0f); to = kBottom + Vec2(0, 80.0f); break;
+    case 4: from = kScissorsRest; to = kTop; break;
+    default: return;
+  }
+  hints[0]->OneWayHintAnimation(1.8f, from.x, from.y, to.x, to.y, kHintForever, 1);
 }
 
 void Phase1::moveHeldPart() {
@@ -810,7 +822,7 @@ void Phase1::brushJoined(int n) {
     arrive(carrierLeft, kBottom - Vec2(100.0f, 0));
     arrive(carrierRight, kBottom + Vec2(100.0f, 0));
     bag->runAction(Sequence::create({DelayTime::create(2.25f), SoundAction::create("NOW JOIN THE HANDLE OF THE BRUSH .mp3", 2.5f)}));
-    brushHint(kBottom.x, kBottom.y - 80.0f, kBottom.x, kBottom.y + 80.0f);
+    brushHint(3);
   } else if (n == 3) {
     particles->ResetParticle(false, kBottom, 0.5f);
     brushHandle->setZOrder(0);
@@ -825,7 +837,7 @@ void Phase1::brushJoined(int n) {
     brushBristles->runAction(MoveTo::create(1.0f, at));
     carrierSmall->runAction(MoveTo::create(1.0f, at + Vec2(50.0f, -50.0f)));
     bag->runAction(Sequence::create({DelayTime::create(1.7f), SoundAction::create("FIX THE TOP .mp3", 2.5f)}));
-    brushHint(650.0f, 500.0f, kTop.x, kTop.y);
+    brushHint(2);
   } else if (n == 2) {
     particles->ResetParticle(false, kTop, 0.5f);
     brushBristles->setZOrder(0);
@@ -834,7 +846,7 @@ void Phase1::brushJoined(int n) {
     scissors->runAction(Sequence::create({DelayTime::create(1.0f), Place::create(Vec2(-300.0f, 529.07f)),
                                           MoveTo::create(1.0f, Vec2(kScissorsRest.x, kScissorsRest.y * POSY))}));
     bag->runAction(Sequence::create({DelayTime::create(1.7f), SoundAction::create("CUT THE BRISSOLS IN THE RIGHT PLACE .mp3", 2.5f)}));
-    brushHint(kScissorsRest.x, kScissorsRest.y, kTop.x, kTop.y);
+    brushHint(4);
   }
 }
 
@@ -881,25 +893,13 @@ void Phase1::view3Ended() {
     Sprite* part = parts[selectedPart];
     part->runAction(FadeTo::create(1.0f, 255));
     MoveToPositionEffect(part, savedPosition, 0);
-    switch (selectedPart) {
-      case 1:
-        MoveToPositionEffect(carrierLeft, savedPosition - Vec2(120.0f, 0), 0);
-        MoveToPositionEffect(carrierRight, savedPosition + Vec2(120.0f, 0), 0);
-        brushHint(kTop.x, kTop.y + 80.0f, kTop.x, kTop.y - 80.0f);
-        break;
-      case 3:
-        MoveToPositionEffect(carrierLeft, savedPosition - Vec2(120.0f, 0), 0);
-        MoveToPositionEffect(carrierRight, savedPosition + Vec2(120.0f, 0), 0);
-        brushHint(kBottom.x, kBottom.y - 80.0f, kBottom.x, kBottom.y + 80.0f);
-        break;
-      case 2:
-        MoveToPositionEffect(carrierSmall, savedPosition + Vec2(50.0f, -50.0f), 0);
-        brushHint(650.0f, 500.0f, kTop.x, kTop.y);
-        break;
-      case 4:
-        brushHint(kScissorsRest.x, kScissorsRest.y, kTop.x, kTop.y);
-        break;
+    if (selectedPart == 1 || selectedPart == 3) {
+      MoveToPositionEffect(carrierLeft, savedPosition - Vec2(120.0f, 0), 0);
+      MoveToPositionEffect(carrierRight, savedPosition + Vec2(120.0f, 0), 0);
+    } else if (selectedPart == 2) {
+      MoveToPositionEffect(carrierSmall, savedPosition + Vec2(50.0f, -50.0f), 0);
     }
+    brushHint(selectedPart);
   }
   selectedPart = -1;
   doneFlags[6] = false;
