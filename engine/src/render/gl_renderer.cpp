@@ -186,19 +186,24 @@ bool GLRenderer::prepare(Texture2D* texture, const BlendFunc& blend, size_t addV
   return true;
 }
 
+void GLRenderer::pushVertices(const Vertex* v, size_t n) {
+  std::vector<Vertex>& out = rec_->verts;
+  for (size_t i = 0; i < n; ++i) {
+    Vertex c = v[i];
+    if (batchPremultiplied_ && c.a != 255) {
+      c.r = premul(c.r, c.a);
+      c.g = premul(c.g, c.a);
+      c.b = premul(c.b, c.a);
+    }
+    out.push_back(c);
+  }
+}
+
 void GLRenderer::drawQuad(Texture2D* texture, const BlendFunc& blend, const Vertex quad[4]) {
   prepare(texture, blend, 4);
   Frame& f = *rec_;
   const uint16_t base = uint16_t(f.verts.size() - batchV_);
-  for (int i = 0; i < 4; ++i) {
-    Vertex v = quad[i];
-    if (batchPremultiplied_ && v.a != 255) {
-      v.r = premul(v.r, v.a);
-      v.g = premul(v.g, v.a);
-      v.b = premul(v.b, v.a);
-    }
-    f.verts.push_back(v);
-  }
+  pushVertices(quad, 4);
   const uint16_t idx[6] = {base, uint16_t(base + 1), uint16_t(base + 2),
                            uint16_t(base + 2), uint16_t(base + 1), uint16_t(base + 3)};
   f.indices.insert(f.indices.end(), idx, idx + 6);
@@ -218,15 +223,7 @@ void GLRenderer::drawTriangles(Texture2D* texture, const BlendFunc& blend, const
   prepare(texture, blend, nv);
   Frame& f = *rec_;
   const size_t base = f.verts.size() - batchV_;
-  for (size_t i = 0; i < nv; ++i) {
-    Vertex c = v[i];
-    if (batchPremultiplied_ && c.a != 255) {
-      c.r = premul(c.r, c.a);
-      c.g = premul(c.g, c.a);
-      c.b = premul(c.b, c.a);
-    }
-    f.verts.push_back(c);
-  }
+  pushVertices(v, nv);
   for (int i = 0; i < indexCount; ++i) f.indices.push_back(uint16_t(base + indices[i]));
   stats_.triangles += unsigned(indexCount / 3);
 }

@@ -76,6 +76,7 @@ class GLRenderer : public Renderer {
   void closeBatch();
   void keep(Texture2D* t);
   void record(const Cmd& c);
+  void pushVertices(const Vertex* v, size_t n);   // into the open batch, premultiplied when it is
   Image* read(int w, int h, bool screen);    // readTarget / readScreen
   void kick();                               // runs now when there is no GL thread
   void releaseRefs(Frame& f);
