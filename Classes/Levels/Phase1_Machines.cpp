@@ -260,41 +260,30 @@ void Phase1::boyStep(int tag) {
   boy->stopAllActions();
   boy->clearTracks();
 
-  if (tag <= 3) {
-    const float r = GetAnimationDuration(boy, st.nextRun);
-    const float i = GetAnimationDuration(boy, st.nextIdle);
-    boy->runAction(Sequence::create({
-        SetAnimation::create(boy, st.activity, false, 0),
-        DelayTime::create(a),
-        SetAnimation::create(boy, st.backRun, false, 0),
-        DelayTime::create(b),
-        Hide::create(),
-        DelayTime::create(0.5f),
-        Show::create(),
-        SetAnimation::create(boy, st.nextRun, false, 0),
-        DelayTime::create(r),
-        SetAnimation::create(boy, st.nextIdle, true, 0),
-        DelayTime::create(i),
-        TagChange::create(unsigned(tag + 1)),
-    }));
-    boy->runAction(Sequence::create({
-        SoundAction::create(st.activitySound, a),
-        SoundAction::create(st.backSound, b),
-        DelayTime::create(0.5f),
-        SoundAction::create(st.runSound, r),
-    }));
+  // The boy pours his ingredient and runs back; on steps 1-3 he comes again with the next one.
+  const bool another = tag <= 3;
+  const float r = another ? GetAnimationDuration(boy, st.nextRun) : 0;
+  const float i = another ? GetAnimationDuration(boy, st.nextIdle) : 0;
+  std::vector<FiniteTimeAction*> walk = {
+      SetAnimation::create(boy, st.activity, false, 0), DelayTime::create(a),
+      SetAnimation::create(boy, st.backRun, false, 0), DelayTime::create(b), Hide::create(),
+  };
+  std::vector<FiniteTimeAction*> sounds = {SoundAction::create(st.activitySound, a),
+                                           SoundAction::create(st.backSound, b)};
+  if (another) {
+    walk.insert(walk.end(), {DelayTime::create(0.5f), Show::create(), SetAnimation::create(boy, st.nextRun, false, 0),
+                             DelayTime::create(r), SetAnimation::create(boy, st.nextIdle, true, 0),
+                             DelayTime::create(i)});
+    sounds.insert(sounds.end(), {DelayTime::create(0.5f), SoundAction::create(st.runSound, r)});
+  }
+  walk.push_back(TagChange::create(unsigned(tag + 1)));
+  boy->runAction(Sequence::create(walk));
+  boy->runAction(Sequence::create(sounds));
+
+  if (another) {
     const Vec2 f = getPositionRelativeToThis(funnel);
     hints[1]->BlinkHint(Vec2(f.x, f.y - 20.0f * POSY), a + b + r + i + 0.5f);
   } else {
-    boy->runAction(Sequence::create({
-        SetAnimation::create(boy, st.activity, false, 0),
-        DelayTime::create(a),
-        SetAnimation::create(boy, st.backRun, false, 0),
-        DelayTime::create(b),
-        Hide::create(),
-        TagChange::create(5),
-    }));
-    boy->runAction(Sequence::create({SoundAction::create(st.activitySound, a), SoundAction::create(st.backSound, b)}));
     hints[1]->BlinkHint(getPositionRelativeToThis(machineButton), a + b + 1.0f);
     const float s = canvasScale();
     Sprite* button = machineButton;
