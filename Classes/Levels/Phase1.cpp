@@ -390,12 +390,12 @@ void Phase1::panelTouch(int view) {
   // Done.
   if (available(p.done) && isObjectTapped(touchPoint, p.done)) {
     TapSound();
+    if (view == 4) Exit_View_4(); else Exit_View_5();
+    doneFlags[view] = true;
+    markUsed(p.done);
+    markUsed(shadows[view]);
+    ScaleInOutEffectOnce(p.done);
     if (view == 4) {
-      doneFlags[4] = true;
-      Exit_View_4();
-      markUsed(p.done);
-      ScaleInOutEffectOnce(p.done);
-      markUsed(shadows[4]);
       const float d = GetAnimationDuration(fairy, "Idle_BubbleGum");
       fairy->runAction(Sequence::create({
           DelayTime::create(1.5f),
@@ -406,12 +406,7 @@ void Phase1::panelTouch(int view) {
           CallFunc::create([this] { ShowCommonHint(); }),
       }));
     } else {
-      Exit_View_5();
-      markUsed(p.done);
-      ScaleInOutEffectOnce(p.done);
       fairy->runAction(Sequence::create({DelayTime::create(3.0f), SetViewAction(0)}));
-      markUsed(shadows[5]);
-      doneFlags[5] = true;
       scheduleOnce("ShowCommonHint", [this](float) { ShowCommonHint(); }, 3.0f);
     }
     return;
