@@ -49,13 +49,3 @@ void SplashActivity::Navigate(float) {
     eng::log("Splash: no main screen to show, staying here");
   }
 }
-
-void SplashActivity::recordTouch(const eng::TouchList& touches) {
-  if (touches.empty() || !touches.front()) return;
-  const eng::Vec2 gl = eng::Director::get().convertToGL(touches.front()->getLocationInView());
-  touchLocation_ = convertToNodeSpace(gl);
-}
-
-void SplashActivity::touchesBegan(const eng::TouchList& touches) { recordTouch(touches); }
-void SplashActivity::touchesMoved(const eng::TouchList& touches) { recordTouch(touches); }
-void SplashActivity::touchesEnded(const eng::TouchList& touches) { recordTouch(touches); }

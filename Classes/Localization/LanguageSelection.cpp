@@ -119,12 +119,3 @@ void LanguageSelection::CloseLanguage(float) {
 void LanguageSelection::navigate(float) {
   if (eng::Scene* scene = MakeScene("MainScreen")) eng::Director::get().replaceScene(scene);
 }
-
-void LanguageSelection::recordTouch(const eng::TouchList& touches) {
-  if (touches.empty() || !touches.front()) return;
-  touchLocation_ = convertToNodeSpace(eng::Director::get().convertToGL(touches.front()->getLocationInView()));
-}
-
-void LanguageSelection::touchesBegan(const eng::TouchList& touches) { recordTouch(touches); }
-void LanguageSelection::touchesMoved(const eng::TouchList& touches) { recordTouch(touches); }
-void LanguageSelection::touchesEnded(const eng::TouchList& touches) { recordTouch(touches); }

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "engine/layer.h"
+#include "Toolkit/TouchPointLayer.h"
 #include "engine/menu.h"
 
-class LanguageSelection : public eng::Layer {
+class LanguageSelection : public TouchPointLayer {
  public:
   static LanguageSelection* create();
   bool init() override;
@@ -16,9 +16,6 @@ class LanguageSelection : public eng::Layer {
   void CloseLanguage(float dt = 0);
   void navigate(float dt = 0);
 
-  void touchesBegan(const eng::TouchList& touches) override;
-  void touchesMoved(const eng::TouchList& touches) override;
-  void touchesEnded(const eng::TouchList& touches) override;
 
   // Language index of each button tag 0..10.
   static const int kLanguageOfButton[11];
@@ -29,7 +26,6 @@ class LanguageSelection : public eng::Layer {
 
  private:
   void disableItems();
-  void recordTouch(const eng::TouchList& touches);
 
   eng::Size winSize_;
   float scaleX_ = 1, scaleY_ = 1;
@@ -39,5 +35,4 @@ class LanguageSelection : public eng::Layer {
   eng::Menu* closeMenu_ = nullptr;
   eng::MenuItemImage* langItems_[11] = {};
   eng::Menu* langMenus_[11] = {};
-  eng::Vec2 touchLocation_;
 };

@@ -3,7 +3,6 @@
 
 #include "App/Globals.h"
 #include "engine/actions.h"
-#include "engine/director.h"
 
 namespace {
 const eng::Vec2 kParked(1000000, 1000000);
@@ -126,12 +125,3 @@ void HintAnimation::HideHint() { hide(hand_); }
 void HintAnimation::HideRoundHint() { hide(ring_); }
 
 void HintAnimation::HideRoundBlinkHint() {}
-
-void HintAnimation::recordTouch(const eng::TouchList& touches) {
-  if (touches.empty() || !touches.front()) return;
-  touchLocation_ = convertToNodeSpace(eng::Director::get().convertToGL(touches.front()->getLocationInView()));
-}
-
-void HintAnimation::touchesBegan(const eng::TouchList& touches) { recordTouch(touches); }
-void HintAnimation::touchesMoved(const eng::TouchList& touches) { recordTouch(touches); }
-void HintAnimation::touchesEnded(const eng::TouchList& touches) { recordTouch(touches); }

@@ -1,10 +1,10 @@
 // The pointing hand and the target ring that show the child what to do next.
 #pragma once
 
-#include "engine/layer.h"
+#include "Toolkit/TouchPointLayer.h"
 #include "engine/sprite.h"
 
-class HintAnimation : public eng::Layer {
+class HintAnimation : public TouchPointLayer {
  public:
   static HintAnimation* create();
   bool init() override;
@@ -24,16 +24,11 @@ class HintAnimation : public eng::Layer {
   void HideRoundHint();
   void HideRoundBlinkHint();
 
-  void touchesBegan(const eng::TouchList& touches) override;
-  void touchesMoved(const eng::TouchList& touches) override;
-  void touchesEnded(const eng::TouchList& touches) override;
 
   eng::Sprite* getHand() const { return hand_; }
   eng::Sprite* getRing() const { return ring_; }
 
  private:
-  void recordTouch(const eng::TouchList& touches);
   eng::Sprite* hand_ = nullptr;
   eng::Sprite* ring_ = nullptr;
-  eng::Vec2 touchLocation_;
 };

@@ -5,7 +5,6 @@
 
 #include "App/Globals.h"
 #include "engine/audio.h"
-#include "engine/director.h"
 #include "engine/particle.h"
 
 namespace {
@@ -64,12 +63,3 @@ void ParticleSetup::ResetTimer1(float) {
   if (counter_ == 4) unschedule("ResetTimer1");
   ++counter_;
 }
-
-void ParticleSetup::recordTouch(const eng::TouchList& touches) {
-  if (touches.empty() || !touches.front()) return;
-  touchLocation_ = convertToNodeSpace(eng::Director::get().convertToGL(touches.front()->getLocationInView()));
-}
-
-void ParticleSetup::touchesBegan(const eng::TouchList& touches) { recordTouch(touches); }
-void ParticleSetup::touchesMoved(const eng::TouchList& touches) { recordTouch(touches); }
-void ParticleSetup::touchesEnded(const eng::TouchList& touches) { recordTouch(touches); }

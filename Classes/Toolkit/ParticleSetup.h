@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "engine/layer.h"
+#include "Toolkit/TouchPointLayer.h"
 
-class ParticleSetup : public eng::Layer {
+class ParticleSetup : public TouchPointLayer {
  public:
   static ParticleSetup* create();
   bool init() override;
@@ -23,15 +23,10 @@ class ParticleSetup : public eng::Layer {
   void ResetTimer(float dt);
   void ResetTimer1(float dt);
 
-  void touchesBegan(const eng::TouchList& touches) override;
-  void touchesMoved(const eng::TouchList& touches) override;
-  void touchesEnded(const eng::TouchList& touches) override;
 
   int getFinaleCounter() const { return counter_; }
 
  private:
-  void recordTouch(const eng::TouchList& touches);
-  eng::Vec2 touchLocation_;
   int counter_ = 0;
   std::string file_;
   eng::Vec2 point_;
