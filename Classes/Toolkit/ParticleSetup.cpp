@@ -10,6 +10,17 @@
 namespace {
 // Finale burst positions by counter 1..4.
 const eng::Vec2 kFinale[4] = {{134, 836}, {556, 605}, {209, 296}, {621, 122}};
+
+// One burst with its sound, at the canvas scale, started at once.
+void burst(eng::Node* parent, const char* sound, const std::string& file, const eng::Vec2& at, int z) {
+  eng::AudioEngine::get().playEffect(sound, false);
+  eng::ParticleSystem* ps = eng::ParticleSystem::create(file);
+  ps->setScaleX(POSX);
+  ps->setScaleY(POSY);
+  ps->setPosition(at);
+  parent->addChild(ps, z);
+  ps->resetSystem();
+}
 }  // namespace
 
 ParticleSetup* ParticleSetup::create() { return createWithInit<ParticleSetup>(); }
@@ -38,13 +49,7 @@ void ParticleSetup::ResetParticle(bool finale, const eng::Vec2& point, float del
 }
 
 void ParticleSetup::ResetTimer(float) {
-  eng::AudioEngine::get().playEffect("particle1.mp3", false);
-  eng::ParticleSystem* ps = eng::ParticleSystem::create(file_);
-  ps->setScaleX(POSX);
-  ps->setScaleY(POSY);
-  ps->setPosition(point_);
-  addChild(ps, 10000);
-  ps->resetSystem();
+  burst(this, "particle1.mp3", file_, point_, 10000);
 }
 
 void ParticleSetup::ResetTimer1(float) {
@@ -52,14 +57,9 @@ void ParticleSetup::ResetTimer1(float) {
     unschedule("ResetTimer1");
     return;
   }
-  eng::AudioEngine::get().playEffect("level finish particle.mp3", false);
-  eng::ParticleSystem* ps = eng::ParticleSystem::create("sparkel" + std::to_string(counter_) + ".plist");
-  ps->setScaleX(POSX);
-  ps->setScaleY(POSY);
   const eng::Vec2& p = kFinale[counter_ - 1];
-  ps->setPosition(POSX * p.x, POSY * p.y);
-  addChild(ps, 100000);
-  ps->resetSystem();
+  burst(this, "level finish particle.mp3", "sparkel" + std::to_string(counter_) + ".plist",
+        eng::Vec2(POSX * p.x, POSY * p.y), 100000);
   if (counter_ == 4) unschedule("ResetTimer1");
   ++counter_;
 }
