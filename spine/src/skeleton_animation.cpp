@@ -229,8 +229,7 @@ void SkeletonAnimation::update(float dt) {
   eng::RefPtr<SkeletonAnimation> keep(this);   // a listener may remove this node from its parent
   state_->update(dt);
   state_->apply(*skeleton_);
-  skeleton_->updateWorldTransform();
-  refreshBounds();
+  updateWorldTransform();
 }
 
 void SkeletonAnimation::updateWorldTransform() {
