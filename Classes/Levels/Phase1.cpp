@@ -4,8 +4,6 @@
 
 #include "Levels/DragHelper.h"
 
-#include <cstdio>
-
 #include "App/Globals.h"
 #include "Bridge/GoogleAnalytics.h"
 #include "Bridge/demoClass.h"
@@ -227,19 +225,14 @@ void Phase1::CreateCommonSprites() {
     fruitGauge->setScale(POSX, POSY);
     addChild(fruitGauge, 3);
   }
-  for (int i = 0; i < 6; ++i) {
-    char name[64];
-    std::snprintf(name, sizeof name, "Phase_1_%d_Fruit_Machine.png", i + 1);
-    fruitMachineLights[i] = createSprite(this, name, 365.0f + 26.0f * i, 745.0f, 3);
-  }
+  for (int i = 0; i < 6; ++i)
+    fruitMachineLights[i] =
+        createSprite(this, numberedName("Phase_1_%d_Fruit_Machine.png", i + 1), 365.0f + 26.0f * i, 745.0f, 3);
 
   // Brush machine.
   createSprite(this, "Phase_1_brush-stand_machine_3_Bag.png", 640.0f, 560.0f, 1);
-  for (int i = 1; i <= 4; ++i) {
-    char name[64];
-    std::snprintf(name, sizeof name, "Phase_1_part%d_machine_3_Bag.png", i);
-    createSprite(this, name, 640.0f, 640.0f + 55.0f * (i - 1), 2);
-  }
+  for (int i = 1; i <= 4; ++i)
+    createSprite(this, numberedName("Phase_1_part%d_machine_3_Bag.png", i), 640.0f, 640.0f + 55.0f * (i - 1), 2);
   createSprite(this, "Phase_1_scaning_machine_3_Bag.png", 640.0f, 760.0f, 2);
   createSprite(this, "Phase1_brush-makingg.png", 640.0f, 850.0f, 2);
   brushScan = createSprite(this, "Phase_1_brush scan_machine_3_Bag.png", 640.0f, 700.0f, 3);
@@ -276,10 +269,9 @@ void Phase1::buildPanel(Panel& p, int view) {
   const float* slots = bubbles ? slots4 : slots5;
   p.choices.clear();
   for (int n = 1; n <= count; ++n) {
-    char name[64];
-    std::snprintf(name, sizeof name, bubbles ? "Phase_1_Bubble_%d.png" : "Phase_1_Tool_Panel_%d.png", n);
     const int slot = n <= 4 ? n - 1 : n - 5;
-    Sprite* c = createSprite(l, name, 93.58f, slots[slot], 1);
+    Sprite* c = createSprite(l, numberedName(bubbles ? "Phase_1_Bubble_%d.png" : "Phase_1_Tool_Panel_%d.png", n),
+                             93.58f, slots[slot], 1);
     c->setScale(0);
     p.choices.push_back(c);
   }
@@ -448,9 +440,7 @@ void Phase1::panelTouch(int view) {
       copy->runAction(Sequence::create(
           {Spawn::create({MoveTo::create(0.25f, homes[5]), RotateTo::create(0.25f, 90.0f)}), RemoveSelf::create()}));
       shadows[5]->runAction(Sequence::create({DelayTime::create(0.25f), Hide::create()}));
-      char name[64];
-      std::snprintf(name, sizeof name, "Phase_1_tool_Thumb_%d.png", number);
-      objects[5]->runAction(ImageChange::create(name, 0.25f));
+      objects[5]->runAction(ImageChange::create(numberedName("Phase_1_tool_Thumb_%d.png", number), 0.25f));
       particles->ResetParticle(false, Vec2(385.03f, 152.58f), 0.25f);
     }
     return;
@@ -497,15 +487,14 @@ void Phase1::pickUpFromBelt(int view, Sprite* item) {
 void Phase1::FairyFetch(int view) {
   if (view < 1 || view > 5) return;
   const ShelfRow& row = kShelf[view];
-  char take[32], carry[32], put[32];
-  std::snprintf(take, sizeof take, "Fly_Take_OBJ%d", row.obj);
-  std::snprintf(carry, sizeof carry, "Fly_Step2_WithOBJ%d", row.obj);
-  std::snprintf(put, sizeof put, "Fly_Put_OBJ%d", row.obj);
+  const std::string take = numberedName("Fly_Take_OBJ%d", row.obj);
+  const std::string carry = numberedName("Fly_Step2_WithOBJ%d", row.obj);
+  const std::string put = numberedName("Fly_Put_OBJ%d", row.obj);
 
   // 1. the flight on track 0
   fairy->setAnimation(0, "Fly_Step1", false);
-  for (const char* name : {"Fly_Step2", (const char*)take, (const char*)carry, (const char*)put, "Fly_Step2",
-                           "Fly_Step3", "Idle_EB"})
+  for (const char* name : {"Fly_Step2", take.c_str(), carry.c_str(), put.c_str(), "Fly_Step2", "Fly_Step3",
+                           "Idle_EB"})
     fairy->addAnimation(0, name, false, 0);
 
   const float dStep1 = GetAnimationDuration(fairy, "Fly_Step1");

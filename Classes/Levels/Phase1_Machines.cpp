@@ -1,8 +1,6 @@
 // Level 1's three machine popups: the toothpaste machine with the boy's four ingredients, the
 // fruit-mixing glass with its shown combination and the spoon, and the toothbrush assembly with
 // the scissors; plus the main-scene machine runs that send each finished object onto the belt.
-#include <cstdio>
-
 #include "App/Globals.h"
 #include "Levels/DragHelper.h"
 #include "Levels/Phase1.h"
@@ -73,11 +71,7 @@ float canvasScale() { return (POSX + POSY) / 2; }
 
 Animation* framesAnimation(const char* pattern, int first, int last, float delay) {
   std::vector<std::string> files;
-  for (int i = first; i <= last; ++i) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, i);
-    files.push_back(name);
-  }
+  for (int i = first; i <= last; ++i) files.push_back(numberedName(pattern, i));
   return Animation::createWithFiles(files, delay);
 }
 
@@ -189,17 +183,11 @@ void Phase1::CreateView1() {
   const Vec2 parts[5] = {{490, 606}, {479, 644}, {342, 770}, {494, 477}, {485, 271}};
   const int partZ[5] = {2, 20, 1, 1, 2};
   for (int i = 0; i < 5; ++i) {
-    char name[64];
-    std::snprintf(name, sizeof name, "Phase_1_Tube_Machine_Part%d.png", i + 1);
-    Sprite* s = createSprite(l, name, parts[i], partZ[i]);
+    Sprite* s = createSprite(l, numberedName("Phase_1_Tube_Machine_Part%d.png", i + 1), parts[i], partZ[i]);
     if (i == 2) funnel = s;
   }
   const Vec2 wires[3] = {{810, 642}, {729, 519}, {218, 144}};
-  for (int i = 0; i < 3; ++i) {
-    char name[64];
-    std::snprintf(name, sizeof name, "Phase_1_Tube_Machine_Wire%d.png", i + 1);
-    createSprite(l, name, wires[i], 1);
-  }
+  for (int i = 0; i < 3; ++i) createSprite(l, numberedName("Phase_1_Tube_Machine_Wire%d.png", i + 1), wires[i], 1);
   machineButton = createSprite(l, "Phase_1_Tube_Machine_Button1.png", 402.0f, 596.0f, 10);
   machineButton->setScale(canvasScale());
   createSprite(l, "Phase_1_Tube_Machine_Tube1.png", 486.0f, 335.0f, 10);
@@ -434,9 +422,7 @@ void Phase1::CreateView2() {
   buildPopupFrame(popup2, "Phase_1_popup_Fruit.png", 2);
   Layer* l = popup2.layer.get();
   for (int i = 0; i < 6; ++i) {
-    char name[64];
-    std::snprintf(name, sizeof name, "Phase_1_Fruit_%d.png", i + 1);
-    fruits[i] = createSprite(l, name, kFruitPoints[i], 1);
+    fruits[i] = createSprite(l, numberedName("Phase_1_Fruit_%d.png", i + 1), kFruitPoints[i], 1);
     fruits[i]->setTag(999 + i);
   }
   createSprite(l, "Phase_1_shadow.png", kGlassPoint, 1);
@@ -466,9 +452,7 @@ void Phase1::CreateView2() {
   // The combination: one fruit of each pair.
   for (int k = 0; k < 3; ++k) {
     const int index = 2 * k + int(Random::next() & 1u);
-    char name[64];
-    std::snprintf(name, sizeof name, "Phase_1_Fruit_%d.png", index + 1);
-    combo[k] = createSprite(l, name, kComboPoints[k], 2);
+    combo[k] = createSprite(l, numberedName("Phase_1_Fruit_%d.png", index + 1), kComboPoints[k], 2);
     combo[k]->setScale(0);
     combo[k]->runAction(ScaleTo::create(0.5f, 0.25f * (POSX + POSY)));
     combo[k]->setTag(999 + index);
