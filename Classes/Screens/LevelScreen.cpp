@@ -6,7 +6,6 @@
 #include "App/SceneRegistry.h"
 #include "Bridge/GoogleAnalytics.h"
 #include "Bridge/demoClass.h"
-#include "Localization/LanguageSelection.h"
 #include "Screens/IrisTransition.h"
 #include "Screens/MainScreen.h"
 #include "Screens/SettingPanel.h"
@@ -263,11 +262,7 @@ void LevelScreen::ButtonAction(eng::MenuItem* item) {
     TapSound();
     demoClass::setMultiTouchOn(false);
     SettingPanel::TappEffect(item, 0);
-    LanguageSelection* popup = LanguageSelection::create();
-    if (!popup) return;
-    addChild(popup, kZLanguagePopupOnMap, kTagMainPopup);
-    popup->setScale(0);
-    popup->runAction(eng::Sequence::create({eng::DelayTime::create(0.3f), eng::ScaleTo::create(0, 1)}));
+    OpenLanguagePopup(this, kZLanguagePopupOnMap);
   }
 }
 

@@ -3,7 +3,6 @@
 #include "App/Globals.h"
 #include "Bridge/GoogleAnalytics.h"
 #include "Bridge/demoClass.h"
-#include "Localization/LanguageSelection.h"
 #include "Screens/IrisTransition.h"
 #include "Screens/LevelScreen.h"
 #include "Screens/SettingPanel.h"
@@ -186,11 +185,7 @@ void MainScreen::ButtonAction(eng::MenuItem* item) {
     SettingPanel::TappEffect(item, 1);
     TapSound();
     demoClass::Promotion_HideMoreButton();
-    LanguageSelection* popup = LanguageSelection::create();
-    if (!popup) return;
-    addChild(popup, kZPopup, kTagMainPopup);
-    popup->setScale(0);
-    popup->runAction(eng::Sequence::create({eng::DelayTime::create(0.3f), eng::ScaleTo::create(0, 1)}));
+    OpenLanguagePopup(this, kZPopup);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "App/SceneRegistry.h"
 #include "Bridge/GoogleAnalytics.h"
 #include "Bridge/demoClass.h"
+#include "Localization/LanguageSelection.h"
 #include "Screens/IrisTransition.h"
 #include "Screens/LevelScreen.h"
 #include "Screens/MainScreen.h"
@@ -413,4 +414,12 @@ BackResult LevelBackKey(ScreenLayer* level, SettingPanel* panel, TreatmentBoard*
 
   LeaveToLevelScreen(level, o.leave, panel);
   return BackResult::Left;
+}
+
+void OpenLanguagePopup(eng::Node* parent, int zOrder) {
+  LanguageSelection* popup = LanguageSelection::create();
+  if (!popup) return;
+  parent->addChild(popup, zOrder, kTagMainPopup);
+  popup->setScale(0);
+  popup->runAction(eng::Sequence::create({eng::DelayTime::create(0.3f), eng::ScaleTo::create(0, 1)}));
 }

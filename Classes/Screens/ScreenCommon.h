@@ -243,5 +243,9 @@ struct LevelBackOptions {
 // step 4 (close its open popup and return true, or return false when none is open).
 BackResult LevelBackKey(ScreenLayer* level, SettingPanel* panel, TreatmentBoard* board,
                         const std::function<bool()>& closePopup, const LevelBackOptions& options = {});
+// The language popup of the menu screens, tagged kTagMainPopup: it grows in at once 0.3 s after
+// it is added. Nothing when it cannot be built.
+void OpenLanguagePopup(eng::Node* parent, int zOrder);
+
 // Step 5 alone (leave to the level screen in the given style).
 void LeaveToLevelScreen(ScreenLayer* level, LeaveStyle style = LeaveStyle::Standard, SettingPanel* panel = nullptr);
