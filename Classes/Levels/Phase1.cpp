@@ -214,17 +214,10 @@ void Phase1::CreateCommonSprites() {
   createSprite(this, "Phase_1_1_Machine_2.png", 430.0f, 660.0f, 2);
   createSprite(this, "Phase_1_2_Machine_2.png", 430.0f, 625.0f, 2);
   commonBottle = createSprite(this, "Phase_1_Common_bottle.png", 430.0f, 600.0f, 2);
-  {
-    Sprite* g = Sprite::create("Phase_1_3_Machine_2.png");
-    fruitGauge = ProgressTimer::create(g);
-    fruitGauge->setType(ProgressType::Bar);
-    fruitGauge->setMidpoint(Vec2(0.5f, 0));
-    fruitGauge->setBarChangeRate(Vec2(0, 1));
-    fruitGauge->setPercentage(0);
-    fruitGauge->setPosition(430.0f, 590.0f);
-    fruitGauge->setScale(POSX, POSY);
-    addChild(fruitGauge, 3);
-  }
+  fruitGauge = barGauge("Phase_1_3_Machine_2.png", Vec2(0.5f, 0), Vec2(0, 1));
+  fruitGauge->setPosition(430.0f, 590.0f);
+  fruitGauge->setScale(POSX, POSY);
+  addChild(fruitGauge, 3);
   for (int i = 0; i < 6; ++i)
     fruitMachineLights[i] =
         createSprite(this, numberedName("Phase_1_%d_Fruit_Machine.png", i + 1), 365.0f + 26.0f * i, 745.0f, 3);

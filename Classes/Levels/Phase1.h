@@ -152,6 +152,8 @@ class Phase1 : public ScreenLayer {
 
   static bool available(const eng::Node* n);   // carries the available mark
   static void markUsed(eng::Node* n);
+  // An empty bar gauge over the image, filling from the midpoint along the rate.
+  static eng::ProgressTimer* barGauge(const char* image, eng::Vec2 midpoint, eng::Vec2 rate);
 
   // frame
   void buildPopupFrame(Popup& p, const std::string& picture, int view);

@@ -78,7 +78,9 @@ Animation* framesAnimation(const char* pattern, int first, int last, float delay
 // The hand from the spoon to the glass.
 void spoonHint(HintAnimation* h) { h->OneWayHintAnimation(2.0f, 150.42f, 473.10f, 390.00f, 444.14f, kHintForever, 2); }
 
-ProgressTimer* barGauge(const char* image, Vec2 midpoint, Vec2 rate) {
+}  // namespace
+
+ProgressTimer* Phase1::barGauge(const char* image, Vec2 midpoint, Vec2 rate) {
   ProgressTimer* g = ProgressTimer::create(Sprite::create(image));
   g->setType(ProgressType::Bar);
   g->setMidpoint(midpoint);
@@ -86,8 +88,6 @@ ProgressTimer* barGauge(const char* image, Vec2 midpoint, Vec2 rate) {
   g->setPercentage(0);
   return g;
 }
-
-}  // namespace
 
 // ---- popup frame ---------------------------------------------------------------------------------
 
