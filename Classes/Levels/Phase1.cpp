@@ -649,21 +649,17 @@ void Phase1::touchesBegan(const TouchList& touches) {
 
   // Main view: the first matching rule wins.
   HideAllHint();
-  if (isObjectTapped(touchPoint, shadows[4])) {
+  // A design object comes along the belt the first time; once it is done, its panel opens again.
+  for (int view = 4; view <= 5; ++view) {
+    if (!isObjectTapped(touchPoint, shadows[view])) continue;
     TapSound();
-    ScaleInOutEffectOnce(shadows[4]);
-    activeView = 4;
-    if (available(shadows[4])) BeltEntry(objects[4]);
-    else Entry_View_4();
-    return;
-  }
-  if (isObjectTapped(touchPoint, shadows[5])) {
-    TapSound();
-    activeView = 5;
-    ScaleInOutEffectOnce(shadows[5]);
-    if (available(shadows[5])) {
-      BeltEntry(objects[5]);
-      AudioEngine::get().playEffect("TAP ON THE TONGUE CLEANER FOR FAIRY TO PICK IT UP .mp3");
+    ScaleInOutEffectOnce(shadows[view]);
+    activeView = view;
+    if (available(shadows[view])) {
+      BeltEntry(objects[view]);
+      if (view == 5) AudioEngine::get().playEffect("TAP ON THE TONGUE CLEANER FOR FAIRY TO PICK IT UP .mp3");
+    } else if (view == 4) {
+      Entry_View_4();
     } else {
       Entry_View_5();
     }
