@@ -64,6 +64,12 @@ class WindowTest : public ::testing::Test {
       SDL_Delay(5);
     }
   }
+  // The X server applies a resize in its own time (slow on a loaded machine): pump frames until
+  // the view reports the size, for up to about four seconds.
+  void pumpUntilSize(Size want) {
+    for (int i = 0; i < 800 && view->frameSize() != want; ++i) pump(1);
+    pump(2);
+  }
   void push(SDL_Event e) {
     e.common.timestamp = SDL_GetTicks();
     SDL_PushEvent(&e);
@@ -113,7 +119,7 @@ TEST_F(WindowTest, OpensPortraitFittedToTheScreenWithItsTitle) {
 
 TEST_F(WindowTest, ResizeMinimiseRestoreAndClose) {
   SDL_SetWindowSize(win, 400, 500);
-  pump(20);
+  pumpUntilSize(Size(400, 500));
   EXPECT_EQ(view->frameSize(), Size(400, 500));
   EXPECT_EQ(Director::get().getFrameSize(), Size(400, 500));
   Vec2 centre = Director::get().frameToView(Vec2(200, 250));
@@ -142,7 +148,7 @@ TEST_F(WindowTest, ResizeMinimiseRestoreAndClose) {
 
 TEST_F(WindowTest, MouseFingersWheelAndBackKeysBecomeEngineInput) {
   SDL_SetWindowSize(win, 384, 512);   // half the design size: window pixels x 2 = design units
-  pump(20);
+  pumpUntilSize(Size(384, 512));
   ASSERT_EQ(view->frameSize(), Size(384, 512));
   auto mouse = [&](Uint32 type, int x, int y, Uint32 which = 0) {
     SDL_Event e{};
