@@ -65,6 +65,15 @@ void ResetGlobalsForTests() {
   PopupObj = nullptr;
 }
 
+void SetLaunchedGlobalsForTests() {
+  ResetGlobalsForTests();
+  My_ScreenSize = eng::Size(768, 1024);
+  isIphone5 = true;
+  I5_Height = 44;
+  BTN_SCALE_X = 1.26f;
+  BTN_SCALE_Y = 0.74f;
+}
+
 std::string LevelEnableKey(int level) { return "isLevelEnableForPlay_" + std::to_string(level); }
 std::string SpineDataFlagKey(const std::string& name) { return "SpineDataFlag_" + name; }
 

@@ -73,6 +73,9 @@ extern eng::Node* PopupObj;           // the open wings design popup
 
 // Puts every global back to its value at load (tests; the game never calls it).
 void ResetGlobalsForTests();
+// ResetGlobalsForTests, then the layout globals as the launch leaves them (768 x 1024 canvas,
+// tall-screen flag and inset, button scales), for tests and benchmarks that skip the launch.
+void SetLaunchedGlobalsForTests();
 
 // ---- persistent store keys ------------------------------------------------------------------------
 namespace keys {

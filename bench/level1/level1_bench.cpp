@@ -24,12 +24,7 @@ void SetUpEngine() {
   o.seed = 1;
   eng::Driver::setUpHeadless(o);
   eng::setLogQuiet(true);
-  ResetGlobalsForTests();
-  My_ScreenSize = eng::Size(768, 1024);
-  isIphone5 = true;
-  I5_Height = 44;
-  BTN_SCALE_X = 1.26f;
-  BTN_SCALE_Y = 0.74f;
+  SetLaunchedGlobalsForTests();
   eng::Director::get().setDesignResolutionSize(768, 1024, eng::ResolutionPolicy::ExactFit);
   ClearSceneRegistry();
   RegisterScreenScenes();

@@ -35,12 +35,7 @@ inline void SetUpEngine(uint64_t seed, const std::string& assets = TW_ASSET_DIR)
   o.seed = seed;
   Driver::setUpHeadless(o);
   eng::setLogQuiet(true);
-  ResetGlobalsForTests();
-  My_ScreenSize = eng::Size(768, 1024);
-  isIphone5 = true;
-  I5_Height = 44;
-  BTN_SCALE_X = 1.26f;
-  BTN_SCALE_Y = 0.74f;
+  SetLaunchedGlobalsForTests();
   eng::Director::get().setDesignResolutionSize(768, 1024, eng::ResolutionPolicy::ExactFit);
   eng::Director::get().setAnimationInterval(1.0 / 60);
   ClearSceneRegistry();

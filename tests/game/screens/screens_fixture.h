@@ -153,13 +153,7 @@ class ScreensTest : public ::testing::Test {
     Driver::setUpHeadless(o);
     eng::setLogQuiet(true);
     eng::setLogSink([this](const std::string& line) { logLines.push_back(line); });
-    ResetGlobalsForTests();
-    // What the launch leaves behind.
-    My_ScreenSize = eng::Size(768, 1024);
-    isIphone5 = true;
-    I5_Height = 44;
-    BTN_SCALE_X = 1.26f;
-    BTN_SCALE_Y = 0.74f;
+    SetLaunchedGlobalsForTests();   // what the launch leaves behind
     LanguageID = 13;
     eng::UserDefault::get().setFloatForKey("Scale_Ratio", 1.0f);
     eng::Director::get().setDesignResolutionSize(768, 1024, eng::ResolutionPolicy::ExactFit);
