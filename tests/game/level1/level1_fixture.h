@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../game_test_util.h"
 #include "App/Globals.h"
 #include "App/SceneRegistry.h"
 #include "Levels/Phase1.h"
@@ -28,43 +29,11 @@ namespace level1 {
 
 using eng::Driver;
 using eng::Vec2;
-
-inline void SetUpEngine(uint64_t seed, const std::string& assets = TW_ASSET_DIR) {
-  eng::RunOptions o;
-  o.assetsDir = assets;
-  o.seed = seed;
-  Driver::setUpHeadless(o);
-  eng::setLogQuiet(true);
-  SetLaunchedGlobalsForTests();
-  eng::Director::get().setDesignResolutionSize(768, 1024, eng::ResolutionPolicy::ExactFit);
-  eng::Director::get().setAnimationInterval(1.0 / 60);
-  ClearSceneRegistry();
-  RegisterScreenScenes();
-  RegisterLevelScenes();
-}
-
-// Where a node's own position lands on the screen (the level's hit tests centre on it).
-inline Vec2 WorldPos(const eng::Node* n) {
-  const eng::Node* p = n->getParent();
-  return p ? p->convertToWorldSpace(n->getPosition()) : n->getPosition();
-}
-inline Vec2 WorldCentre(const eng::Node* n) {
-  const eng::Rect r = n->getWorldBoundingBox();
-  return Vec2(r.midX(), r.midY());
-}
-
-inline unsigned CountPlays(const std::string& file, double from = -1) {
-  unsigned n = 0;
-  for (const auto& r : eng::AudioEngine::get().records())
-    if (r.op == "play" && r.file == file && r.t >= from) ++n;
-  return n;
-}
-inline std::vector<double> PlayTimes(const std::string& file) {
-  std::vector<double> t;
-  for (const auto& r : eng::AudioEngine::get().records())
-    if (r.op == "play" && r.file == file) t.push_back(r.t);
-  return t;
-}
+using gametest::CountPlays;
+using gametest::PlayTimes;
+using gametest::SetUpEngine;
+using gametest::WorldCentre;
+using gametest::WorldPos;
 
 class Level1Test : public ::testing::Test {
  protected:
@@ -88,46 +57,13 @@ class Level1Test : public ::testing::Test {
     ASSERT_NE(level, nullptr);
   }
 
-  // Steps frames until the condition holds; false after `limit` virtual seconds.
-  bool WaitUntil(const std::function<bool()>& cond, double limit = 60) {
-    const double end = Driver::now() + limit;
-    while (!cond()) {
-      if (Driver::now() > end) return false;
-      Driver::step();
-    }
-    return true;
-  }
-  static bool Idle(const eng::Node* n) { return n->getNumberOfRunningActions() == 0; }
+  static bool WaitUntil(const std::function<bool()>& cond, double limit = 60) { return gametest::WaitUntil(cond, limit); }
+  static bool Idle(const eng::Node* n) { return gametest::Idle(n); }
 
-  void Tap(Vec2 p) { Driver::tap(p.x, p.y); }
-  void TapNode(const eng::Node* n) { Tap(WorldPos(n)); }
-  // A drag with a few intermediate moves; the level reacts on every move.
-  void Drag(Vec2 from, Vec2 to, int steps = 12) {
-    Driver::down(from.x, from.y);
-    Driver::step();
-    for (int i = 1; i <= steps; ++i) {
-      const float f = float(i) / float(steps);
-      Driver::move(from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f);
-      Driver::step();
-    }
-    Driver::up(to.x, to.y);
-    Driver::step();
-  }
-  // A drag through the waypoints (straight segments).
-  void DragPath(const std::vector<Vec2>& points, int stepsPerLeg = 10) {
-    Driver::down(points[0].x, points[0].y);
-    Driver::step();
-    for (size_t k = 1; k < points.size(); ++k) {
-      for (int i = 1; i <= stepsPerLeg; ++i) {
-        const float f = float(i) / float(stepsPerLeg);
-        const Vec2 p = points[k - 1] + (points[k] - points[k - 1]) * f;
-        Driver::move(p.x, p.y);
-        Driver::step();
-      }
-    }
-    Driver::up(points.back().x, points.back().y);
-    Driver::step();
-  }
+  static void Tap(Vec2 p) { gametest::Tap(p); }
+  static void TapNode(const eng::Node* n) { gametest::TapNode(n); }
+  static void Drag(Vec2 from, Vec2 to, int steps = 12) { gametest::Drag(from, to, steps); }
+  static void DragPath(const std::vector<Vec2>& points, int stepsPerLeg = 10) { gametest::DragPath(points, stepsPerLeg); }
   Vec2 LayerToWorld(Vec2 p) const { return level->convertToWorldSpace(p); }
   Vec2 LayerPos(const eng::Node* n) const { return level->getPositionRelativeToThis(n); }
 

@@ -1,0 +1,100 @@
+// Helpers shared by the level and popup tests: a headless engine with the globals as the launch
+// leaves them, touch helpers that aim at nodes, waiting on conditions in virtual time, and reads
+// of the sound record.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "App/Globals.h"
+#include "App/SceneRegistry.h"
+#include "Screens/ScreenCommon.h"
+#include "engine/application.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/scene.h"
+
+
+namespace gametest {
+
+using eng::Driver;
+using eng::Vec2;
+
+// A headless engine on the asset pack with the launch's globals, design size and frame rate, and
+// every screen and level scene registered.
+inline void SetUpEngine(uint64_t seed, const std::string& assets = TW_ASSET_DIR) {
+  eng::RunOptions o;
+  o.assetsDir = assets;
+  o.seed = seed;
+  Driver::setUpHeadless(o);
+  eng::setLogQuiet(true);
+  SetLaunchedGlobalsForTests();
+  eng::Director::get().setDesignResolutionSize(768, 1024, eng::ResolutionPolicy::ExactFit);
+  eng::Director::get().setAnimationInterval(1.0 / 60);
+  ClearSceneRegistry();
+  RegisterScreenScenes();
+  RegisterLevelScenes();
+}
+
+// Where a node's own position lands on the screen (most hit tests centre on it).
+inline Vec2 WorldPos(const eng::Node* n) {
+  const eng::Node* p = n->getParent();
+  return p ? p->convertToWorldSpace(n->getPosition()) : n->getPosition();
+}
+inline Vec2 WorldCentre(const eng::Node* n) {
+  const eng::Rect r = n->getWorldBoundingBox();
+  return Vec2(r.midX(), r.midY());
+}
+
+inline unsigned CountPlays(const std::string& file, double from = -1) {
+  unsigned n = 0;
+  for (const auto& r : eng::AudioEngine::get().records())
+    if (r.op == "play" && r.file == file && r.t >= from) ++n;
+  return n;
+}
+inline std::vector<double> PlayTimes(const std::string& file) {
+  std::vector<double> t;
+  for (const auto& r : eng::AudioEngine::get().records())
+    if (r.op == "play" && r.file == file) t.push_back(r.t);
+  return t;
+}
+
+inline bool Idle(const eng::Node* n) { return n->getNumberOfRunningActions() == 0; }
+
+// Steps frames until the condition holds; false after `limit` virtual seconds.
+inline bool WaitUntil(const std::function<bool()>& cond, double limit = 60) {
+  const double end = Driver::now() + limit;
+  while (!cond()) {
+    if (Driver::now() > end) return false;
+    Driver::step();
+  }
+  return true;
+}
+
+inline void Tap(Vec2 p) { Driver::tap(p.x, p.y); }
+inline void TapNode(const eng::Node* n) { Tap(WorldPos(n)); }
+
+// A drag through the waypoints (straight segments, one frame per step); the scene reacts on
+// every move.
+inline void DragPath(const std::vector<Vec2>& points, int stepsPerLeg = 10) {
+  Driver::down(points[0].x, points[0].y);
+  Driver::step();
+  for (size_t k = 1; k < points.size(); ++k) {
+    for (int i = 1; i <= stepsPerLeg; ++i) {
+      const float f = float(i) / float(stepsPerLeg);
+      const Vec2 p = points[k - 1] + (points[k] - points[k - 1]) * f;
+      Driver::move(p.x, p.y);
+      Driver::step();
+    }
+  }
+  Driver::up(points.back().x, points.back().y);
+  Driver::step();
+}
+inline void Drag(Vec2 from, Vec2 to, int steps = 12) { DragPath({from, to}, steps); }
+
+}  // namespace gametest
