@@ -1,0 +1,144 @@
+// Level 6, the stormy night: close the window, cover the child with the blanket, give the fairy
+// her magic bag, find out with the magic stick what the child dreams of (the cake jigsaw), then
+// fly two gifts to the pillow.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "Popups/JigsawPuzzle.h"
+#include "Screens/ScreenCommon.h"
+#include "engine/base.h"
+
+namespace eng {
+class Menu;
+class MenuItem;
+class ParticleSystem;
+class Sprite;
+}  // namespace eng
+namespace spine {
+class SkeletonAnimation;
+}
+class HintAnimation;
+class ParticleSetup;
+class SettingPanel;
+class TreatmentBoard;
+
+class Phase6 : public ScreenLayer, public CakeJigsawParent {
+ public:
+  static constexpr int kToolCount = 6;
+  static constexpr int kFirstToolTag = 1000;     // tool i (0-based) has tag 1000 + i
+  static constexpr int kStickTag = 1003;
+  static constexpr uint8_t kActive = 255;
+  static constexpr uint8_t kDimmed = 100;
+  static constexpr uint8_t kGiftUsed = 254;      // looks opaque, can no longer be picked
+  static constexpr int kLampTag = 56;
+
+  static Phase6* create() { return createLayer<Phase6>(); }
+  static eng::Scene* scene() { return sceneWith<Phase6>(); }
+  Phase6();
+  ~Phase6() override;
+  bool init() override;
+  void onExit() override;
+
+  // ---- standard operations -------------------------------------------------------------------
+  void StoryCallBack() override;
+  void EntrySound() override;          // opening sentence and the rain loop
+  void RandomAnimation() override;     // the fairy's idle loop
+
+  // ---- the level's own steps -----------------------------------------------------------------
+  void Lightning();
+  void ToolManagement(int index, bool dim);
+  void WindowCloseAction();
+  void ShowThnkingPopup();
+  void ExitTool(eng::Ref* toolTag);    // an Integer holding a tool tag; 1003 opens the jigsaw
+  void CakeCallback() override;        // the cake jigsaw is solved
+  void resetCakeCallBack() override;   // the cake jigsaw was closed unsolved
+
+  void touchesBegan(const eng::TouchList& touches) override;
+  void touchesMoved(const eng::TouchList& touches) override;
+  void touchesEnded(const eng::TouchList& touches) override;
+  void keyBackClicked() override;
+
+  // ---- read access for tests and tools --------------------------------------------------------
+  eng::Sprite* getTool(int index) const { return index >= 0 && index < kToolCount ? tools[index] : nullptr; }
+  eng::Vec2 getToolSlot(int index) const;
+  eng::Sprite* getToolPanel() const { return toolPanel; }
+  eng::ParticleSystem* getWandParticle(int index) const;   // tools 2 and 4 (index 1 and 3)
+  eng::Sprite* getThoughtBubble() const { return bubble; }
+  eng::Sprite* getBubbleCake() const { return bubbleCake; }
+  eng::Sprite* getWindow() const { return window; }
+  eng::Sprite* getCurtain() const { return curtain; }
+  eng::Sprite* getLightningSky() const { return lightningSky; }
+  eng::Sprite* getHanging() const { return hanging; }
+  eng::Sprite* getTooth() const { return tooth; }
+  eng::Sprite* getBlanket(int i) const { return i >= 0 && i < 3 ? blankets[i] : nullptr; }
+  eng::ParticleSystem* getFairyDust() const { return fairyDust; }
+  spine::SkeletonAnimation* getFairy() const { return fairy; }
+  spine::SkeletonAnimation* getChild() const { return child; }
+  const std::vector<std::string>& getFairyIdleNames() const { return fairyIdle; }
+  SettingPanel* getSettingPanel() const { return frame.settingPanel; }
+  TreatmentBoard* getBoard() const { return board; }
+  HintAnimation* getRoundHint() const { return frame.hint; }
+  ParticleSetup* getParticles() const { return frame.particles; }
+  eng::MenuItem* getLevelsButton() const { return frame.levelsButton; }
+  Phase6_Jigshow* getJigsaw() const;
+  bool isDragging() const { return dragging; }
+  int getDraggedTag() const { return draggedTag; }
+  unsigned getLoopSound() const { return loopSound; }
+  bool isFinished() const { return finished; }
+
+ private:
+  void buildRoom();
+  void buildCharacters();
+  void buildToolPanel();
+  void buildBubble();
+  bool toolUsable(int index) const;
+  void pickUp(int index);
+  bool dropHits(int index) const;
+  void dropped(int index);
+  void dropWindow();
+  void dropBlanket();
+  void dropMagicBag();
+  void dropStick();
+  void dropGift(int index);
+  void failedDrop();
+  void showFrame();                     // settings panel and board back on screen
+  void hideFrame();
+  void speak(const std::string& file, float seconds, float delay = 0);
+  void speakIfFree(const std::string& file, float seconds);
+  void stopLoopSound();
+  void stopWand(int index);
+  bool closeJigsawByBack();
+  eng::Vec2 panelPoint(float x, float y) const;   // design point, minus the panel offset
+
+  LevelFrame frame;
+  TreatmentBoard* board = nullptr;
+
+  spine::SkeletonAnimation* fairy = nullptr;
+  spine::SkeletonAnimation* child = nullptr;
+  std::vector<std::string> fairyIdle;
+
+  eng::Sprite* hanging = nullptr;
+  eng::Sprite* tooth = nullptr;
+  eng::Sprite* pillow = nullptr;
+  std::array<eng::Sprite*, 3> blankets{};   // "Phase6_blancet2.png", "Phase6_Blancket3.png", "Phase6_blancet.png"
+  eng::Sprite* lightningSky = nullptr;
+  eng::Sprite* window = nullptr;
+  eng::Sprite* curtain = nullptr;
+  eng::Sprite* bubble = nullptr;
+  eng::Sprite* bubbleCake = nullptr;
+  eng::Sprite* toolPanel = nullptr;
+  std::array<eng::Sprite*, kToolCount> tools{};
+  std::array<eng::ParticleSystem*, kToolCount> wands{};   // only tools 2 and 4 carry one
+  eng::ParticleSystem* fairyDust = nullptr;
+
+  bool dragging = false;
+  int draggedTag = -1;
+  eng::Vec2 savedPosition;
+  unsigned loopSound = 0;          // the one looping effect playing: rain, magic bag, then wand
+  float panelOffset = 0;           // tool-panel y offset, 60 once the panel is built
+  bool jigsawReporting = false;    // the jigsaw is open and has not reported back yet
+  bool finished = false;
+};
