@@ -154,8 +154,8 @@ TEST_F(Cake, APieceGlidingBackDoesNotCountAsPlaced) {
   ASSERT_TRUE(popup->isPlaced(3));
   ASSERT_TRUE(popup->getBoardPiece(2)->isVisible()) << "still gliding";
   Lift(FingerOnTarget(3));
-  EXPECT_FALSE(popup->isComplete());
-  EXPECT_TRUE(popup->isTouchEnabled());
+  ASSERT_FALSE(popup->isComplete());
+  ASSERT_TRUE(popup->isTouchEnabled());
   Driver::advance(4);
   EXPECT_EQ(parent->count("CakeCallback"), 0);
   DragHome(2);
