@@ -21,6 +21,9 @@ const Vec2 kParkedRaw(10000, 10000);
 const Vec2 kSparkleCentre(384, 512);   // raw layer point
 }  // namespace
 
+// Piece rows read: tray picture and point, board picture, target, z-order when created / picked
+// up / placed (-1 keeps it), hint path.
+
 // ---- the cake (level 6) ----------------------------------------------------------------------------
 
 const JigsawDesign& Phase6_Jigshow::design() const {
@@ -28,8 +31,8 @@ const JigsawDesign& Phase6_Jigshow::design() const {
   static const JigsawDesign d{
       "Tindlewick_Phase6_Jigshow",
       "PLACE ALL THE ITEMS IN THE RIGHT PLACE .mp3",
-      true,
-      false,
+      /*rotatedBackdrop=*/true,
+      /*multiTouchOff=*/false,
       {{"Phase6_popup.png", kWindowCentre},
        {"Phase6_panel.png", {384.054016f, 303.439423f}},
        {"Phase6_Popup_shadow.png", {380.055725f, 679.712952f}}},
@@ -41,11 +44,11 @@ const JigsawDesign& Phase6_Jigshow::design() const {
         {503.787262f, 255.459686f}, {372.059082f, 753.627686f}},
        {"Phase6_Panel_3.png", {563.761902f, 299.333038f}, "Phase6_Use_2.png", {387.079773f, 815.439453f}, 1, 3, 1,
         {611.633606f, 239.466446f}, {433.978882f, 757.517944f}}},
-      true,
+      /*boardStartsAtTarget=*/true,
       {271.236816f, 250.488815f},
       {429.008026f, 614.875488f},
-      true,
-      5,
+      /*closeButton=*/true,
+      /*dragZ=*/5,
   };
   return d;
 }
@@ -105,8 +108,8 @@ const JigsawDesign& Phase8_Jigshow::design() const {
   static const JigsawDesign d{
       "Tindlewick_Phase8_Jigshow",
       "PUT THE PIECES IN THE RIGHT PLACE .mp3",
-      true,
-      true,
+      /*rotatedBackdrop=*/true,
+      /*multiTouchOff=*/true,
       {{"Phase6_popup.png", kWindowCentre},
        {"Phase6_panel.png", {384.054016f, 303.439423f}},
        {"Phase8_vase-shadow.png", {380.055725f, 679.712952f}}},
@@ -116,11 +119,11 @@ const JigsawDesign& Phase8_Jigshow::design() const {
        {"Phase8_vasSmall4.png", {587, 306}, "Phase8_vasBig4.png", {427, 765}, 2, 3, -1, kNoHint, kNoHint},
        {"Phase8_vasSmall5.png", {511, 301}, "Phase8_vasBig5.png", {446, 617}, 2, -1, -1, kNoHint, kNoHint},
        {"Phase8_vasSmall6.png", {420, 303}, "Phase8_vasBig6.png", {535, 694}, 2, -1, -1, kNoHint, kNoHint}},
-      false,
+      /*boardStartsAtTarget=*/false,
       {271.236816f, 250.488815f},
       {429.008026f, 614.875488f},
-      true,
-      2,
+      /*closeButton=*/true,
+      /*dragZ=*/2,
   };
   return d;
 }
@@ -157,9 +160,9 @@ const JigsawDesign& Phase10_Jigshow_Bracelet::design() const {
   // Every piece rides at z 3 once picked; placed, the two lower beads go under the others.
   static const JigsawDesign d{
       "Tindlewick_Phase10_Jigshow_Bracelet",
-      nullptr,
-      false,
-      false,
+      /*entrySentence=*/nullptr,
+      /*rotatedBackdrop=*/false,
+      /*multiTouchOff=*/false,
       {{"Phase10_Jigsow_popup.png", {388.052338f, 489.955261f}},
        {"Phase10_Jigsow_panel.png", {393.023224f, 237.521317f}},
        {"Neckless_shadow_Back.png", {396.048981f, 600.930359f}},
@@ -174,11 +177,11 @@ const JigsawDesign& Phase10_Jigshow_Bracelet::design() const {
         1, 3, 1, kNoHint, kNoHint},
        {"Phase10_Jigsow_Panel_5.png", {496.871246f, 235.576187f}, "Phase10_Jigsow_Used_5.png", {483.903748f, 694.62561f},
         1, 3, 2, kNoHint, kNoHint}},
-      false,
+      /*boardStartsAtTarget=*/false,
       {225.310257f, 175.493454f},
       {583.645447f, 444.13678f},
-      false,
-      -1,
+      /*closeButton=*/false,
+      /*dragZ=*/-1,
   };
   return d;
 }

@@ -160,8 +160,6 @@ void JigsawPopup::pickUp(int i) {
   Sprite* tray = trayItems[size_t(i)];
   Sprite* board = boardPieces[size_t(i)];
   tray->setVisible(false);
-  // A glide back that has not quite finished must not hide the piece under the finger.
-  board->stopAllActions();
   board->setScale(0.8f * POSX, 0.8f * POSY * BTN_SCALE_Y);
   board->setVisible(true);
   board->setPosition(tray->getPosition());

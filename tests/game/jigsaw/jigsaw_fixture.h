@@ -41,18 +41,26 @@ class RecordingParent : public eng::Layer,
                         public NecklaceJigsawParent {
  public:
   static RecordingParent* create() { return createWithInit<RecordingParent>(); }
-  void CakeCallback() override { calls.push_back({"CakeCallback", Driver::now()}); }
-  void vasCallback() override { calls.push_back({"vasCallback", Driver::now()}); }
-  void resetCakeCallBack() override { calls.push_back({"resetCakeCallBack", Driver::now()}); }
+  void CakeCallback() override { record("CakeCallback"); }
+  void vasCallback() override { record("vasCallback"); }
+  void resetCakeCallBack() override { record("resetCakeCallBack"); }
   void NecklessJigshowDone(bool done) override {
-    calls.push_back({done ? "NecklessJigshowDone(true)" : "NecklessJigshowDone(false)", Driver::now()});
+    record(done ? "NecklessJigshowDone(true)" : "NecklessJigshowDone(false)");
   }
+  // A level that takes the popup away the moment it hears from it.
+  bool removeOnCall = false;
   int count(const std::string& name) const {
     int n = 0;
     for (const Call& c : calls) n += c.name == name;
     return n;
   }
   std::vector<Call> calls;
+
+ private:
+  void record(const char* name) {
+    calls.push_back({name, Driver::now()});
+    if (removeOnCall) removeChildByTag(kTagMainPopup);
+  }
 };
 
 enum class Member { Cake, Vase, Necklace };
@@ -83,6 +91,7 @@ inline JigsawPopup* CreateMember(Member m) {
 class JigsawTest : public ::testing::Test {
  protected:
   void TearDown() override {
+    opened = false;
     eng::setLogSink({});
     popup = nullptr;
     parent = nullptr;
@@ -91,6 +100,8 @@ class JigsawTest : public ::testing::Test {
 
   // A running scene with the parent (or a plain layer) holding a fresh popup of the member.
   void Open(const MemberInfo& info, bool rightParent = true, const std::string& assets = TW_ASSET_DIR) {
+    if (opened) TearDown();
+    opened = true;
     gametest::SetUpEngine(7, assets);
     eng::setLogSink([this](const std::string& l) { logged.push_back(l); });
     member = info;
@@ -157,6 +168,7 @@ class JigsawTest : public ::testing::Test {
     return false;
   }
 
+  bool opened = false;
   MemberInfo member{};
   RecordingParent* parent = nullptr;
   JigsawPopup* popup = nullptr;

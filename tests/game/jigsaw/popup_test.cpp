@@ -112,6 +112,22 @@ TEST_P(EachMember, WithoutArtThePopupIsBuiltOfEmptyNodesAndStillWorks) {
   EXPECT_LE(parent->calls.size(), 1u);
 }
 
+TEST_P(EachMember, AParentMayRemoveThePopupFromItsCallback) {
+  Open(GetParam());
+  parent->removeOnCall = true;
+  for (int i = 0; i < member.pieces; ++i) ASSERT_GE(DragHomeUntilPlaced(i), 0) << i;
+  ASSERT_TRUE(WaitUntil([&] { return !parent->calls.empty(); }, 4));
+  EXPECT_TRUE(PopupGone());
+  if (member.member == Member::Necklace) return;
+  Open(GetParam());
+  parent->removeOnCall = true;
+  gametest::TapNode(popup->getCloseButton());
+  ASSERT_TRUE(WaitUntil([&] { return !parent->calls.empty(); }, 2));
+  EXPECT_TRUE(PopupGone());
+  Driver::advance(1);
+  EXPECT_EQ(parent->calls.size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Members, EachMember, ::testing::ValuesIn(Members()),
                          [](const ::testing::TestParamInfo<MemberInfo>& p) { return std::string(p.param.name); });
 

@@ -113,8 +113,7 @@ TEST_F(Cake, TheSnapSquareHangsUpAndRightOfTheTarget) {
     EXPECT_EQ(popup->isPlaced(0), k.snaps);
     Lift(finger);
     if (k.snaps) {
-      TearDown();
-      SetUp();
+      Open(Members()[0]);
       continue;
     }
     ASSERT_TRUE(WaitUntil([&] { return Idle(popup->getTrayItem(0)) && Idle(popup->getBoardPiece(0)); }, 1));
