@@ -38,6 +38,9 @@ TEST_P(Solve, EveryPieceDraggedHomeCompletesOnceAndThePopupLeaves) {
     EXPECT_EQ(popup->getBoardPiece(i)->getPosition(), popup->getTarget(i)) << i;
     EXPECT_FLOAT_EQ(popup->getBoardPiece(i)->getScaleX(), 1.0f) << i;
   }
+  // How the finished picture is layered.
+  const std::vector<std::vector<int>> finalZ = {{2, 3, 1, 1}, {2, 2, 2, 2, 2, 2}, {3, 3, 1, 1, 2}};
+  for (int i = 0; i < n; ++i) EXPECT_EQ(popup->getBoardPiece(i)->getZOrder(), finalZ[size_t(member.member)][size_t(i)]) << i;
   ASSERT_TRUE(WaitUntil([&] { return parent->count(member.doneCall) > 0; }, 5));
   EXPECT_NEAR(parent->calls.front().t - done, 3.0, 0.05);
   EXPECT_TRUE(popup->isClosing());
