@@ -1,0 +1,131 @@
+// Seeded random taps, drags and back presses on level 6, from the story on and from inside the
+// cake jigsaw, and the level without any art: nothing crashes and the level never ends up stuck.
+#include "level6_fixture.h"
+
+#include <random>
+
+namespace level6 {
+namespace {
+
+class Monkey : public Level6Test {
+ protected:
+  // Every sprite on screen, as aim points (many taps aim at one).
+  std::vector<Vec2> Targets() {
+    std::vector<Vec2> out;
+    for (eng::Node* n : Driver::findAllByClass("Sprite", Driver::runningScene())) {
+      const Vec2 p = WorldPos(n);
+      if (p.x >= 0 && p.x <= 768 && p.y >= 0 && p.y <= 1024) out.push_back(p);
+    }
+    return out;
+  }
+
+  // The tool whose turn it is, if it can be taken now.
+  int ActiveTool() const {
+    for (int i = 0; i < Phase6::kToolCount; ++i)
+      if (ToolReady(i)) return i;
+    return -1;
+  }
+
+  void Play(uint64_t seed, double seconds) {
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<float> x(0, 768), y(0, 1024), u(0, 1);
+    const double end = Driver::now() + seconds;
+    while (Driver::now() < end && InLevel()) {
+      const std::vector<Vec2> targets = Targets();
+      // The levels and next buttons leave the level (their own tests cover them).
+      const eng::Rect levels = level->getLevelsButton()->getWorldBoundingBox();
+      const eng::Rect next = level->getSettingPanel()->getButton(SettingPanel::kNext)->getWorldBoundingBox();
+      auto point = [&] {
+        for (;;) {
+          Vec2 p(x(rng), y(rng));
+          if (!targets.empty() && u(rng) < 0.5f) p = targets[size_t(u(rng) * float(targets.size())) % targets.size()];
+          if (!levels.containsPoint(p) && !next.containsPoint(p)) return p;
+        }
+      };
+      // Back is pressed where it closes something; with nothing open it would leave.
+      const bool closable = level->getChildByTag(kTagStoryView) || Jigsaw() ||
+                            (level->getBoard() && level->getBoard()->isOpen());
+      const float r = u(rng);
+      const int tool = ActiveTool();
+      if (r < 0.02f && closable) {
+        Driver::back();
+      } else if (r < 0.12f && tool >= 0) {
+        DragTool(tool, DropFinger(tool), 2 + int(u(rng) * 12));   // now and then the right move
+      } else if (r < 0.3f && Jigsaw()) {
+        Phase6_Jigshow* j = Jigsaw();
+        const int piece = int(u(rng) * float(j->getPieceCount())) % j->getPieceCount();
+        gametest::Drag(j->convertToWorldSpace(j->getTrayItem(piece)->getPosition()),
+                       j->convertToWorldSpace(j->getTarget(piece) - Vec2(0, float(I5_Height))), 2 + int(u(rng) * 12));
+      } else if (r < 0.5f) {
+        gametest::Tap(point());
+      } else if (r < 0.9f) {
+        const Vec2 a = point(), b = point();
+        gametest::Drag(a, b, 2 + int(u(rng) * 16));
+      } else {
+        Driver::advance(u(rng) * 3);
+      }
+    }
+  }
+
+  // After the storm the level takes touches again (or, finished, waits on its next button), or
+  // it has left properly.
+  void ExpectNotStuck() {
+    if (!InLevel()) {
+      EXPECT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
+      return;
+    }
+    Driver::advance(25);
+    if (!InLevel()) return;
+    EXPECT_FALSE(level->isDragging());
+    if (Phase6_Jigshow* j = Jigsaw()) {
+      EXPECT_TRUE(j->isTouchEnabled());
+      return;
+    }
+    if (level->isFinished()) {
+      EXPECT_GT(level->getSettingPanel()->getButton(SettingPanel::kNext)->getNumberOfRunningActions(), 0u);
+      return;
+    }
+    EXPECT_TRUE(level->isTouchEnabled());
+    EXPECT_GE(ActiveTool(), 0) << "one tool waits for its turn";
+  }
+};
+
+TEST_F(Monkey, FromTheStoryOn) {
+  for (uint64_t seed : {11u, 12u, 13u}) {
+    SCOPED_TRACE(seed);
+    Start(seed);
+    Play(seed, 90);
+    ExpectNotStuck();
+  }
+}
+
+TEST_F(Monkey, InsideTheJigsaw) {
+  for (uint64_t seed : {21u, 22u, 23u}) {
+    SCOPED_TRACE(seed);
+    Start(seed);
+    PlayToJigsaw();
+    Play(seed * 10, 40);
+    ExpectNotStuck();
+  }
+}
+
+TEST_F(Monkey, WithoutAnyArt) {
+  // Every picture, sound, skeleton and particle file missing: empty nodes and log lines; the story
+  // still leaves by itself and the level still runs.
+  Start(31, std::string(TW_BINARY_DIR) + "/no-such-asset-pack");
+  ASSERT_TRUE(WaitUntil([&] { return level->getChildByTag(kTagStoryView) == nullptr; }, 20));
+  ASSERT_NE(level->getBoard(), nullptr);
+  Driver::advance(4);
+  Play(31, 30);
+  ExpectNotStuck();
+  ASSERT_TRUE(InLevel());
+  // Back closes what is open, then leaves.
+  for (int i = 0; i < 3 && InLevel(); ++i) {
+    Driver::advance(2);
+    Driver::back();
+  }
+  EXPECT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
+}
+
+}  // namespace
+}  // namespace level6
