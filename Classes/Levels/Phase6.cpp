@@ -4,7 +4,6 @@
 
 #include "App/Globals.h"
 #include "Screens/SettingPanel.h"
-#include "Screens/StoryView.h"
 #include "Screens/TreatmentBoard.h"
 #include "Toolkit/HintAnimation.h"
 #include "Toolkit/ParticleSetup.h"
@@ -15,7 +14,6 @@
 #include "engine/director.h"
 #include "engine/ease.h"
 #include "engine/log.h"
-#include "engine/menu.h"
 #include "engine/particle.h"
 #include "engine/random.h"
 #include "engine/sprite.h"

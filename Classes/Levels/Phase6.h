@@ -12,7 +12,6 @@
 #include "engine/base.h"
 
 namespace eng {
-class Menu;
 class MenuItem;
 class ParticleSystem;
 class Sprite;

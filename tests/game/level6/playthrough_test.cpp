@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "Screens/LevelScreen.h"
+
 namespace level6 {
 namespace {
 
@@ -81,6 +83,21 @@ TEST_F(Playthrough, SixToolsInOrderAndTheCakeFinishTheLevel) {
 
   std::printf("[ level 6 ] scripted playthrough finished %.1f virtual seconds after the story (%.1f from the start)\n",
               finishedAt - storyGone, finishedAt);
+}
+
+// The level map reaches the level by its name.
+TEST_F(Playthrough, TheLevelMapOpensIt) {
+  eng::Director::get().replaceScene(LevelScreen::scene());
+  ASSERT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
+  auto* map = dynamic_cast<LevelScreen*>(Driver::findByClass("LevelScreen"));
+  ASSERT_NE(map, nullptr);
+  Driver::advance(0.5);
+  gametest::TapNode(map->getStation(6));
+  EXPECT_EQ(RunningLevel, 6);
+  ASSERT_TRUE(WaitUntil([&] { return InLevel(); }, 5));
+  level = dynamic_cast<Phase6*>(Driver::findByClass("Phase6"));
+  ASSERT_NE(level, nullptr);
+  EXPECT_NE(level->getChildByTag(kTagStoryView), nullptr);
 }
 
 }  // namespace
