@@ -141,6 +141,8 @@ void Phase6::buildCharacters() {
                                   kFairyScale * POSY * BTN_SCALE_Y, design(kFairyHome), 0);
   fairy->setAnimation(1, "6Fly_Down", false);
   fairyIdle = {"6Fly_Down", "6Fly_EB", "6Fly_Left", "6Fly_Right", "6Fly_Up", "6Fly"};
+  // A random pick, then "6Fly_EB" and "6Fly", whenever the fairy has nothing queued.
+  addIdleCharacter(fairy, fairyIdle, std::vector<std::string>{"6Fly_EB", "6Fly"});
   scheduleRandomAnimation();
 }
 
@@ -274,15 +276,6 @@ void Phase6::onExit() {
 }
 
 // ---- idle and weather ---------------------------------------------------------------------------------
-
-void Phase6::RandomAnimation() {
-  if (!fairy || !fairy->isLoaded() || fairyIdle.empty()) return;
-  spine::TrackEntry* current = fairy->getCurrent(1);
-  if (current && current->next) return;
-  fairy->addAnimation(1, fairyIdle[Random::next() % fairyIdle.size()], false, 0);
-  fairy->addAnimation(1, "6Fly_EB", false, 0);
-  fairy->addAnimation(1, "6Fly", false, 0);
-}
 
 void Phase6::Lightning() {
   if (lightningSky)

@@ -44,7 +44,6 @@ class Phase6 : public ScreenLayer, public CakeJigsawParent {
   // ---- standard operations -------------------------------------------------------------------
   void StoryCallBack() override;
   void EntrySound() override;          // opening sentence and the rain loop
-  void RandomAnimation() override;     // the fairy's idle loop
 
   // ---- the level's own steps -----------------------------------------------------------------
   void Lightning();

@@ -227,14 +227,29 @@ void ScreenLayer::TappedHint(eng::Vec2 point, float delay) {
 
 // ---- idle animations ---------------------------------------------------------------------------------
 
+namespace {
+const std::vector<std::string> kThreeIdles = {"Idle", "Idle", "Idle"};
+}  // namespace
+
 void ScreenLayer::addIdleCharacter(spine::SkeletonAnimation* skeleton, std::vector<std::string> names,
                                    bool withIdles) {
+  addIdleCharacter(skeleton, std::move(names), withIdles ? kThreeIdles : std::vector<std::string>{});
+}
+
+void ScreenLayer::addIdleCharacter(spine::SkeletonAnimation* skeleton, std::vector<std::string> names,
+                                   std::vector<std::string> after) {
   if (!skeleton) return;
-  idle.push_back(IdleCharacter{skeleton, std::move(names), withIdles});
+  idle.push_back(IdleCharacter{skeleton, std::move(names), std::move(after)});
 }
 
 void ScreenLayer::RandomIdleStep(spine::SkeletonAnimation* skeleton, const std::vector<std::string>& names,
                                  bool withIdles) {
+  static const std::vector<std::string> none;
+  RandomIdleStep(skeleton, names, withIdles ? kThreeIdles : none);
+}
+
+void ScreenLayer::RandomIdleStep(spine::SkeletonAnimation* skeleton, const std::vector<std::string>& names,
+                                 const std::vector<std::string>& after) {
   if (!skeleton || !skeleton->isLoaded() || names.empty()) return;
   spine::TrackEntry* current = skeleton->getCurrent(1);
   if (current && current->next) return;
@@ -243,13 +258,12 @@ void ScreenLayer::RandomIdleStep(spine::SkeletonAnimation* skeleton, const std::
   // A name the character's data lacks is skipped quietly; the next frame draws again.
   if (!data || !data->findAnimation(name)) return;
   skeleton->addAnimation(1, name, false, 0);
-  if (withIdles && data->findAnimation("Idle")) {
-    for (int i = 0; i < 3; ++i) skeleton->addAnimation(1, "Idle", false, 0);
-  }
+  for (const std::string& next : after)
+    if (data->findAnimation(next)) skeleton->addAnimation(1, next, false, 0);
 }
 
 void ScreenLayer::RandomAnimation() {
-  for (const IdleCharacter& c : idle) RandomIdleStep(c.skeleton, c.names, c.withIdles);
+  for (const IdleCharacter& c : idle) RandomIdleStep(c.skeleton, c.names, c.after);
 }
 
 void ScreenLayer::scheduleRandomAnimation() {

@@ -81,7 +81,7 @@ void RegisterScreenScenes();
 struct IdleCharacter {
   spine::SkeletonAnimation* skeleton = nullptr;   // a child of the screen
   std::vector<std::string> names;      // idle animation names
-  bool withIdles = true;               // queue "Idle" three times after the random name
+  std::vector<std::string> after;      // queued after the random name (usually "Idle" three times)
 };
 
 // Base of every screen, level and popup layer.
@@ -152,11 +152,16 @@ class ScreenLayer : public eng::Layer {
 
   // ---- idle animations -----------------------------------------------------------------------
   void addIdleCharacter(spine::SkeletonAnimation* skeleton, std::vector<std::string> names, bool withIdles = true);
+  // A character whose random pick is followed by its own entries instead of the three "Idle"s.
+  void addIdleCharacter(spine::SkeletonAnimation* skeleton, std::vector<std::string> names,
+                        std::vector<std::string> after);
   std::vector<IdleCharacter>& idleCharacters() { return idle; }
   virtual void RandomAnimation();              // one step for every idle character
   void scheduleRandomAnimation();              // RandomAnimation every frame
   // One idle step for one skeleton (usable without a ScreenLayer).
   static void RandomIdleStep(spine::SkeletonAnimation* skeleton, const std::vector<std::string>& names, bool withIdles);
+  static void RandomIdleStep(spine::SkeletonAnimation* skeleton, const std::vector<std::string>& names,
+                             const std::vector<std::string>& after);
 
   // ---- popups ----------------------------------------------------------------------------------
   // Popup entry, done by the opener (this layer): TapSound, TappEffect on the opening button (if

@@ -286,6 +286,12 @@ TEST_F(FrameTest, IdleQueueOnTrackOne) {
   ScreenLayer::RandomIdleStep(cat, {"Up"}, false);
   EXPECT_EQ(queued(), 2);
   ScreenLayer::RandomIdleStep(nullptr, names, true);   // nothing to animate: nothing happens
+  // A character's own entries after the pick (level 6's fairy), missing ones left out.
+  cat->setAnimation(1, "Idle", true);
+  ScreenLayer::RandomIdleStep(cat, {"Left"}, std::vector<std::string>{"Up", "NoSuchAnimation", "Right"});
+  std::vector<std::string> order;
+  for (spine::TrackEntry* e = cat->getCurrent(1); e; e = e->next) order.push_back(e->animation->getName());
+  EXPECT_EQ(order, (std::vector<std::string>{"Idle", "Left", "Up", "Right"}));
 }
 
 TEST_F(FrameTest, PopupEntryAndExit) {
