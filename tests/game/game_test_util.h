@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/scene.h"
+#include "engine/sprite.h"
 
 
 namespace gametest {
@@ -96,5 +98,81 @@ inline void DragPath(const std::vector<Vec2>& points, int stepsPerLeg = 10) {
   Driver::step();
 }
 inline void Drag(Vec2 from, Vec2 to, int steps = 12) { DragPath({from, to}, steps); }
+
+// A fixture running one level scene from a fresh headless engine; `L` is the level class and
+// `name` its scene name ("Phase1" ...).
+template <class L>
+class LevelTest : public ::testing::Test {
+ protected:
+  explicit LevelTest(const char* name) : sceneName(name) {}
+  void SetUp() override { Start(1); }
+  void TearDown() override {
+    level = nullptr;
+    Driver::tearDown();
+    ClearSceneRegistry();
+  }
+
+  // A fresh level scene (tearing down the one running, if any).
+  void Start(uint64_t seed, const std::string& assets = TW_ASSET_DIR) {
+    if (level) {
+      level = nullptr;
+      Driver::tearDown();
+    }
+    SetUpEngine(seed, assets);
+    eng::Director::get().runWithScene(L::scene());
+    Driver::step();
+    level = dynamic_cast<L*>(Driver::findByClass(sceneName));
+    ASSERT_NE(level, nullptr);
+  }
+
+  bool InLevel() const {
+    eng::Scene* s = Driver::runningScene();
+    return s && s->getSceneName() == sceneName;
+  }
+
+  // The story page: wait for its slide, tap it away, wait until it is gone.
+  void DismissStory() {
+    ASSERT_NE(level->getChildByTag(kTagStoryView), nullptr);
+    Driver::advance(1.2);
+    Tap(Vec2(384, 512));
+    ASSERT_TRUE(WaitUntil([&] { return level->getChildByTag(kTagStoryView) == nullptr; }, 5));
+    Driver::step();
+  }
+
+  const char* sceneName;
+  L* level = nullptr;
+};
+
+// The random hand of the monkey tests: seeded choices and aim points, half of them at something
+// on screen, none inside the places it must leave alone.
+class MonkeyHand {
+ public:
+  explicit MonkeyHand(uint64_t seed) : rng(seed) {}
+  float chance() { return u(rng); }
+  int below(int n) { return n > 0 ? int(u(rng) * float(n)) % n : 0; }
+  Vec2 point(const std::vector<Vec2>& targets, const std::vector<eng::Rect>& avoid) {
+    for (;;) {
+      Vec2 p(u(rng) * 768, u(rng) * 1024);
+      if (!targets.empty() && u(rng) < 0.5f) p = targets[size_t(below(int(targets.size())))];
+      bool free = true;
+      for (const eng::Rect& r : avoid) free = free && !r.containsPoint(p);
+      if (free) return p;
+    }
+  }
+
+ private:
+  std::mt19937_64 rng;
+  std::uniform_real_distribution<float> u{0, 1};
+};
+
+// Where every sprite under `root` that is on screen sits, as aim points.
+inline std::vector<Vec2> OnScreenSprites(eng::Node* root) {
+  std::vector<Vec2> out;
+  for (eng::Node* n : Driver::findAllByClass("Sprite", root)) {
+    const Vec2 p = WorldPos(n);
+    if (p.x >= 0 && p.x <= 768 && p.y >= 0 && p.y <= 1024) out.push_back(p);
+  }
+  return out;
+}
 
 }  // namespace gametest

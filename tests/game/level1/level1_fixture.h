@@ -35,27 +35,9 @@ using gametest::SetUpEngine;
 using gametest::WorldCentre;
 using gametest::WorldPos;
 
-class Level1Test : public ::testing::Test {
+class Level1Test : public gametest::LevelTest<Phase1> {
  protected:
-  void SetUp() override { Start(1); }
-  void TearDown() override {
-    level = nullptr;
-    Driver::tearDown();
-    ClearSceneRegistry();
-  }
-
-  // A fresh level scene (tearing down the one running, if any).
-  void Start(uint64_t seed, const std::string& assets = TW_ASSET_DIR) {
-    if (level) {
-      level = nullptr;
-      Driver::tearDown();
-    }
-    SetUpEngine(seed, assets);
-    eng::Director::get().runWithScene(Phase1::scene());
-    Driver::step();
-    level = dynamic_cast<Phase1*>(Driver::findByClass("Phase1"));
-    ASSERT_NE(level, nullptr);
-  }
+  Level1Test() : LevelTest("Phase1") {}
 
   static bool WaitUntil(const std::function<bool()>& cond, double limit = 60) { return gametest::WaitUntil(cond, limit); }
   static bool Idle(const eng::Node* n) { return gametest::Idle(n); }
@@ -67,14 +49,6 @@ class Level1Test : public ::testing::Test {
   Vec2 LayerToWorld(Vec2 p) const { return level->convertToWorldSpace(p); }
   Vec2 LayerPos(const eng::Node* n) const { return level->getPositionRelativeToThis(n); }
 
-  // The story page: wait for its slide, tap it away, wait until it is gone.
-  void DismissStory() {
-    ASSERT_NE(level->getChildByTag(kTagStoryView), nullptr);
-    Driver::advance(1.2);
-    Tap(Vec2(384, 512));
-    ASSERT_TRUE(WaitUntil([&] { return level->getChildByTag(kTagStoryView) == nullptr; }, 5));
-    Driver::step();
-  }
   void WaitMainView() {
     ASSERT_TRUE(WaitUntil([&] { return level->getActiveView() == 0; }, 60));
   }
@@ -181,7 +155,6 @@ class Level1Test : public ::testing::Test {
     WaitMainView();
   }
 
-  Phase1* level = nullptr;
 };
 
 }  // namespace level1

@@ -2,8 +2,6 @@
 // view: nothing crashes and the level never ends up stuck.
 #include "level1_fixture.h"
 
-#include <random>
-
 #include "engine/layer.h"
 
 namespace level1 {
@@ -11,34 +9,17 @@ namespace {
 
 class Monkey : public Level1Test {
  protected:
-  // Every sprite of the level that is on screen, as aim points (half the taps aim at one).
-  std::vector<Vec2> Targets() {
-    std::vector<Vec2> out;
-    for (eng::Node* n : Driver::findAllByClass("Sprite", level)) {
-      const Vec2 p = WorldPos(n);
-      if (p.x >= 0 && p.x <= 768 && p.y >= 0 && p.y <= 1024) out.push_back(p);
-    }
-    return out;
-  }
-
   void Play(uint64_t seed, double seconds, double backChance) {
-    std::mt19937_64 rng(seed);
-    std::uniform_real_distribution<float> x(0, 768), y(0, 1024), u(0, 1);
+    gametest::MonkeyHand hand(seed);
     const double end = Driver::now() + seconds;
     while (Driver::now() < end && Driver::runningScene() && Driver::runningScene()->getSceneName() == "Phase1") {
-      const std::vector<Vec2> targets = Targets();
+      const std::vector<Vec2> targets = gametest::OnScreenSprites(level);
       // Mostly stay in the level: the levels and next buttons are left alone (their own tests
       // cover them), and back is pressed only where it closes a view.
       const eng::Rect levels = level->getLevelsButton()->getWorldBoundingBox();
       const eng::Rect next = level->getSettingPanel()->getButton(SettingPanel::kNext)->getWorldBoundingBox();
-      auto point = [&] {
-        for (;;) {
-          Vec2 p(x(rng), y(rng));
-          if (!targets.empty() && u(rng) < 0.5f) p = targets[size_t(u(rng) * float(targets.size())) % targets.size()];
-          if (!levels.containsPoint(p) && !next.containsPoint(p)) return p;
-        }
-      };
-      const float r = u(rng);
+      auto point = [&] { return hand.point(targets, {levels, next}); };
+      const float r = hand.chance();
       const int view = level->getActiveView();
       if (r < backChance && (view >= 1 && view <= 3)) {
         Driver::back();
@@ -46,9 +27,9 @@ class Monkey : public Level1Test {
         Tap(point());
       } else if (r < 0.9f) {
         const Vec2 a = point(), b = point();
-        Drag(a, b, 2 + int(u(rng) * 20));
+        Drag(a, b, 2 + int(hand.chance() * 20));
       } else {
-        Driver::advance(u(rng) * 3);
+        Driver::advance(hand.chance() * 3);
       }
     }
   }

@@ -39,40 +39,9 @@ inline const char* const kMagicBag = "Magic bag.mp3";
 inline const char* const kWand = "Magic wand stick.mp3";
 inline const char* const kWrong = "AW THAT'S WRONG .mp3";
 
-class Level6Test : public ::testing::Test {
+class Level6Test : public gametest::LevelTest<Phase6> {
  protected:
-  void SetUp() override { Start(1); }
-  void TearDown() override {
-    level = nullptr;
-    Driver::tearDown();
-    ClearSceneRegistry();
-  }
-
-  void Start(uint64_t seed, const std::string& assets = TW_ASSET_DIR) {
-    if (level) {
-      level = nullptr;
-      Driver::tearDown();
-    }
-    gametest::SetUpEngine(seed, assets);
-    eng::Director::get().runWithScene(Phase6::scene());
-    Driver::step();
-    level = dynamic_cast<Phase6*>(Driver::findByClass("Phase6"));
-    ASSERT_NE(level, nullptr);
-  }
-
-  bool InLevel() const {
-    eng::Scene* s = Driver::runningScene();
-    return s && s->getSceneName() == "Phase6";
-  }
-
-  // The story page: wait for its slide, tap it away, wait until it is gone.
-  void DismissStory() {
-    ASSERT_NE(level->getChildByTag(kTagStoryView), nullptr);
-    Driver::advance(1.2);
-    gametest::Tap(Vec2(384, 512));
-    ASSERT_TRUE(WaitUntil([&] { return level->getChildByTag(kTagStoryView) == nullptr; }, 5));
-    Driver::step();
-  }
+  Level6Test() : LevelTest("Phase6") {}
 
   Vec2 World(Vec2 layerPoint) const { return level->convertToWorldSpace(layerPoint); }
 
@@ -166,8 +135,6 @@ class Level6Test : public ::testing::Test {
       if (r.op == "play" && r.file == file) id = r.id;
     return id;
   }
-
-  Phase6* level = nullptr;
 };
 
 }  // namespace level6

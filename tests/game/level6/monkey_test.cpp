@@ -2,23 +2,11 @@
 // cake jigsaw, and the level without any art: nothing crashes and the level never ends up stuck.
 #include "level6_fixture.h"
 
-#include <random>
-
 namespace level6 {
 namespace {
 
 class Monkey : public Level6Test {
  protected:
-  // Every sprite on screen, as aim points (many taps aim at one).
-  std::vector<Vec2> Targets() {
-    std::vector<Vec2> out;
-    for (eng::Node* n : Driver::findAllByClass("Sprite", Driver::runningScene())) {
-      const Vec2 p = WorldPos(n);
-      if (p.x >= 0 && p.x <= 768 && p.y >= 0 && p.y <= 1024) out.push_back(p);
-    }
-    return out;
-  }
-
   // The tool whose turn it is, if it can be taken now.
   int ActiveTool() const {
     for (int i = 0; i < Phase6::kToolCount; ++i)
@@ -27,42 +15,35 @@ class Monkey : public Level6Test {
   }
 
   void Play(uint64_t seed, double seconds) {
-    std::mt19937_64 rng(seed);
-    std::uniform_real_distribution<float> x(0, 768), y(0, 1024), u(0, 1);
+    gametest::MonkeyHand hand(seed);
     const double end = Driver::now() + seconds;
     while (Driver::now() < end && InLevel()) {
-      const std::vector<Vec2> targets = Targets();
+      const std::vector<Vec2> targets = gametest::OnScreenSprites(Driver::runningScene());
       // The levels and next buttons leave the level (their own tests cover them).
       const eng::Rect levels = level->getLevelsButton()->getWorldBoundingBox();
       const eng::Rect next = level->getSettingPanel()->getButton(SettingPanel::kNext)->getWorldBoundingBox();
-      auto point = [&] {
-        for (;;) {
-          Vec2 p(x(rng), y(rng));
-          if (!targets.empty() && u(rng) < 0.5f) p = targets[size_t(u(rng) * float(targets.size())) % targets.size()];
-          if (!levels.containsPoint(p) && !next.containsPoint(p)) return p;
-        }
-      };
+      auto point = [&] { return hand.point(targets, {levels, next}); };
       // Back is pressed where it closes something; with nothing open it would leave.
       const bool closable = level->getChildByTag(kTagStoryView) || Jigsaw() ||
                             (level->getBoard() && level->getBoard()->isOpen());
-      const float r = u(rng);
+      const float r = hand.chance();
       const int tool = ActiveTool();
       if (r < 0.02f && closable) {
         Driver::back();
       } else if (r < 0.12f && tool >= 0) {
-        DragTool(tool, DropFinger(tool), 2 + int(u(rng) * 12));   // now and then the right move
+        DragTool(tool, DropFinger(tool), 2 + int(hand.chance() * 12));   // now and then the right move
       } else if (r < 0.3f && Jigsaw()) {
         Phase6_Jigshow* j = Jigsaw();
-        const int piece = int(u(rng) * float(j->getPieceCount())) % j->getPieceCount();
+        const int piece = hand.below(j->getPieceCount());
         gametest::Drag(j->convertToWorldSpace(j->getTrayItem(piece)->getPosition()),
-                       j->convertToWorldSpace(j->getTarget(piece) - Vec2(0, float(I5_Height))), 2 + int(u(rng) * 12));
+                       j->convertToWorldSpace(j->getTarget(piece) - Vec2(0, float(I5_Height))), 2 + int(hand.chance() * 12));
       } else if (r < 0.5f) {
         gametest::Tap(point());
       } else if (r < 0.9f) {
         const Vec2 a = point(), b = point();
-        gametest::Drag(a, b, 2 + int(u(rng) * 16));
+        gametest::Drag(a, b, 2 + int(hand.chance() * 16));
       } else {
-        Driver::advance(u(rng) * 3);
+        Driver::advance(hand.chance() * 3);
       }
     }
   }
