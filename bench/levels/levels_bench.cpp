@@ -1,5 +1,5 @@
-// Level 1 scene: how long building it takes (scene, textures, skeletons, first frame) and how
-// much memory it holds while it runs.
+// Level scenes: how long building one takes (scene, textures, skeletons, first frame), how much
+// memory it holds while it runs, and the frame on which level 6 opens its jigsaw.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -10,6 +10,8 @@
 #include "App/Globals.h"
 #include "App/SceneRegistry.h"
 #include "Levels/Phase1.h"
+#include "Levels/Phase6.h"
+#include "Popups/JigsawPuzzle.h"
 #include "engine/application.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -45,8 +47,9 @@ long PeakRssKiB() {
 
 size_t HeapInUse() { return mallinfo2().uordblks; }
 
-// Cold build: an empty texture cache each time, as when the level screen opens level 1.
-void BM_Phase1SceneBuild(benchmark::State& state) {
+// Cold build: an empty texture cache each time, as when the level screen opens the level.
+template <class L>
+void BM_SceneBuild(benchmark::State& state) {
   SetUpEngine();
   size_t held = 0;
   for (auto _ : state) {
@@ -54,7 +57,7 @@ void BM_Phase1SceneBuild(benchmark::State& state) {
     eng::TextureCache::get().removeAll();
     const size_t before = HeapInUse();
     state.ResumeTiming();
-    eng::Director::get().runWithScene(Phase1::scene());
+    eng::Director::get().runWithScene(L::scene());
     eng::Driver::step();   // first frame: enter, schedules, actions
     state.PauseTiming();
     held = HeapInUse() - before;
@@ -65,12 +68,14 @@ void BM_Phase1SceneBuild(benchmark::State& state) {
   state.counters["peak_rss_MiB"] = double(PeakRssKiB()) / 1024.0;
   eng::Driver::tearDown();
 }
-BENCHMARK(BM_Phase1SceneBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneBuild<Phase1>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneBuild<Phase6>)->Unit(benchmark::kMillisecond);
 
 // One virtual second of the running level (60 frames), headless.
-void BM_Phase1Frames(benchmark::State& state) {
+template <class L>
+void BM_Frames(benchmark::State& state) {
   SetUpEngine();
-  eng::Director::get().runWithScene(Phase1::scene());
+  eng::Director::get().runWithScene(L::scene());
   eng::Driver::step();
   const double start = eng::Driver::now();
   for (auto _ : state) eng::Driver::step(60);
@@ -78,6 +83,27 @@ void BM_Phase1Frames(benchmark::State& state) {
   state.counters["peak_rss_MiB"] = double(PeakRssKiB()) / 1024.0;
   eng::Driver::tearDown();
 }
-BENCHMARK(BM_Phase1Frames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frames<Phase1>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frames<Phase6>)->Unit(benchmark::kMillisecond);
+
+// The frame on which level 6 opens its cake jigsaw: the popup built and added to the running
+// level, then its first frame (its textures are cached after the first round, as in play).
+void BM_Phase6JigsawOpen(benchmark::State& state) {
+  SetUpEngine();
+  eng::Director::get().runWithScene(Phase6::scene());
+  eng::Driver::step();
+  eng::Node* level = eng::Driver::findByClass("Phase6");
+  for (auto _ : state) {
+    Phase6_Jigshow* jigsaw = Phase6_Jigshow::create();
+    level->addChild(jigsaw, kZPopup, kTagMainPopup);
+    eng::Driver::step();
+    state.PauseTiming();
+    jigsaw->removeFromParent();
+    eng::Driver::step();
+    state.ResumeTiming();
+  }
+  eng::Driver::tearDown();
+}
+BENCHMARK(BM_Phase6JigsawOpen)->Unit(benchmark::kMillisecond);
 
 }  // namespace
