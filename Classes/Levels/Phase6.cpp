@@ -7,6 +7,7 @@
 #include "Screens/TreatmentBoard.h"
 #include "Toolkit/HintAnimation.h"
 #include "Toolkit/ParticleSetup.h"
+#include "Toolkit/Sentences.h"
 #include "Toolkit/TimelineActions.h"
 #include "Toolkit/Toolkit.h"
 #include "engine/actions.h"
@@ -225,7 +226,7 @@ void Phase6::buildBubble() {
 }
 
 void Phase6::EntrySound() {
-  speak("IT'S RAINING HEAVILY OUT SIDE LET'S CLOSE THE WINDOW.mp3", 4.25f);
+  Speak(this, {"IT'S RAINING HEAVILY OUT SIDE LET'S CLOSE THE WINDOW.mp3", 4.25f});
   loopSound = AudioEngine::get().playEffect(kRainSound, true);
 }
 
@@ -234,18 +235,6 @@ void Phase6::EntrySound() {
 void Phase6::ToolManagement(int index, bool dim) {
   if (index < 0 || index >= kToolCount || !tools[index]) return;
   tools[index]->setOpacity(dim ? kDimmed : kActive);
-}
-
-void Phase6::speak(const std::string& file, float seconds, float delay) {
-  if (delay > 0)
-    runAction(Sequence::create({DelayTime::create(delay), SoundAction::create(file, seconds)}));
-  else
-    runAction(SoundAction::create(file, seconds));
-}
-
-// Praise that would talk over a sentence still being spoken is left out.
-void Phase6::speakIfFree(const std::string& file, float seconds) {
-  if (getNumberOfRunningActions() == 0) speak(file, seconds);
 }
 
 void Phase6::stopLoopSound() {
@@ -410,7 +399,7 @@ void Phase6::dropWindow() {
   if (frame.particles) frame.particles->ResetParticle(kToolComplete, design(313.165039f, 919.395508f), 0.5f);
   showFrame();
   TouchOff();
-  if (getNumberOfRunningActions() == 0 && oddBit()) speak("GREAT JOB YOU DID WELL .mp3", 2.32f);
+  PraiseIfQuiet(this, {"GREAT JOB YOU DID WELL .mp3", 2.32f}, {});
 }
 
 void Phase6::WindowCloseAction() {
@@ -422,12 +411,7 @@ void Phase6::WindowCloseAction() {
   ToolManagement(1, false);
   ToolManagement(0, true);
   AudioEngine::get().playEffect("Door close.mp3");
-  if (getNumberOfRunningActions() == 0) {
-    if (oddBit())
-      speak("COVER HER WITH A BLANKET .mp3", 1.75f);
-    else
-      speak("LET'S HELP HER TO GO INTO A DEEP SLEEP .mp3", 2.68f);
-  }
+  PraiseIfQuiet(this, {"COVER HER WITH A BLANKET .mp3", 1.75f}, {"LET'S HELP HER TO GO INTO A DEEP SLEEP .mp3", 2.68f});
 }
 
 void Phase6::dropBlanket() {
@@ -463,7 +447,7 @@ void Phase6::dropBlanket() {
   ToolManagement(2, false);
   if (frame.particles) frame.particles->ResetParticle(kToolComplete, design(489.847198f, 394.211914f), 2.5f);
   ShowHint(2.5f, panelPoint(111.52047f, 481.958618f), design(460.886444f, 760.543701f));
-  speak("GIVE THE MAGIC BAG TO THE FAIRY TO SHOWER BLESSINGS .mp3", 3.86f, 2.0f);
+  Speak(this, {"GIVE THE MAGIC BAG TO THE FAIRY TO SHOWER BLESSINGS .mp3", 3.86f}, 2.0f);
 }
 
 void Phase6::dropMagicBag() {
@@ -510,7 +494,7 @@ void Phase6::ShowThnkingPopup() {
   if (bubble)
     bubble->runAction(Sequence::create(
         {DelayTime::create(1.4f), EaseBounceInOut::create(ScaleTo::create(0.5f, POSX, POSY))}));
-  speak("LET'S USE THE MAGIC STICK TO FIND OUT WHAT SHE IS THINKING .mp3", 3.65f, 2.0f);
+  Speak(this, {"LET'S USE THE MAGIC STICK TO FIND OUT WHAT SHE IS THINKING .mp3", 3.65f}, 2.0f);
 }
 
 void Phase6::dropStick() {
@@ -584,13 +568,13 @@ void Phase6::CakeCallback() {
   ToolManagement(4, false);
   HideHint();
   ShowHint(1.5f, panelPoint(111.52047f, 231.469818f), design(464.884766f, 755.572815f));
-  speak("LET'S CHOOSE A GIFT FOR HER NOW .mp3", 2.29f);
+  Speak(this, {"LET'S CHOOSE A GIFT FOR HER NOW .mp3", 2.29f});
 }
 
 void Phase6::resetCakeCallBack() {
   if (!jigsawReporting) return;
   jigsawReporting = false;
-  speak("AW THAT'S WRONG .mp3", 1.64f);
+  Speak(this, {"AW THAT'S WRONG .mp3", 1.64f});
   ToolManagement(3, false);
   ShowHint(1.0f, panelPoint(112.493034f, 351.203033f), design(276.207672f, 439.165894f));
   TouchOn();
@@ -621,13 +605,13 @@ void Phase6::dropGift(int index) {
     gift->setOpacity(kGiftUsed);
     ToolManagement(5, false);
     if (frame.particles) frame.particles->ResetParticle(kToolComplete, design(302.250732f, 515.025757f), 1.5f);
-    speakIfFree("LET'S GIVE HER A NICE GIFT .mp3", 2.03f);
+    SpeakIfQuiet(this, {"LET'S GIVE HER A NICE GIFT .mp3", 2.03f});
     return;
   }
 
   // The second gift ends the level.
   TouchOff();
-  speak("YOU DID WELL .mp3", 0.94f);
+  Speak(this, {"YOU DID WELL .mp3", 0.94f});
   if (frame.particles) frame.particles->ResetParticle(true, Vec2(0, 0), 1.5f);
   if (frame.settingPanel) {
     frame.settingPanel->Effect_next();

@@ -104,8 +104,6 @@ class Phase6 : public ScreenLayer, public CakeJigsawParent {
   void failedDrop();
   void showFrame();                     // settings panel and board back on screen
   void hideFrame();
-  void speak(const std::string& file, float seconds, float delay = 0);
-  void speakIfFree(const std::string& file, float seconds);
   void stopLoopSound();
   void stopWand(int index);
   bool closeJigsawByBack();

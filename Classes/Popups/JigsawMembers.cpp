@@ -4,12 +4,12 @@
 
 #include "App/Globals.h"
 #include "Toolkit/ParticleSetup.h"
+#include "Toolkit/Sentences.h"
 #include "Toolkit/TimelineActions.h"
 #include "Toolkit/Toolkit.h"
 #include "engine/actions.h"
 #include "engine/audio.h"
 #include "engine/particle.h"
-#include "engine/random.h"
 #include "engine/sprite.h"
 
 using namespace eng;
@@ -196,12 +196,7 @@ void Phase10_Jigshow_Bracelet::buildEffect() {
 void Phase10_Jigshow_Bracelet::placedFeedback(int, Vec2 target) {
   if (particles) particles->ResetParticle("ToolComplete.plist", target, 0.4f);
   // Praise only when the last one has finished.
-  if (getNumberOfRunningActions() == 0) {
-    if (Random::next() & 1u)
-      runAction(SoundAction::create("EXCELLENT .mp3", 1.09f));
-    else
-      runAction(SoundAction::create("VERY GOOD .mp3", 1.07f));
-  }
+  PraiseIfQuiet(this, {"EXCELLENT .mp3", 1.09f}, {"VERY GOOD .mp3", 1.07f});
 }
 
 void Phase10_Jigshow_Bracelet::completionFeedback() {

@@ -6,7 +6,7 @@
 #include "App/Globals.h"
 #include "Bridge/GoogleAnalytics.h"
 #include "Bridge/demoClass.h"
-#include "Toolkit/TimelineActions.h"
+#include "Toolkit/Sentences.h"
 #include "Toolkit/Toolkit.h"
 #include "engine/actions.h"
 #include "engine/audio.h"
@@ -83,7 +83,7 @@ void JigsawPopup::EntryVocal() {
   const char* sentence = design().entrySentence;
   if (!sentence) return;
   double length = AudioEngine::soundDuration(sentence);
-  runAction(SoundAction::create(sentence, length > 0 ? float(length) : kFallbackSentence));
+  Speak(this, {sentence, length > 0 ? float(length) : kFallbackSentence});
 }
 
 void JigsawPopup::keyBackClicked() { AudioEngine::get().stopAllEffects(); }

@@ -1,9 +1,12 @@
 // Node factories, effects and timeline actions.
+#include "Toolkit/Sentences.h"
 #include "Toolkit/TimelineActions.h"
 #include "Toolkit/Toolkit.h"
 #include "Toolkit/SkeletonNode.h"
 #include "engine/actions.h"
+#include "engine/audio.h"
 #include "engine/director.h"
+#include "engine/random.h"
 #include "engine/texture.h"
 #include "shell_fixture.h"
 
@@ -294,6 +297,43 @@ TEST_F(ToolkitTest, TagAndZOrderChangeInTheFrameTheyStart) {
   EXPECT_EQ(a->getZOrder(), 5);
   EXPECT_TRUE(after);
   EXPECT_EQ(layer_->getChildren().back(), a);
+}
+
+TEST_F(ToolkitTest, PraiseGateSpeaksOnlyWhileTheSpeakerIsQuiet) {
+  auto plays = [](const std::string& file) {
+    unsigned n = 0;
+    for (const auto& r : eng::AudioEngine::get().records())
+      if (r.op == "play" && r.file == file) ++n;
+    return n;
+  };
+  const Sentence odd{"ODD .mp3", 1.0f}, even{"EVEN .mp3", 1.0f};
+  // A busy speaker says nothing and draws no random bit.
+  eng::Random::seed(7);
+  const uint32_t first = eng::Random::next();
+  eng::Random::seed(7);
+  layer_->runAction(eng::DelayTime::create(2.0f));
+  EXPECT_FALSE(PraiseIfQuiet(layer_, odd, even));
+  EXPECT_FALSE(SpeakIfQuiet(layer_, odd));
+  eng::Driver::step(1);
+  EXPECT_EQ(plays("ODD .mp3") + plays("EVEN .mp3"), 0u);
+  // Quiet again: the bit drawn now is the one a busy gate left alone, and it picks the sentence.
+  layer_->stopAllActions();
+  EXPECT_TRUE(PraiseIfQuiet(layer_, odd, even));
+  eng::Driver::step(1);
+  EXPECT_EQ(plays((first & 1u) ? "ODD .mp3" : "EVEN .mp3"), 1u);
+  // The sentence now being spoken closes the gate for its length; an empty choice says nothing.
+  EXPECT_FALSE(SpeakIfQuiet(layer_, even));
+  AdvanceTo(eng::Driver::now() + 1.1);
+  EXPECT_FALSE(SpeakIfQuiet(layer_, Sentence{}));
+  EXPECT_TRUE(SpeakIfQuiet(layer_, even));
+  // Speak with a delay starts the sentence when the delay is over, busy or not.
+  layer_->stopAllActions();
+  const unsigned before = plays("ODD .mp3");
+  Speak(layer_, odd, 0.5f);
+  AdvanceTo(eng::Driver::now() + 0.4);
+  EXPECT_EQ(plays("ODD .mp3"), before);
+  AdvanceTo(eng::Driver::now() + 0.2);
+  EXPECT_EQ(plays("ODD .mp3"), before + 1);
 }
 
 }  // namespace

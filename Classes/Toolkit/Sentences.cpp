@@ -1,0 +1,29 @@
+// Spoken sentences and the praise gate.
+#include "Toolkit/Sentences.h"
+
+#include "Toolkit/TimelineActions.h"
+#include "engine/actions.h"
+#include "engine/node.h"
+#include "engine/random.h"
+
+void Speak(eng::Node* speaker, const Sentence& sentence, float delay) {
+  if (!speaker || sentence.file.empty()) return;
+  SoundAction* say = SoundAction::create(sentence.file, sentence.seconds);
+  if (delay > 0)
+    speaker->runAction(eng::Sequence::create({eng::DelayTime::create(delay), say}));
+  else
+    speaker->runAction(say);
+}
+
+static bool quiet(const eng::Node* speaker) { return speaker && speaker->getNumberOfRunningActions() == 0; }
+
+bool SpeakIfQuiet(eng::Node* speaker, const Sentence& sentence) {
+  if (!quiet(speaker) || sentence.file.empty()) return false;
+  Speak(speaker, sentence);
+  return true;
+}
+
+bool PraiseIfQuiet(eng::Node* speaker, const Sentence& odd, const Sentence& even) {
+  if (!quiet(speaker)) return false;
+  return SpeakIfQuiet(speaker, (eng::Random::next() & 1u) ? odd : even);
+}

@@ -1,0 +1,24 @@
+// Spoken sentences run on a node as timed sound steps, and the praise gate: a sentence that must
+// not talk over another is spoken only while its speaker runs nothing else.
+#pragma once
+
+#include <string>
+
+namespace eng {
+class Node;
+}
+
+// A sentence file and how long it speaks; an empty file says nothing.
+struct Sentence {
+  std::string file;
+  float seconds = 0;
+};
+
+// Runs the sentence on the speaker after `delay` seconds (0: at once), whatever else it runs.
+void Speak(eng::Node* speaker, const Sentence& sentence, float delay = 0);
+
+// The praise gate. Speaks only when the speaker runs no action; returns whether it spoke.
+bool SpeakIfQuiet(eng::Node* speaker, const Sentence& sentence);
+// The gate with a choice: when the speaker is quiet a random bit picks `odd` (odd bit) or `even`.
+// Busy, it draws no bit and says nothing. Returns whether a sentence was spoken.
+bool PraiseIfQuiet(eng::Node* speaker, const Sentence& odd, const Sentence& even);
