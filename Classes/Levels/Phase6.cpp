@@ -110,7 +110,7 @@ void Phase6::buildRoom() {
       Sequence::create({RotateBy::create(1.0f, -2.0f), RotateBy::create(1.0f, 2.0f)})));
 
   tooth = createSprite(this, "Pillow_teeth.png", 335.161682f, 462.075134f, 2);
-  pillow = createSprite(this, "Phase_4_pillow.png", 437.004639f, 505.084015f, 2);
+  createSprite(this, "Phase_4_pillow.png", 437.004639f, 505.084015f, 2);
 }
 
 void Phase6::buildCharacters() {
@@ -141,9 +141,9 @@ void Phase6::buildCharacters() {
   fairy = createSkeletonAnimation(this, "Phase1_Girl_1.json", "Phase1_Girl_1.atlas", -kFairyScale * POSX,
                                   kFairyScale * POSY * BTN_SCALE_Y, design(kFairyHome), 0);
   fairy->setAnimation(1, "6Fly_Down", false);
-  fairyIdle = {"6Fly_Down", "6Fly_EB", "6Fly_Left", "6Fly_Right", "6Fly_Up", "6Fly"};
   // A random pick, then "6Fly_EB" and "6Fly", whenever the fairy has nothing queued.
-  addIdleCharacter(fairy, fairyIdle, std::vector<std::string>{"6Fly_EB", "6Fly"});
+  addIdleCharacter(fairy, {"6Fly_Down", "6Fly_EB", "6Fly_Left", "6Fly_Right", "6Fly_Up", "6Fly"},
+                   std::vector<std::string>{"6Fly_EB", "6Fly"});
   scheduleRandomAnimation();
 }
 

@@ -75,7 +75,6 @@ class Phase6 : public ScreenLayer, public CakeJigsawParent {
   eng::ParticleSystem* getFairyDust() const { return fairyDust; }
   spine::SkeletonAnimation* getFairy() const { return fairy; }
   spine::SkeletonAnimation* getChild() const { return child; }
-  const std::vector<std::string>& getFairyIdleNames() const { return fairyIdle; }
   SettingPanel* getSettingPanel() const { return frame.settingPanel; }
   TreatmentBoard* getBoard() const { return board; }
   HintAnimation* getRoundHint() const { return frame.hint; }
@@ -114,11 +113,9 @@ class Phase6 : public ScreenLayer, public CakeJigsawParent {
 
   spine::SkeletonAnimation* fairy = nullptr;
   spine::SkeletonAnimation* child = nullptr;
-  std::vector<std::string> fairyIdle;
 
   eng::Sprite* hanging = nullptr;
   eng::Sprite* tooth = nullptr;
-  eng::Sprite* pillow = nullptr;
   std::array<eng::Sprite*, 3> blankets{};   // "Phase6_blancet2.png", "Phase6_Blancket3.png", "Phase6_blancet.png"
   eng::Sprite* lightningSky = nullptr;
   eng::Sprite* window = nullptr;

@@ -92,8 +92,6 @@ void JigsawPopup::ShowHint(float delay, Vec2 from, Vec2 to) {
   ScreenLayer::ShowHint(delay, layerPoint(from), layerPoint(to));
 }
 
-void JigsawPopup::HideHint() { ScreenLayer::HideHint(); }
-
 void JigsawPopup::logWrongParent(const char* interfaceName) const {
   log("%s: parent is not a %s, nobody to tell", getClassName().c_str(), interfaceName);
 }

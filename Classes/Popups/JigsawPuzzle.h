@@ -76,7 +76,6 @@ class JigsawPopup : public ScreenLayer {
   bool init() override;
 
   void ShowHint(float delay, eng::Vec2 from, eng::Vec2 to) override;   // design points
-  void HideHint() override;
   void LevelCompleted();     // success: shrink away, tell the parent
   void HidePopup();          // closed by the child: shrink away, tell the parent
   void TapSound() override;  // "Other button.mp3"
