@@ -89,14 +89,20 @@ class Level6Test : public gametest::LevelTest<Phase6> {
       return j && Idle(j) && j->getPosition() == Vec2(0, 0);
     }, 10)) << "the jigsaw never slid in";
   }
+  // A drag of the cake's piece i from the tray to the finger point that sets it on its spot (the
+  // piece rides I5_Height above the finger).
+  void DragPieceHome(int i, int steps = 12) {
+    Phase6_Jigshow* j = Jigsaw();
+    const Vec2 from = j->convertToWorldSpace(j->getTrayItem(i)->getPosition());
+    const Vec2 to = j->convertToWorldSpace(j->getTarget(i) - Vec2(0, float(I5_Height)));
+    gametest::Drag(from, to, steps);
+  }
   void SolveJigsaw() {
     Phase6_Jigshow* j = Jigsaw();
     ASSERT_NE(j, nullptr);
     for (int i = 0; i < j->getPieceCount(); ++i) {
       SCOPED_TRACE(i);
-      const Vec2 from = j->convertToWorldSpace(j->getTrayItem(i)->getPosition());
-      const Vec2 to = j->convertToWorldSpace(j->getTarget(i) - Vec2(0, float(I5_Height)));
-      gametest::Drag(from, to, 12);
+      DragPieceHome(i);
       ASSERT_TRUE(j->isPlaced(i));
     }
   }

@@ -33,10 +33,8 @@ class Monkey : public Level6Test {
       } else if (r < 0.12f && tool >= 0) {
         DragTool(tool, DropFinger(tool), 2 + int(hand.chance() * 12));   // now and then the right move
       } else if (r < 0.3f && Jigsaw()) {
-        Phase6_Jigshow* j = Jigsaw();
-        const int piece = hand.below(j->getPieceCount());
-        gametest::Drag(j->convertToWorldSpace(j->getTrayItem(piece)->getPosition()),
-                       j->convertToWorldSpace(j->getTarget(piece) - Vec2(0, float(I5_Height))), 2 + int(hand.chance() * 12));
+        const int piece = hand.below(Jigsaw()->getPieceCount());
+        DragPieceHome(piece, 2 + int(hand.chance() * 12));
       } else if (r < 0.5f) {
         gametest::Tap(point());
       } else if (r < 0.9f) {
