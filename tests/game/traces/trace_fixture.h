@@ -1,0 +1,58 @@
+// Recorded traces that guard finished levels from drift: a run's sound, bridge, scene and store
+// events (with their virtual times) are compared line by line with a file under expected/.
+// TW_RECORD_TRACES=1 in the environment writes the files instead; a change that alters a level
+// on purpose re-records them in the same commit and says why.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/trace.h"
+
+namespace tracetest {
+
+inline std::vector<std::string> RecordedLines() {
+  std::vector<std::string> out;
+  for (const eng::TraceEvent& e : eng::Trace::get().events())
+    if (e.type == "sound" || e.type == "bridge" || e.type == "scene" || e.type == "store") out.push_back(e.json());
+  return out;
+}
+
+inline std::string ExpectedPath(const std::string& name) {
+  return std::string(TW_SOURCE_DIR) + "/tests/game/traces/expected/" + name + ".jsonl";
+}
+
+// Compares the run so far with the recorded file (or records it).
+inline void ExpectTraceMatches(const std::string& name) {
+  const std::vector<std::string> actual = RecordedLines();
+  const char* record = std::getenv("TW_RECORD_TRACES");
+  if (record && std::string(record) == "1") {
+    std::ofstream out(ExpectedPath(name), std::ios::trunc);
+    for (const std::string& l : actual) out << l << '\n';
+    ASSERT_TRUE(bool(out)) << "could not write " << ExpectedPath(name);
+    return;
+  }
+  // The actual run lands next to the build for a diff.
+  {
+    std::ofstream out(std::string(TW_BINARY_DIR) + "/" + name + ".actual.jsonl", std::ios::trunc);
+    for (const std::string& l : actual) out << l << '\n';
+  }
+  std::ifstream in(ExpectedPath(name));
+  ASSERT_TRUE(bool(in)) << "no recorded trace " << ExpectedPath(name) << " (run with TW_RECORD_TRACES=1)";
+  std::vector<std::string> expected;
+  for (std::string l; std::getline(in, l);)
+    if (!l.empty()) expected.push_back(l);
+  const size_t n = std::min(expected.size(), actual.size());
+  for (size_t i = 0; i < n; ++i) {
+    ASSERT_EQ(actual[i], expected[i]) << name << ": first difference at event " << i << " (see "
+                                      << TW_BINARY_DIR << "/" << name << ".actual.jsonl)";
+  }
+  ASSERT_EQ(actual.size(), expected.size()) << name << ": the runs agree on the first " << n << " events";
+}
+
+}  // namespace tracetest
