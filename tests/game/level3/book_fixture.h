@@ -1,0 +1,97 @@
+// Fixture of the number-joining book tests: a headless engine, a small parent layer that records
+// when the book reports back, and helpers that draw through the dots the way a finger does.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../game_test_util.h"
+#include "Popups/BookDrawingView.h"
+#include "engine/director.h"
+#include "engine/draw_node.h"
+#include "engine/layer.h"
+#include "engine/log.h"
+#include "engine/particle.h"
+#include "engine/scene.h"
+
+namespace book {
+
+using eng::Driver;
+using eng::Vec2;
+using gametest::CountPlays;
+using gametest::PlayTimes;
+using gametest::WaitUntil;
+
+// Stands in for level 3: records each report with its virtual time.
+class RecordingParent : public eng::Layer, public DrawingParent {
+ public:
+  static RecordingParent* create() { return createWithInit<RecordingParent>(); }
+  void DrawingCompleteAction() override {
+    calls.push_back(Driver::now());
+    if (removeOnCall) removeChildByTag(kTagMainPopup);
+  }
+  bool removeOnCall = false;     // a level that takes the popup away the moment it hears
+  std::vector<double> calls;
+};
+
+class BookTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Open(); }
+  void TearDown() override {
+    eng::setLogSink({});
+    popup = nullptr;
+    parent = nullptr;
+    Driver::tearDown();
+  }
+
+  // A running scene with the parent (or a plain layer) holding a fresh book.
+  void Open(bool rightParent = true, const std::string& assets = TW_ASSET_DIR, uint64_t seed = 3) {
+    if (popup) TearDown();
+    gametest::SetUpEngine(seed, assets);
+    eng::setLogSink([this](const std::string& l) { logged.push_back(l); });
+    eng::Scene* scene = eng::Scene::create();
+    eng::Layer* holder = rightParent ? RecordingParent::create() : eng::Layer::create();
+    parent = rightParent ? static_cast<RecordingParent*>(holder) : nullptr;
+    scene->addChild(holder);
+    popup = BookDrawingView::create();
+    ASSERT_NE(popup, nullptr);
+    holder->addChild(popup, kZPopup, kTagMainPopup);
+    eng::Director::get().runWithScene(scene);
+    Driver::step();
+  }
+
+  bool PopupGone() const { return Driver::findByClass("BookDrawingView") == nullptr; }
+  // Dot n (1-based, as the child reads it) on the screen.
+  Vec2 Dot(int n) const { return popup->convertToWorldSpace(popup->getDot(n - 1)->getPosition()); }
+  std::vector<Vec2> Dots(int first, int last) const {   // in either direction
+    std::vector<Vec2> out;
+    const int step = first <= last ? 1 : -1;
+    for (int n = first;; n += step) {
+      out.push_back(Dot(n));
+      if (n == last) break;
+    }
+    return out;
+  }
+  // How many segments are drawn.
+  int Drawn() const {
+    int n = 0;
+    for (int i = 0; i < BookDrawingView::kDotCount - 1; ++i) n += popup->getSegment(i)->isVisible();
+    return n;
+  }
+  // One stroke through the dots, lifted at the last.
+  void Stroke(int first, int last, int stepsPerLeg = 8) { gametest::DragPath(Dots(first, last), stepsPerLeg); }
+
+  bool Logged(const std::string& part) const {
+    for (const std::string& l : logged)
+      if (l.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  RecordingParent* parent = nullptr;
+  BookDrawingView* popup = nullptr;
+  std::vector<std::string> logged;
+};
+
+}  // namespace book
