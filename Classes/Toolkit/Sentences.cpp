@@ -27,3 +27,8 @@ bool PraiseIfQuiet(eng::Node* speaker, const Sentence& odd, const Sentence& even
   if (!quiet(speaker)) return false;
   return SpeakIfQuiet(speaker, (eng::Random::next() & 1u) ? odd : even);
 }
+
+bool PraiseOneOfIfQuiet(eng::Node* speaker, const std::vector<Sentence>& choices) {
+  if (!quiet(speaker) || choices.empty()) return false;
+  return SpeakIfQuiet(speaker, choices[eng::Random::next() % choices.size()]);
+}

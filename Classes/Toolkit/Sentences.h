@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace eng {
 class Node;
@@ -22,3 +23,6 @@ bool SpeakIfQuiet(eng::Node* speaker, const Sentence& sentence);
 // The gate with a choice: when the speaker is quiet a random bit picks `odd` (odd bit) or `even`.
 // Busy, it draws no bit and says nothing. Returns whether a sentence was spoken.
 bool PraiseIfQuiet(eng::Node* speaker, const Sentence& odd, const Sentence& even);
+// The gate with a longer list: when the speaker is quiet, entry (random number mod the list's
+// length) is spoken. Busy, or with an empty list, it draws nothing and says nothing.
+bool PraiseOneOfIfQuiet(eng::Node* speaker, const std::vector<Sentence>& choices);
