@@ -68,6 +68,14 @@ int AppDelegate::getCurrentLanguageID() {
 
 int getCurrentLanguageID() { return AppDelegate::getCurrentLanguageID(); }
 
+int ChosenLanguageID() {
+  auto& store = eng::UserDefault::get();
+  if (!store.getBoolForKey(keys::IsLocalAppLanguage)) return getCurrentLanguageID();
+  const int stored = store.getIntegerForKey(keys::MyMultiLanguageID, -1);
+  if (stored >= 0 && stored < kLanguageCount) return stored;
+  return getCurrentLanguageID();
+}
+
 AppDelegate::AppDelegate() = default;
 AppDelegate::~AppDelegate() = default;
 
@@ -118,10 +126,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
   audio.setBackgroundMusicVolume(0);
 
   // 8. language: the player's choice wins over the device
-  if (store.getBoolForKey(keys::IsLocalAppLanguage)) {
-    LanguageID = store.getIntegerForKey(keys::MyMultiLanguageID);
-  } else {
-    LanguageID = getCurrentLanguageID();
+  LanguageID = ChosenLanguageID();
+  if (store.getBoolForKey(keys::IsLocalAppLanguage) &&
+      store.getIntegerForKey(keys::MyMultiLanguageID, -1) != LanguageID) {
+    eng::log("Language: stored language %d is not one of the %d; using the device language",
+             store.getIntegerForKey(keys::MyMultiLanguageID, -1), kLanguageCount);
   }
   demoClass::My_LanguageCodeIs(LanguageID);
 

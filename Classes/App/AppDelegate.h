@@ -36,3 +36,7 @@ class AppDelegate : public eng::ApplicationDelegate {
 
 // Same as AppDelegate::getCurrentLanguageID().
 int getCurrentLanguageID();
+
+// The language to show: the player's stored choice when it is an index of LanguageCodeTable,
+// else (no choice, or a damaged or edited store) the device language.
+int ChosenLanguageID();

@@ -28,11 +28,7 @@ void UnloadLocalizationTable() {
 }
 
 std::string MultiLanguageString(const std::string& key) {
-  LanguageID = getCurrentLanguageID();
-  auto& store = eng::UserDefault::get();
-  if (store.getBoolForKey(keys::IsLocalAppLanguage)) {
-    LanguageID = store.getIntegerForKey(keys::MyMultiLanguageID);
-  }
+  LanguageID = ChosenLanguageID();
 
   if (towerPositions) {
     auto it = towerPositions->find(key);

@@ -2,6 +2,8 @@
 #include "spine/atlas.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -30,8 +32,8 @@ void AtlasRegion::updateUVs() {
   const int fh = rotate() ? width : height;
   u = float(x) / float(page->width);
   v = float(y) / float(page->height);
-  u2 = float(x + fw) / float(page->width);
-  v2 = float(y + fh) / float(page->height);
+  u2 = float(double(x) + fw) / float(page->width);   // in double: x + fw may pass INT_MAX
+  v2 = float(double(y) + fh) / float(page->height);
 }
 
 namespace {
@@ -190,6 +192,14 @@ std::unique_ptr<Atlas> Atlas::parse(const std::string& text, const std::string& 
       (key == "split" ? region->splits : region->pads).assign(n, n + 4);
     }   // custom values are ignored
   }
+  // A region whose far edge lies past the largest int can't be addressed on any page.
+  std::erase_if(atlas->regions_, [&](const std::unique_ptr<AtlasRegion>& r) {
+    const int fw = r->rotate() ? r->height : r->width, fh = r->rotate() ? r->width : r->height;
+    if (int64_t(r->x) + fw <= INT_MAX && int64_t(r->y) + fh <= INT_MAX) return false;
+    eng::log("spine: atlas \"%s\": region \"%s\" reaches past %d; dropped",
+             source.empty() ? "(memory)" : source.c_str(), r->name.c_str(), INT_MAX);
+    return true;
+  });
   // Regions without orig/offsets keep their packed size as the original size.
   for (auto& r : atlas->regions_) {
     if (r->originalWidth == 0 && r->originalHeight == 0) {

@@ -1,4 +1,7 @@
 // Atlas reader: grammar variants, defaults, old and compact layouts, rotation, sequences, errors.
+#include <fstream>
+#include <sstream>
+
 #include "spine_test_util.h"
 
 using spine::Atlas;
@@ -168,4 +171,33 @@ TEST(Atlas, MalformedInputIsRejectedWithALogLine) {
   LogCapture log;
   EXPECT_FALSE(Atlas::fromFile("/nonexistent/dir/x.atlas"));
   EXPECT_TRUE(log.contains("x.atlas"));
+}
+
+TEST(Atlas, ARegionReachingPastTheLargestPositionIsDroppedWithALogLine) {
+  // Each number is in range; position + size is not (2^30 + 2^30), also when rotated.
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"the saved fault", [] {
+         std::ifstream f(std::string(TW_SOURCE_DIR) + "/tests/engine/faults/atlas-position-overflow.atlas");
+         std::stringstream ss;
+         ss << f.rdbuf();
+         return ss.str();
+       }()},
+      {"far in y", "page.png\nsize: 64,64\nr\n  xy: 0, 1073741824\n  size: 4, 1073741824\n"},
+      {"rotated", "page.png\nsize: 64,64\nr\n  bounds: 1073741824, 0, 4, 1073741824\n  rotate: 90\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture log;
+    auto a = Atlas::parse(c.text + "ok\n  bounds: 0, 0, 8, 8\n", "");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->findRegion("r"), nullptr);
+    ASSERT_NE(a->findRegion("ok"), nullptr);
+    EXPECT_FLOAT_EQ(a->findRegion("ok")->u2, 8.0f / 64.0f);
+    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(log.contains("\"r\"")) << (log.lines.empty() ? "" : log.lines[0]);
+  }
 }

@@ -10,12 +10,23 @@
 
 namespace eng {
 
+// Decoded pixels of a PNG, JPEG or uncompressed TIFF file: RGBA8, rows top to bottom, not
+// premultiplied, samples as sRGB (gamma chunks are ignored).
+struct DecodedImage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+};
+// Bytes to pixels, touching nothing else (any thread may call it). A damaged, cut-short or
+// oversized file gives false, an empty out and the reason in *error; nothing is logged.
+bool decodeImage(const unsigned char* data, size_t len, DecodedImage& out, std::string* error = nullptr);
+
 // RGBA8, rows top to bottom, not premultiplied.
 class Image : public Ref {
  public:
   static Image* create(int w, int h);                   // transparent
-  static Image* createFromFile(const std::string& path);  // PNG or JPEG; null + log line on error
-  static Image* createFromMemory(const unsigned char* data, size_t len);
+  static Image* createFromFile(const std::string& path);  // PNG, JPEG or TIFF; null + log line on error
+  // Null on a bad file, with the reason in *error (not logged: the caller names the file).
+  static Image* createFromMemory(const unsigned char* data, size_t len, std::string* error = nullptr);
   int width() const { return w_; }
   int height() const { return h_; }
   std::vector<uint8_t>& pixels() { return px_; }

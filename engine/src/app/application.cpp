@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -92,6 +93,22 @@ void onSceneChange(Scene* s) {
   Trace::get().record("scene", {Trace::str("name", s->getSceneName())});
 }
 
+// A relative folder from the command line, made absolute once: resolved paths of assets are
+// looked up again later and must not be read as relative to the search paths.
+std::string fromWorkingDir(const std::string& dir) {
+  if (dir.empty() || dir[0] == '/') return dir;
+  char cwd[4096];
+  if (!::getcwd(cwd, sizeof cwd)) {
+    log("Assets: can't read the working directory; \"%s\" stays relative", dir.c_str());
+    return dir;
+  }
+  std::string rel = dir;
+  while (rel.size() >= 2 && rel.compare(0, 2, "./") == 0) rel.erase(0, 2);
+  std::string base = cwd;
+  if (base != "/") base += "/";
+  return base + (rel == "." ? "" : rel);
+}
+
 // What a headless run and a windowed run share: trace, seed, assets, data, store, language.
 void setUpCommon(const RunOptions& options, bool headless) {
   AppState& a = A();
@@ -112,7 +129,7 @@ void setUpCommon(const RunOptions& options, bool headless) {
 
   std::vector<std::string> paths;
   if (std::string(TW_ASSET_OVERRIDE_DIR).size()) paths.push_back(TW_ASSET_OVERRIDE_DIR);
-  paths.push_back(options.assetsDir.empty() ? std::string(TW_DEFAULT_ASSET_DIR) : options.assetsDir);
+  paths.push_back(options.assetsDir.empty() ? std::string(TW_DEFAULT_ASSET_DIR) : fromWorkingDir(options.assetsDir));
   FileUtils::get().setSearchPaths(paths);
   setAssetResolver([](const std::string& name) { return FileUtils::get().fullPathForFilename(name); });
 
@@ -250,10 +267,20 @@ void Driver::step(unsigned frames) {
   for (unsigned i = 0; i < frames && !A().quit; ++i) frame(float(kStep));
 }
 
+// Frames in a duration, within what step() can count (scripts refuse longer ones up front).
+static unsigned framesIn(double frames) {
+  if (!(frames > 0)) return 0;
+  if (frames >= double(UINT_MAX)) {
+    log("Driver: %.0f frames is more than can be counted; stepping %u", frames, UINT_MAX);
+    return UINT_MAX;
+  }
+  return unsigned(frames);
+}
+
 void Driver::advance(double seconds) {
   if (!(seconds > 0)) return;
   // Whole frames, rounded up; a hair of slack so 0.5 s is 30 frames, not 31.
-  step(unsigned(std::ceil(seconds / kStep - 1e-6)));
+  step(framesIn(std::ceil(seconds / kStep - 1e-6)));
 }
 
 double Driver::now() { return driverClock(); }
@@ -270,7 +297,7 @@ void Driver::tap(float x, float y) {
 }
 
 void Driver::drag(float x1, float y1, float x2, float y2, double seconds) {
-  unsigned n = std::max(1u, unsigned(std::lround(seconds / kStep)));
+  unsigned n = std::max(1u, framesIn(std::round(seconds / kStep)));
   down(x1, y1);
   step();
   for (unsigned i = 1; i <= n; ++i) {
@@ -283,7 +310,7 @@ void Driver::drag(float x1, float y1, float x2, float y2, double seconds) {
 }
 
 void Driver::pinch(float cx, float cy, float d1, float d2, double seconds) {
-  unsigned n = std::max(1u, unsigned(std::lround(seconds / kStep)));
+  unsigned n = std::max(1u, framesIn(std::round(seconds / kStep)));
   down(cx - d1 / 2, cy, 0);
   down(cx + d1 / 2, cy, 1);
   step();

@@ -1,5 +1,6 @@
 // The headless script format: one command per line, '#' comments, design-space points.
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -23,6 +24,9 @@ const CommandShape kCommands[] = {
     {"screenshot", ScriptCommand::Op::Screenshot, -1, -1},
     {"dump", ScriptCommand::Op::Dump, -1, -1},       {"quit", ScriptCommand::Op::Quit, 0, 0},
 };
+
+// The driver counts frames of 1/60 s in an unsigned: longer durations can't be played.
+constexpr double kMaxDurationSeconds = double(UINT_MAX) / 60.0;
 
 std::string trim(const std::string& s) {
   size_t b = s.find_first_not_of(" \t\r\n");
@@ -90,6 +94,8 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
       if (shape->op == ScriptCommand::Op::Wait || shape->op == ScriptCommand::Op::Drag ||
           shape->op == ScriptCommand::Op::Pinch) {
         if (cmd.args.back() < 0) return fail("a duration can't be negative");
+        if (cmd.args.back() > kMaxDurationSeconds)
+          return fail("a duration can't be longer than " + std::to_string(long(kMaxDurationSeconds)) + " s");
       }
       if (shape->op == ScriptCommand::Op::Down || shape->op == ScriptCommand::Op::Move ||
           shape->op == ScriptCommand::Op::Up) {

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -72,12 +73,13 @@ struct Reader {
     if (integer) {
       errno = 0;
       long long v = std::strtoll(t.c_str(), &end, 10);
-      if (end != t.c_str() && *end == '\0' && errno == 0) {
-        out = Value(v);
+      if (end != t.c_str() && *end == '\0') {
+        if (errno == ERANGE) warnings.push_back("integer " + t + " is out of range, read as " + std::to_string(v));
+        out = Value(v);   // strtoll has clamped it to the 64-bit range
         return true;
       }
     }
-    // Reals, and integers written like reals ("1.0", "1e3") or too large for 64 bits.
+    // Reals, and integers written like reals ("1.0", "1e3").
     double d = std::strtod(t.c_str(), &end);
     if (end == t.c_str() || *end != '\0') {
       warnings.push_back("bad number \"" + t + "\" read as 0");
@@ -88,8 +90,12 @@ struct Reader {
     } else if (d != d) {
       warnings.push_back("bad number \"" + t + "\" read as 0");
       out = Value(0LL);
+    } else if (d >= 9223372036854775808.0 || d < -9223372036854775808.0) {
+      const long long v = d > 0 ? LLONG_MAX : LLONG_MIN;
+      warnings.push_back("integer " + t + " is out of range, read as " + std::to_string(v));
+      out = Value(v);
     } else {
-      out = Value((long long)(d >= 9.2e18 ? 9.2e18 : d <= -9.2e18 ? -9.2e18 : d));
+      out = Value((long long)d);
     }
     return true;
   }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -94,6 +95,8 @@ bool decodeStore(const std::string& text, std::map<std::string, Value>& out) {
   for (auto it = j.begin(); it != j.end(); ++it) {
     const nlohmann::json& v = it.value();
     if (v.is_boolean()) out[it.key()] = Value(v.get<bool>());
+    else if (v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(INT64_MAX))
+      out[it.key()] = Value((long long)INT64_MAX);   // beyond 64 bits signed: the largest we hold
     else if (v.is_number_integer()) out[it.key()] = Value((long long)v.get<int64_t>());
     else if (v.is_number_float()) out[it.key()] = Value(v.get<double>());
     else if (v.is_string()) out[it.key()] = Value(v.get<std::string>());

@@ -175,9 +175,10 @@ bool ParticleSystem::initWithFile(const std::string& file) {
     const std::string data = root["textureImageData"].asString();
     if (!data.empty()) {
       std::vector<unsigned char> bytes = inflateMaybe(base64Decode(data));
-      Image* img = Image::createFromMemory(bytes.data(), bytes.size());
+      std::string why;
+      Image* img = Image::createFromMemory(bytes.data(), bytes.size(), &why);
       if (img) texture_ = Texture2D::createWithImage(img, "");
-      else log("ParticleSystem: '%s' has an unreadable embedded texture", file.c_str());
+      else log("ParticleSystem: '%s' has an unreadable embedded texture: %s", file.c_str(), why.c_str());
     }
   }
   if (texture_) texture_->retain();

@@ -171,9 +171,10 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
     return nullptr;
   }
   std::vector<unsigned char> bytes = FileUtils::get().getData(path);
-  Image* img = Image::createFromMemory(bytes.data(), bytes.size());
+  std::string why;
+  Image* img = Image::createFromMemory(bytes.data(), bytes.size(), &why);
   if (!img) {
-    log("TextureCache: can't decode image '%s'", fileName.c_str());
+    log("TextureCache: can't decode image '%s': %s", fileName.c_str(), why.c_str());
     return nullptr;
   }
   Texture2D* t = Texture2D::createWithImage(img, fileName);

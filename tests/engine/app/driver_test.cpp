@@ -2,7 +2,9 @@
 // --exit-after, quit or the script, and the game binary end to end.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include "engine/gl_view.h"
 #include "engine/texture.h"
 #include "engine/layer.h"
+#include "engine/log.h"
 #include "engine/menu.h"
 #include "engine/sprite.h"
 #include "engine/scene.h"
@@ -211,6 +214,32 @@ TEST(Dump, SpritesAndMenuItemsNameTheirImages) {
   Driver::tearDown();
 }
 
+TEST(Run, ARelativeAssetsFolderIsReadFromTheWorkingDirectory) {
+  const std::string base = tempDir();
+  ASSERT_EQ(::mkdir((base + "/myart").c_str(), 0755), 0);
+  eng::RefPtr<eng::Image> img(eng::Image::create(4, 3));
+  ASSERT_TRUE(img->savePNG(base + "/myart/pic.png"));
+  char old[4096];
+  ASSERT_NE(::getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(::chdir(base.c_str()), 0);
+  for (const char* folder : {"myart", "./myart", "myart/"}) {
+    SCOPED_TRACE(folder);
+    const char* argv[] = {"tindlewick", "--headless", "--assets", folder};
+    eng::RunOptions o;
+    ASSERT_TRUE(eng::parseRunOptions(4, const_cast<char**>(argv), o, nullptr));
+    Driver::setUpHeadless(o);
+    std::vector<std::string> lines;
+    eng::setLogSink([&](const std::string& l) { lines.push_back(l); });
+    eng::Sprite* s = eng::Sprite::create("pic.png");
+    eng::setLogSink({});
+    ASSERT_NE(s->getTexture(), nullptr) << (lines.empty() ? "" : lines[0]);
+    EXPECT_EQ(s->getContentSize(), eng::Size(4, 3));
+    EXPECT_TRUE(lines.empty());
+    Driver::tearDown();
+  }
+  ASSERT_EQ(::chdir(old), 0);
+}
+
 class CountingApp : public eng::ApplicationDelegate {
  public:
   bool applicationDidFinishLaunching() override {
@@ -292,6 +321,9 @@ TEST(Run, TheBinaryRunsAScriptAndWritesTheTrace) {
   std::ofstream(dir + "/bad.txt") << "wait 1\ntap here\n";
   EXPECT_NE(runBinary("--headless --script " + dir + "/bad.txt --data-dir " + dir), 0);
   EXPECT_NE(runBinary("--headless --seed x"), 0);
+  // A wait longer than the frames the driver can count fails the run instead of passing as 0.
+  EXPECT_NE(runBinary("--headless --script " + std::string(TW_SOURCE_DIR) +
+                      "/tests/engine/faults/script-long-wait.script --data-dir " + dir), 0);
   EXPECT_EQ(runBinary("--headless --exit-after 0.25 --data-dir " + dir), 0);
 }
 

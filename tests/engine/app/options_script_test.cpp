@@ -166,6 +166,10 @@ TEST(Script, ABadLineIsNamedAndNothingIsKept) {
       {"drag 1 2 3 4\n", "script line 1: drag takes 5 numbers, got 4: drag 1 2 3 4"},
       {"back 1\n", "script line 1: back takes 0 numbers, got 1: back 1"},
       {"wait nan\n", "script line 1: \"nan\" is not a number: wait nan"},
+      // Beyond the frames the driver can count (2^32 - 1 of 1/60 s): refused, not waited as 0.
+      {"wait 1\nwait 1e300\nquit\n", "script line 2: a duration can't be longer than 71582788 s: wait 1e300"},
+      {"drag 1 2 3 4 1e12\n", "script line 1: a duration can't be longer than 71582788 s: drag 1 2 3 4 1e12"},
+      {"pinch 1 2 3 4 71582789\n", "script line 1: a duration can't be longer than 71582788 s: pinch 1 2 3 4 71582789"},
   };
   for (const Case& c : cases) {
     std::vector<ScriptCommand> cmds;

@@ -1,5 +1,7 @@
 // Property lists: every element type, lenient numbers, malformed input, base64 and inflation.
 #include <gtest/gtest.h>
+
+#include <climits>
 #include <zlib.h>
 
 #include "engine/value.h"
@@ -74,7 +76,7 @@ TEST(Plist, NumbersAreLenientTheWayParticleFilesNeedThem) {
       {"<real></real>", 0, true},
       {"<real>abc</real>", 0, true},
       {"<integer>nan</integer>", 0, true},
-      {"<integer>1e300</integer>", 9.2e18, false},   // clamped, not overflowed
+      {"<integer>1e300</integer>", 9223372036854775807.0, true},   // clamped, not overflowed
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.xml);
@@ -86,6 +88,36 @@ TEST(Plist, NumbersAreLenientTheWayParticleFilesNeedThem) {
     EXPECT_DOUBLE_EQ(m["k"].asDouble(), c.value);
     EXPECT_EQ(!logs.lines.empty(), c.warns);
   }
+}
+
+TEST(Plist, IntegersBeyondSixtyFourBitsClampWithAWarning) {
+  struct Case {
+    std::string xml;
+    long long value;
+    bool warns;
+  };
+  const Case cases[] = {
+      {"<integer>9223372036854775807</integer>", LLONG_MAX, false},
+      {"<integer>-9223372036854775808</integer>", LLONG_MIN, false},
+      {"<integer>9223372036854775808</integer>", LLONG_MAX, true},
+      {"<integer>-9223372036854775809</integer>", LLONG_MIN, true},
+      {"<integer>99999999999999999999999</integer>", LLONG_MAX, true},
+      {"<integer>-1e19</integer>", LLONG_MIN, true},
+      {"<integer>4.5e18</integer>", 4500000000000000000LL, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xml);
+    twtest::LogCapture logs;
+    ValueMap m = eng::plist::parseDictionary(wrap("<dict><key>k</key>" + c.xml + "</dict>"));
+    EXPECT_EQ(m["k"].asInt(), c.value);
+    EXPECT_EQ(logs.lines.size(), c.warns ? 1u : 0u);
+  }
+  // The file that read 2^63 as 9200000000000000000 without a word.
+  twtest::LogCapture logs;
+  ValueMap m = eng::plist::readDictionary(std::string(TW_SOURCE_DIR) + "/tests/engine/faults/plist-int-2p63.plist");
+  EXPECT_EQ(m["i"].asInt(), LLONG_MAX);
+  ASSERT_EQ(logs.lines.size(), 1u);
+  EXPECT_NE(logs.lines[0].find("9223372036854775808"), std::string::npos) << logs.lines[0];
 }
 
 TEST(Plist, MalformedInputGivesAnEmptyDictionaryAndAReason) {

@@ -1,5 +1,6 @@
 // Persistent store: typed round trips, defaults, corrupt files, flush atomicity across a kill.
 #include <gtest/gtest.h>
+#include <climits>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -137,6 +138,32 @@ TEST_F(StoreTest, CorruptFilesAreSetAsideAndTheStoreStartsEmpty) {
     UserDefault::get().open(path);
     EXPECT_EQ(UserDefault::get().getIntegerForKey("MyMultiLanguageID"), 5);
   }
+}
+
+TEST_F(StoreTest, StoredIntegersOutsideTheIntRangeClampToIt) {
+  struct Case {
+    const char* json;
+    int value;
+  };
+  const Case cases[] = {
+      {"3000000000", INT32_MAX},
+      {"-3000000000", INT32_MIN},
+      {"9223372036854775807", INT32_MAX},
+      {"18446744073709551615", INT32_MAX},    // above INT64_MAX: read back as -1 before
+      {"-9223372036854775809", INT32_MIN},    // below INT64_MIN: a real to the JSON reader
+      {"1e300", INT32_MAX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    UserDefault::get().open("");
+    twtest::writeFile(path, std::string("{\"n\": ") + c.json + "}");
+    UserDefault::get().open(path);
+    EXPECT_EQ(UserDefault::get().getIntegerForKey("n"), c.value);
+  }
+  UserDefault::get().open("");
+  twtest::writeFile(path, twtest::readFile(std::string(TW_SOURCE_DIR) + "/tests/engine/faults/store-uint64.json"));
+  UserDefault::get().open(path);
+  EXPECT_EQ(UserDefault::get().getIntegerForKey("MyMultiLanguageID"), INT32_MAX);
 }
 
 TEST_F(StoreTest, AFlushKilledMidWriteLeavesTheLastFlushedState) {

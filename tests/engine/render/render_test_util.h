@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <jpeglib.h>
 
 #include "engine/director.h"
 #include "engine/gl_view.h"
@@ -150,6 +153,41 @@ std::string tiffRGBA(int w, int h, Fn fn) {
   for (auto& e : es) { u16(e.tag); u16(e.type); u32(e.count); u32(e.value); }
   u32(0);
   return s;
+}
+
+// A baseline RGB JPEG of w x h, pixels from fn(x, y) (top-left origin, alpha ignored).
+template <class Fn>
+std::string jpegRGB(int w, int h, Fn fn, int quality = 95) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  unsigned char* mem = nullptr;
+  unsigned long len = 0;
+  jpeg_mem_dest(&cinfo, &mem, &len);
+  cinfo.image_width = unsigned(w);
+  cinfo.image_height = unsigned(h);
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<unsigned char> row(size_t(w) * 3);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    for (int x = 0; x < w; ++x) {
+      Color4B c = fn(x, int(cinfo.next_scanline));
+      row[x * 3] = c.r;
+      row[x * 3 + 1] = c.g;
+      row[x * 3 + 2] = c.b;
+    }
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&cinfo, &r, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::string out((char*)mem, len);
+  std::free(mem);
+  return out;
 }
 
 // A real off-screen GL context for the whole test; no context is a failure, never a skip.

@@ -2,8 +2,6 @@
 #include <cstddef>
 #include <cstdio>
 
-#include <jpeglib.h>
-
 #include "engine/actions.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
@@ -24,31 +22,7 @@ class TextureTest : public ::testing::Test {
 };
 
 std::string jpegBytes(int w, int h, Color4B c) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  unsigned char* mem = nullptr;
-  unsigned long len = 0;
-  jpeg_mem_dest(&cinfo, &mem, &len);
-  cinfo.image_width = unsigned(w);
-  cinfo.image_height = unsigned(h);
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 95, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<unsigned char> row(size_t(w) * 3);
-  for (int x = 0; x < w; ++x) { row[x * 3] = c.r; row[x * 3 + 1] = c.g; row[x * 3 + 2] = c.b; }
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW r = row.data();
-    jpeg_write_scanlines(&cinfo, &r, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  std::string out((char*)mem, len);
-  free(mem);
-  return out;
+  return jpegRGB(w, h, [&](int, int) { return c; });
 }
 
 }  // namespace

@@ -152,6 +152,31 @@ TEST_F(LaunchTest, StoredLanguageChoiceOverridesTheDevice) {
   EXPECT_EQ(it->get("arg"), "19");
 }
 
+TEST_F(LaunchTest, AStoredLanguageOutsideTheTableIsUnsetAndTheDeviceLanguageShows) {
+  // Damaged or edited store files: the choice flag is on, the index is not one of the 55.
+  const char* stored[] = {"99", "-5", "18446744073709551615", "55"};
+  for (const char* index : stored) {
+    SCOPED_TRACE(index);
+    eng::Driver::tearDown();
+    WriteFile(dataDir_ + "/UserDefault.json",
+              std::string("{\"IsLocalAppLanguage\": true, \"MyMultiLanguageID\": ") + index + "}");
+    std::vector<std::string> lines;
+    Start("ko");
+    eng::setLogSink([&](const std::string& l) { lines.push_back(l); });
+    Launch();
+    EXPECT_EQ(LanguageID, 29);   // "ko"
+    auto calls = Events("bridge");
+    auto it = std::find_if(calls.begin(), calls.end(), [](auto& e) { return e.get("name") == "My_LanguageCodeIs"; });
+    ASSERT_NE(it, calls.end());
+    EXPECT_EQ(it->get("arg"), "29");
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("stored language") != std::string::npos; }),
+              1);
+    EXPECT_EQ(MultiLanguageString("Are you sure you want to quit"), "quit-29");
+    eng::setLogSink({});
+  }
+}
+
 TEST_F(LaunchTest, BackgroundMutesAndForegroundRestoresBySwitch) {
   struct Case { bool music, sfx; };
   for (Case c : {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {

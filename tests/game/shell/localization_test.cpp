@@ -52,8 +52,8 @@ TEST_F(LocalizationTest, MissingTextsShowTheKeyAndAreReportedOnce) {
   auto reports = std::count_if(lines.begin(), lines.end(),
                                [](const std::string& l) { return l.find("MultiLanguage:") != std::string::npos; });
   EXPECT_EQ(reports, 2);
-  eng::UserDefault::get().setIntegerForKey("MyMultiLanguageID", -3);    // a damaged store
-  EXPECT_EQ(MultiLanguageString("Are you sure you want to quit"), "Are you sure you want to quit");
+  eng::UserDefault::get().setIntegerForKey("MyMultiLanguageID", -3);    // a damaged store: the device's
+  EXPECT_EQ(MultiLanguageString("Are you sure you want to quit"), "quit-13");
   UnloadLocalizationTable();                                            // no table at all
   EXPECT_EQ(MultiLanguageString("Congratulation"), "Congratulation");
 }
