@@ -34,4 +34,10 @@ eng::Scene* MakeScene(const std::string& name) {
 
 bool HasScene(const std::string& name) { return registry().count(name) != 0; }
 
+std::vector<std::string> RegisteredSceneNames() {
+  std::vector<std::string> names;
+  for (const auto& [name, make] : registry()) names.push_back(name);
+  return names;
+}
+
 void ClearSceneRegistry() { registry().clear(); }

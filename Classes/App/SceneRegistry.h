@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace eng {
 class Scene;
@@ -15,6 +16,8 @@ void RegisterScene(const std::string& name, std::function<eng::Scene*()> make);
 // A new scene, or null and one log line when the name is not registered (or its maker failed).
 eng::Scene* MakeScene(const std::string& name);
 bool HasScene(const std::string& name);
+// Every registered name, in name order.
+std::vector<std::string> RegisteredSceneNames();
 // Forgets every maker (tests).
 void ClearSceneRegistry();
 

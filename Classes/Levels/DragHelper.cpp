@@ -35,12 +35,15 @@ void DragReturnHome(Node* node, const Vec2& home, int restZ) {
   node->runAction(Sequence::create({FadeTo::create(1.0f, 255), ZorderChange::create(unsigned(restZ))}));
 }
 
-void DragHold::pick(Node* node, int id, int heldZ) {
+void DragHold::pick(Node* node, int id, int heldZ) { pick(node, id, heldZ, DragHoldOptions{}); }
+
+void DragHold::pick(Node* node, int id, int heldZ, const DragHoldOptions& options) {
   if (!node) return;
   node_ = node;
   id_ = id;
   home_ = node->getPosition();
-  node->setOpacity(254);
+  options_ = options;
+  if (options.reservedMark) node->setOpacity(254);
   node->setZOrder(heldZ);
 }
 
@@ -52,6 +55,13 @@ void DragHold::drop() {
 void DragHold::returnHome(int restZ) {
   Node* n = node_;
   const Vec2 home = home_;
+  const DragHoldOptions o = options_;
   drop();
-  DragReturnHome(n, home, restZ);
+  if (!n) return;
+  if (o.stopActions) n->stopAllActions();
+  if (o.fadeBack) {
+    DragReturnHome(n, home, restZ);
+    return;
+  }
+  n->runAction(Sequence::create({MoveTo::create(o.returnTime, home), ZorderChange::create(unsigned(restZ))}));
 }

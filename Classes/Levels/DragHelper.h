@@ -25,6 +25,14 @@ void DragFollow(eng::Node* node, const eng::Node* space, const eng::Vec2& pointI
 // takes the resting z-order.
 void DragReturnHome(eng::Node* node, const eng::Vec2& home, int restZ);
 
+// How a hold marks its node and how a missed drop goes home; every field has the classic default.
+struct DragHoldOptions {
+  bool reservedMark = true;     // opacity 254 while held (the level's "reserved" mark)
+  float returnTime = 1.0f;      // seconds home after a miss
+  bool fadeBack = true;         // ease back (1 s) and fade to full opacity; false: a plain move
+  bool stopActions = false;     // stop the node's actions before it goes home
+};
+
 // One held item at a time. The node is not owned (it belongs to its parent); a scene that can
 // remove the node while it is held calls drop() first.
 class DragHold {
@@ -32,17 +40,21 @@ class DragHold {
   // Takes hold: remembers the position, marks the node as in use (opacity 254, the level's
   // "reserved" mark) and raises it to heldZ.
   void pick(eng::Node* node, int id, int heldZ);
+  void pick(eng::Node* node, int id, int heldZ, const DragHoldOptions& options);
+  const DragHoldOptions& options() const { return options_; }
   bool isHolding() const { return node_ != nullptr; }
   eng::Node* node() const { return node_; }
   int id() const { return id_; }
   const eng::Vec2& home() const { return home_; }
   // Lets go without moving it (a successful drop; the caller animates the node).
   void drop();
-  // Lets go and sends the node home (DragReturnHome).
+  // Lets go and sends the node home (DragReturnHome; with fadeBack off a plain move of
+  // returnTime, then the resting z-order).
   void returnHome(int restZ);
 
  private:
   eng::Node* node_ = nullptr;
   int id_ = -1;
   eng::Vec2 home_;
+  DragHoldOptions options_;
 };

@@ -6,7 +6,6 @@
 #include "App/SceneRegistry.h"
 #include "Bridge/demoClass.h"
 #include "Screens/IrisTransition.h"
-#include "Screens/LevelScreen.h"
 #include "Toolkit/Toolkit.h"
 #include "engine/actions.h"
 #include "engine/audio.h"
@@ -237,7 +236,7 @@ void SettingPanel::Navigation() {
     parent->stopAllActions();
   }
   eng::AudioEngine::get().stopAllEffects();
-  ReplaceSceneWithIris(LevelScreen::scene(), 1.0f);
+  ReplaceSceneWithIris(MakeScene("LevelScreen"), 1.0f);
 }
 
 void SettingPanel::share() {

@@ -3,6 +3,7 @@
 #include "App/Globals.h"
 #include "Bridge/GoogleAnalytics.h"
 #include "Bridge/demoClass.h"
+#include "Screens/LevelTable.h"
 #include "Screens/SettingPanel.h"
 #include "Toolkit/TimelineActions.h"
 #include "Toolkit/Toolkit.h"
@@ -15,11 +16,6 @@
 #include "engine/sprite.h"
 
 namespace {
-struct Narration { float length; float pageTwo; };
-const Narration kNarration[10] = {
-    {9.2f, 4}, {6.12f, 3}, {8.5f, 5}, {8.63f, 4}, {8.73f, 4},
-    {8.57f, 4}, {10.03f, 5}, {8.18f, 3}, {8.18f, 4}, {11.13f, 5},
-};
 constexpr int kLabelTag = 10;
 constexpr float kLabelX = 400.067963f;
 constexpr float kLabelY = 920.477417f;
@@ -34,11 +30,13 @@ std::string StoryView::NarrationFile(int level) {
 }
 
 float StoryView::NarrationLength(int level) {
-  return (level >= 1 && level <= 10) ? kNarration[level - 1].length : 0.0f;
+  const LevelRow* r = level >= 1 && level <= 10 ? FindLevelRow(level) : nullptr;
+  return r ? r->narrationSeconds : 0.0f;
 }
 
 float StoryView::PageTwoDelay(int level) {
-  return (level >= 1 && level <= 10) ? kNarration[level - 1].pageTwo : 0.0f;
+  const LevelRow* r = level >= 1 && level <= 10 ? FindLevelRow(level) : nullptr;
+  return r ? r->pageTwoDelay : 0.0f;
 }
 
 bool StoryView::init() {

@@ -6,6 +6,7 @@
 #include "App/Globals.h"
 #include "Bridge/GoogleAnalytics.h"
 #include "Bridge/demoClass.h"
+#include "Screens/LevelTable.h"
 #include "Screens/SettingPanel.h"
 #include "Toolkit/TimelineActions.h"
 #include "Toolkit/Toolkit.h"
@@ -30,7 +31,10 @@ constexpr int kRestingZ = 10;
 constexpr float kTitleWidth = 230.0f;
 
 // The levels whose settings panel the board switches off while its card is open.
-bool levelHasPanelSwitch(int level) { return (level >= 2 && level <= 8) || level == 10; }
+bool levelHasPanelSwitch(int level) {
+  const LevelRow* r = FindLevelRow(level);
+  return r && r->boardSwitchesPanel;
+}
 
 std::vector<std::string> numbered(const char* pattern, int count) {
   std::vector<std::string> out;
@@ -40,17 +44,9 @@ std::vector<std::string> numbered(const char* pattern, int count) {
 }  // namespace
 
 std::vector<std::string> TreatmentBoard::ToolIcons(int level) {
-  switch (level) {
-    case 2: return numbered("Phase2_Tool_%d.png", 5);
-    case 3: return numbered("Phase3_Panel_%d.png", 5);
-    case 4: return numbered("Phase_4_Main_Panel_Tool_%d.png", 5);
-    case 5: return numbered("p5_Tool%d.png", 5);
-    case 6: return numbered("Phase_6_Main_Panel_Tool_%d.png", 5);
-    case 7: return numbered("Phase7_PanaItem_%d.png", 5);
-    case 8: return numbered("Phase8_PanaItem_%d.png", 5);
-    case 10: return numbered("Phase10_Main_Panel_Tool_%d.png", 3);
-    default: return {};
-  }
+  const LevelRow* r = FindLevelRow(level);
+  if (!r || r->boardIconPattern.empty()) return {};
+  return numbered(r->boardIconPattern.c_str(), r->boardRows);
 }
 
 bool TreatmentBoard::init() {
@@ -105,7 +101,8 @@ bool TreatmentBoard::init() {
 
   std::vector<std::string> files = ToolIcons(RunningLevel);
   rows = std::min<int>(kMaxRows, int(files.size()));
-  float iconScale = (RunningLevel == 2 || RunningLevel == 10) ? 0.7f : 1.0f;
+  const LevelRow* row = FindLevelRow(RunningLevel);
+  float iconScale = row ? row->boardIconScale : 1.0f;
   for (int i = 0; i < rows; ++i) {
     float y = kFirstRowY - kRowStep * i;
     icons[i] = eng::Sprite::create(files[i]);

@@ -1,23 +1,16 @@
-#include "Screens/ScreenCommon.h"
+#include "Screens/ScreenLayer.h"
 
 #include <cmath>
 #include <map>
 
 #include "App/Globals.h"
 #include "App/SceneRegistry.h"
-#include "Bridge/GoogleAnalytics.h"
 #include "Bridge/demoClass.h"
 #include "Localization/LanguageSelection.h"
 #include "Screens/IrisTransition.h"
-#include "Screens/LevelScreen.h"
-#include "Screens/MainScreen.h"
+#include "Screens/LevelTable.h"
 #include "Screens/SettingPanel.h"
-#include "Screens/StoryView.h"
-#include "Screens/TreatmentBoard.h"
-#include "Toolkit/HintAnimation.h"
-#include "Toolkit/ParticleSetup.h"
 #include "Toolkit/TimelineActions.h"
-#include "Toolkit/Toolkit.h"
 #include "engine/actions.h"
 #include "engine/audio.h"
 #include "engine/director.h"
@@ -31,72 +24,22 @@ const char* const kSoundOtherButton = "Other button.mp3";
 const char* const kSoundPopupEntry = "PopUp Window Entry.mp3";
 const char* const kSoundPopupExit = "PopUp Window Exit.mp3";
 
-int StoryViewZOrder(int level) {
-  switch (level) {
-    case 1: case 2: case 3: case 9: return 1215752192;
-    case 5: return 1000000;
-    case 10: return 100000;
-    default: return 10000;
-  }
-}
-
-int SettingPanelZOrder(int level) {
-  switch (level) {
-    case 1: return 15;
-    case 2: case 3: return 10000;
-    case 5: return 100;
-    default: return 1000;
-  }
-}
-
-float SettingPanelY(int level) {
-  switch (level) {
-    case 4: return 20;
-    case 10: return 0;
-    default: return 30;
-  }
-}
-
 float KeyBackDelay(const std::string& className) {
+  if (const LevelRow* r = FindLevelRowByClass(className)) return r->keyBackDelay;
   static const std::map<std::string, float> table = {
-      {"Phase2", 1.0f},
-      {"Phase7", 1.5f}, {"Phase8", 1.5f}, {"Phase11", 1.5f}, {"Phase10_PaintPopUp", 1.5f},
-      {"MainScreen", 2.0f}, {"LevelScreen", 2.0f}, {"Phase5", 2.0f}, {"Phase5_Popup", 2.0f},
+      {"Phase10_PaintPopUp", 1.5f}, {"MainScreen", 2.0f}, {"LevelScreen", 2.0f}, {"Phase5_Popup", 2.0f},
   };
   auto it = table.find(className);
   return it == table.end() ? 3.0f : it->second;
 }
 
 const char* TapSoundFile(const std::string& className) {
+  if (const LevelRow* r = FindLevelRowByClass(className)) return r->tapSound.c_str();
   static const std::map<std::string, const char*> table = {
-      {"Phase1", "Tap button.mp3"}, {"Phase4", "Tap button.mp3"}, {"Phase5", "Tap button.mp3"},
-      {"Phase7", "Tap button.mp3"}, {"Phase8", "Tap button.mp3"}, {"Phase5_Popup", "Tap button.mp3"},
-      {"Phase10_PaintPopUp", "Tap button.mp3"}, {"Phase9", "Phase9_Tap button.mp3"},
+      {"Phase5_Popup", "Tap button.mp3"}, {"Phase10_PaintPopUp", "Tap button.mp3"},
   };
   auto it = table.find(className);
   return it == table.end() ? kSoundOtherButton : it->second;
-}
-
-std::string LevelClassName(int level) { return "Phase" + std::to_string(level == 12 ? 11 : level); }
-
-std::optional<bool> LevelMultiTouch(int level) {
-  switch (level == 12 ? 11 : level) {
-    case 1: case 4: case 6: case 11: return false;
-    case 2: case 3: case 5: case 7: case 8: case 10: return true;
-    default: return std::nullopt;
-  }
-}
-
-bool LevelSendsScreenView(int level) {
-  int l = level == 12 ? 11 : level;
-  return l >= 1 && l <= 10 && l != 7 && l != 8;
-}
-
-bool LevelTurnsPromotionPopupOff(int level) { return level != 7 && level != 8; }
-
-void RegisterScreenScenes() {
-  RegisterScene("MainScreen", [] { return MainScreen::scene(); });
-  RegisterScene("LevelScreen", [] { return LevelScreen::scene(); });
 }
 
 // ---- ScreenLayer ----------------------------------------------------------------------------
@@ -197,7 +140,7 @@ void ScreenLayer::method_level() {
       if (menu->getChildByTag(kTagLevelsButton)) menu->setEnabled(false);
     }
   }
-  ReplaceSceneWithIris(LevelScreen::scene(), 1.0f);
+  ReplaceSceneWithIris(MakeScene("LevelScreen"), 1.0f);
 }
 
 // ---- hint hand -------------------------------------------------------------------------------------
@@ -299,135 +242,6 @@ void ScreenLayer::PopupExit() {
        eng::Spawn::create({SoundAction::create(kSoundPopupExit, 1.0f),
                            eng::EaseBackInOut::create(eng::MoveTo::create(1.0f, eng::Vec2(0, -h)))}),
        eng::RemoveSelf::create()}));
-}
-
-// ---- level frame ------------------------------------------------------------------------------------------
-
-LevelFrame BuildLevelFrame(ScreenLayer* level, const LevelFrameOptions& o) {
-  LevelFrame f;
-  if (!level) return f;
-
-  const std::string className = LevelClassName(o.level);
-  if (std::optional<bool> multi = o.multiTouch ? o.multiTouch : LevelMultiTouch(o.level))
-    demoClass::setMultiTouchOn(*multi);
-  RunningLevel = o.level;
-
-  level->scheduleEnabledKeyBack(o.keyBackDelay >= 0 ? o.keyBackDelay : KeyBackDelay(className));
-  if (o.promotionPopupOff.value_or(LevelTurnsPromotionPopupOff(o.level)))
-    demoClass::Promotion_ShowHomeScreenPopup(false);
-  std::string screen = o.analyticsName.value_or(LevelSendsScreenView(o.level) ? "Tindlewick_" + className : "");
-  if (!screen.empty()) GoogleAnalytics::sendScreen(screen);
-
-  f.settingPanel = SettingPanel::create();
-  if (f.settingPanel) {
-    level->addChild(f.settingPanel, o.panelZ >= 0 ? o.panelZ : SettingPanelZOrder(o.level));
-    f.settingPanel->setPositionY(o.panelY >= 0 ? o.panelY : SettingPanelY(o.level));
-    f.settingPanel->DisabledPanel();
-    f.settingPanel->Buttons_Out();
-    if (o.level == 1) f.settingPanel->HidePrevious();
-    if (o.level >= 10) f.settingPanel->HideNext();   // the last level and the mini game
-  }
-
-  f.particles = ParticleSetup::create();
-  if (f.particles) level->addChild(f.particles, o.particlesZ);
-
-  if (!o.hintHandImage.empty()) {
-    f.hintHand = createSprite(level, o.hintHandImage, 10000, 10000, o.hintHandZ);
-    level->setHintHand(f.hintHand);
-  }
-  if (o.hintAnimation) {
-    f.hint = HintAnimation::create();
-    if (f.hint) level->addChild(f.hint, o.hintAnimationZ);
-  }
-
-  if (o.storyView) {
-    f.storyView = StoryView::create();
-    if (f.storyView)
-      level->addChild(f.storyView, o.storyViewZ >= 0 ? o.storyViewZ : StoryViewZOrder(o.level), kTagStoryView);
-  }
-
-  f.levelsButton = eng::MenuItemImage::create("Setting_Panel_2.png", "Setting_Panel_2.png",
-                                              [level](eng::MenuItem*) { level->method_level(); });
-  f.levelsButton->setScale(POSX, 0.7f * POSY);
-  f.levelsButton->setTag(kTagLevelsButton);
-  f.levelsMenu = eng::Menu::create({f.levelsButton});
-  f.levelsMenu->setPosition(60 * POSX, 975 * POSY);
-  level->addChild(f.levelsMenu, o.levelsButtonZ);
-
-  if (o.bannerSqueeze) {
-    level->scheduleScaleMyView();
-    level->ScaleMyView_Init();
-  }
-  return f;
-}
-
-// ---- in-level back key -------------------------------------------------------------------------------------
-
-void LeaveToLevelScreen(ScreenLayer* level, LeaveStyle style, SettingPanel* panel) {
-  if (!level) return;
-  auto& audio = eng::AudioEngine::get();
-  switch (style) {
-    case LeaveStyle::Level1:
-      audio.stopAllEffects();
-      level->unscheduleAllSelectors();
-      break;
-    case LeaveStyle::Level2:
-      level->DisabledKeyBack();
-      if (panel && panel->getMenu()) panel->getMenu()->setEnabled(false);
-      level->unscheduleAllSelectors();
-      level->stopAllActions();
-      audio.stopAllEffects();
-      break;
-    case LeaveStyle::Standard:
-      level->stopAllActions();
-      audio.stopAllEffects();
-      break;
-  }
-  // Nothing may start a second scene change during the fade.
-  level->TouchOff();
-  level->DisabledKeyBack();
-  ReplaceSceneWithIris(LevelScreen::scene(), 1.0f);
-}
-
-BackResult LevelBackKey(ScreenLayer* level, SettingPanel* panel, TreatmentBoard* board,
-                        const std::function<bool()>& closePopup, const LevelBackOptions& o) {
-  if (!level) return BackResult::Ignored;
-
-  // 1. the panel started a scene change or a share
-  if (panel && !panel->isMenuEnabled()) return BackResult::Ignored;
-
-  // 2. the story view
-  if (auto* story = dynamic_cast<StoryView*>(level->getChildByTag(kTagStoryView))) {
-    if (story->getNumberOfRunningActions() > 0) return BackResult::Ignored;
-    bool alreadyCalled = story->hasLeft();
-    eng::AudioEngine::get().stopAllEffects();
-    story->removeFromParent();
-    if (!alreadyCalled) level->StoryCallBack();
-    if (o.touchOnAfterStory) level->TouchOn();
-    return BackResult::StoryClosed;
-  }
-
-  auto boardStep = [&]() -> int {   // -1 not applicable, 0 ignored, 1 closed
-    if (!o.boardStep || !board || !board->isOpen()) return -1;
-    if (board->isCardBusy()) return 0;
-    board->CloseTreatmentBoard();
-    return 1;
-  };
-
-  if (o.popupBeforeBoard) {
-    if (closePopup && closePopup()) return BackResult::PopupClosed;
-    int b = boardStep();
-    if (b == 0) return BackResult::Ignored;
-    if (b == 1) return BackResult::BoardClosed;
-  } else {
-    int b = boardStep();
-    if (b == 0) return BackResult::Ignored;
-    if (b == 1) return BackResult::BoardClosed;
-    if (closePopup && closePopup()) return BackResult::PopupClosed;
-  }
-
-  LeaveToLevelScreen(level, o.leave, panel);
-  return BackResult::Left;
 }
 
 void OpenLanguagePopup(eng::Node* parent, int zOrder) {

@@ -1,0 +1,70 @@
+#include "Levels/LevelScene.h"
+
+#include "App/Globals.h"
+#include "Screens/SettingPanel.h"
+#include "Screens/TreatmentBoard.h"
+#include "Toolkit/HintAnimation.h"
+#include "Toolkit/TimelineActions.h"
+#include "engine/actions.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/ease.h"
+
+using namespace eng;
+
+const LevelRow& LevelScene::row() const { return row_ ? *row_ : LevelRowOrDefault(RunningLevel); }
+
+void LevelScene::buildFrame(int level, LevelFrameOptions o) {
+  row_ = &LevelRowOrDefault(level);
+  o.level = level;
+  frame = BuildLevelFrame(this, o);
+}
+
+TreatmentBoard* LevelScene::buildBoard() {
+  if (board) return board;
+  board = TreatmentBoard::create();
+  if (board) {
+    board->setSettingPanel(frame.settingPanel);
+    addChild(board, row().boardZ);
+  }
+  return board;
+}
+
+void LevelScene::buildToolPanel(const ToolPanelDef& def, std::vector<ToolDef> tools, ToolPanelCallbacks callbacks) {
+  if (!callbacks.showFrame)
+    callbacks.showFrame = [this](bool shown) { shown ? showFrame() : hideFrame(); };
+  toolPanel.build(this, def, std::move(tools), frame.hint, std::move(callbacks));
+}
+
+void LevelScene::showFrame() {
+  if (frame.settingPanel) frame.settingPanel->ShowSettingPanel();
+  if (board) board->setVisible(true);
+}
+
+void LevelScene::hideFrame() {
+  if (frame.settingPanel) frame.settingPanel->HideSettingPanel();
+  if (board) board->setVisible(false);
+}
+
+void LevelScene::openPopup(Node* popup, int tag, int zOrder, const PopupOpenOptions& o) {
+  if (!popup) return;
+  if (o.soundWithSlide && o.tapSound && o.hideHint && o.disablePanel) {
+    PopupEntry(popup, tag, zOrder, o.openingButton, frame.settingPanel, o.delay);
+    return;
+  }
+  if (o.tapSound) TapSound();
+  if (o.openingButton) SettingPanel::TappEffect(o.openingButton, 0);
+  addChild(popup, zOrder, tag);
+  if (o.disablePanel && frame.settingPanel) frame.settingPanel->DisabledPanel();
+  const float h = Director::get().getWinSize().height;
+  popup->setPosition(0, h);
+  FiniteTimeAction* slide = EaseBackInOut::create(MoveTo::create(1.0f, Vec2(0, 0)));
+  if (o.soundWithSlide) slide = Spawn::create({SoundAction::create(kSoundPopupEntry, 1.0f), slide});
+  popup->runAction(o.delay > 0 ? static_cast<Action*>(Sequence::create({DelayTime::create(o.delay), slide})) : slide);
+  if (!o.soundWithSlide) AudioEngine::get().playEffect(kSoundPopupEntry);
+  if (o.hideHint) HideHint();
+}
+
+void LevelScene::keyBackClicked() {
+  LevelBackKey(this, frame.settingPanel, board, [this] { return closeOwnPopup(); }, backOptions());
+}

@@ -1,0 +1,247 @@
+#include "Levels/ToolPanel.h"
+
+#include "App/Globals.h"
+#include "Screens/ScreenLayer.h"
+#include "Toolkit/HintAnimation.h"
+#include "Toolkit/TimelineActions.h"
+#include "Toolkit/Toolkit.h"
+#include "engine/actions.h"
+#include "engine/audio.h"
+#include "engine/ease.h"
+#include "engine/log.h"
+#include "engine/particle.h"
+#include "engine/sprite.h"
+
+using namespace eng;
+
+namespace {
+Vec2 design(Vec2 p) { return Vec2(POSX * p.x, POSY * p.y); }
+}  // namespace
+
+void ToolPanel::build(ScreenLayer* level, const ToolPanelDef& def, std::vector<ToolDef> tools, HintAnimation* ring,
+                      ToolPanelCallbacks callbacks) {
+  if (!level || level_) return;
+  level_ = level;
+  ring_ = ring;
+  def_ = def;
+  tools_ = std::move(tools);
+  cb_ = std::move(callbacks);
+  live_.assign(tools_.size(), Tool{});
+  const float scaleX = def_.scaleXByButtonScale ? BTN_SCALE_X : POSX;
+
+  if (!def_.panelImage.empty()) {
+    const Vec2 rest = designPoint(def_.panelRest);
+    panel_ = createSprite(level, def_.panelImage, Vec2(def_.enterFromX, rest.y), def_.z);
+    panel_->setScaleX(scaleX);
+    panel_->runAction(Spawn::create({EaseBackOut::create(MoveTo::create(def_.panelSlideTime, rest)),
+                                     SoundAction::create(def_.panelSound, def_.panelSlideTime)}));
+  }
+
+  for (size_t i = 0; i < tools_.size(); ++i) {
+    const ToolDef& row = tools_[i];
+    const Vec2 rest = slot(int(i));
+    Sprite* s = createSprite(level, row.image, row.slideDelay < 0 ? rest : Vec2(def_.enterFromX, rest.y), def_.z);
+    s->setTag(def_.firstTag + int(i));
+    s->setScaleX(scaleX);
+    if (row.slideDelay < 0) {
+      s->setVisible(false);
+    } else {
+      s->runAction(Sequence::create(
+          {DelayTime::create(row.slideDelay),
+           Spawn::create({EaseBackOut::create(MoveTo::create(def_.slideTime, rest)),
+                          SoundAction::create(def_.slideSound, def_.slideTime)})}));
+    }
+    live_[i].sprite = s;
+  }
+  // Wands after every tool, so each sits on top of its own tool.
+  for (size_t i = 0; i < tools_.size(); ++i) {
+    if (!tools_[i].wand) continue;
+    Sprite* s = live_[i].sprite;
+    const Size size = s->getContentSize();
+    ParticleSystem* w = AddParticle(s, def_.wandParticle, Vec2(size.width / 2, size.height / 2), false, false, 1);
+    w->setPositionType(PositionType::Grouped);
+    w->setVisible(false);
+    live_[i].wand = w;
+  }
+  for (size_t i = 0; i < tools_.size(); ++i)
+    setState(int(i), i == 0 && def_.firstActive ? ToolState::Active : ToolState::Waiting);
+}
+
+// ---- state -------------------------------------------------------------------------------------
+
+void ToolPanel::setState(int i, ToolState state) {
+  if (i < 0 || i >= count()) return;
+  Tool& t = live_[size_t(i)];
+  t.state = state;
+  if (!t.sprite) return;
+  switch (state) {
+    case ToolState::Active: t.sprite->setOpacity(def_.activeOpacity); break;
+    case ToolState::Waiting: t.sprite->setOpacity(def_.dimmedOpacity); break;
+    case ToolState::Used: {
+      const int own = tools_[size_t(i)].usedOpacity;
+      t.sprite->setOpacity(own >= 0 ? uint8_t(own) : def_.usedOpacity);
+      break;
+    }
+  }
+}
+
+ToolState ToolPanel::state(int i) const {
+  return i >= 0 && i < count() ? live_[size_t(i)].state : ToolState::Waiting;
+}
+
+bool ToolPanel::canPick(int i) const {
+  if (i < 0 || i >= count()) return false;
+  const Tool& t = live_[size_t(i)];
+  if (!t.sprite || t.state != ToolState::Active || !t.sprite->isVisible() || t.sprite->getNumberOfRunningActions() > 0)
+    return false;
+  if (def_.strictOrder)
+    for (int k = 0; k < i; ++k)
+      if (live_[size_t(k)].state != ToolState::Used) return false;
+  return !cb_.canPick || cb_.canPick(i);
+}
+
+void ToolPanel::setDropNode(int i, Node* node) {
+  if (i >= 0 && i < count()) live_[size_t(i)].dropNode = node;
+}
+
+void ToolPanel::hideWand(int i) {
+  if (ParticleSystem* w = wand(i)) w->setVisible(false);
+}
+
+void ToolPanel::stopWand(int i) {
+  if (ParticleSystem* w = wand(i)) {
+    w->stopSystem();
+    w->setVisible(false);
+  }
+}
+
+// ---- touches -------------------------------------------------------------------------------------
+
+int ToolPanel::touchBegan(const Vec2& point, int finger) {
+  if (!level_ || isHolding()) return -1;
+  for (int i = 0; i < count(); ++i) {
+    Sprite* s = live_[size_t(i)].sprite;
+    if (!s || !s->getBoundingBox().containsPoint(point) || !canPick(i)) continue;
+    const ToolDef& row = tools_[size_t(i)];
+    if (def_.hideFrameWhileHeld && cb_.showFrame) cb_.showFrame(false);
+    level_->HideHint();
+    DragHoldOptions o;
+    o.reservedMark = false;
+    o.fadeBack = false;
+    o.stopActions = true;
+    o.returnTime = def_.returnTime;
+    hold_.pick(s, i, def_.heldZ, o);
+    finger_ = finger;
+    if (def_.tapSoundOnPick) level_->TapSound();
+    if (row.pickTurn != 0) s->runAction(RotateBy::create(row.pickTurnTime, row.pickTurn));
+    if (ParticleSystem* w = live_[size_t(i)].wand) {
+      if (row.wandRestart) w->resetSystem();
+      w->setVisible(true);
+    }
+    if (row.pickRotation) s->setRotation(*row.pickRotation);
+    s->setAnchorPoint(row.pickAnchor);
+    live_[size_t(i)].restScale = Vec2(s->getScaleX(), s->getScaleY());
+    if (row.pickScale > 0) s->setScale(row.pickScale * POSX, row.pickScale * POSY);
+    if (!row.loopSound.empty()) loopId_ = AudioEngine::get().playEffect(row.loopSound, true);
+    if (ring_ && row.ring) ring_->RoundHint(design(*row.ring), 0);
+    if (cb_.picked) cb_.picked(i);
+    return i;
+  }
+  return -1;
+}
+
+Vec2 ToolPanel::offset(int i) const {
+  const ToolDef& row = tools_[size_t(i)];
+  return row.fingerOffset + Vec2(0, row.fingerOffsetBanners * float(I5_Height));
+}
+
+Vec2 ToolPanel::testPoint(int i, const Vec2& point) const {
+  if (i < 0 || i >= count()) return point;
+  return tools_[size_t(i)].drop.point == DropPoint::Finger ? point : point + offset(i);
+}
+
+bool ToolPanel::hits(int i, const Vec2& point) const {
+  if (i < 0 || i >= count()) return false;
+  const ToolDrop& d = tools_[size_t(i)].drop;
+  const Vec2 p = testPoint(i, point);
+  switch (d.shape) {
+    case DropShape::Rect: {
+      const Vec2 o = design(d.rect.origin);
+      const Size s = d.sizeInLayerPoints ? d.rect.size : Size(POSX * d.rect.size.width, POSY * d.rect.size.height);
+      return Rect(o.x, o.y, s.width, s.height).containsPoint(p);
+    }
+    case DropShape::Node: {
+      const Node* n = live_[size_t(i)].dropNode;
+      return n && n->getBoundingBox().containsPoint(p);
+    }
+    case DropShape::None: return false;
+  }
+  return false;
+}
+
+bool ToolPanel::touchMoved(const Vec2& point, int finger) {
+  if (!isHolding() || finger != finger_) return false;
+  const int i = hold_.id();
+  hold_.node()->setPosition(point + offset(i));
+  if (!hits(i, point)) {
+    if (cb_.moved) cb_.moved(i);
+    return false;
+  }
+  if (ring_) ring_->HideRoundHint();
+  hold_.drop();
+  finger_ = -1;
+  if (loopId_) AudioEngine::get().stopEffect(loopId_);
+  loopId_ = 0;
+  if (cb_.dropped) cb_.dropped(i);
+  return true;
+}
+
+bool ToolPanel::touchEnded(const Vec2& point, int finger) {
+  (void)point;
+  if (!isHolding() || finger != finger_) return false;
+  const int i = hold_.id();
+  Node* s = hold_.node();
+  if (ring_) ring_->HideRoundHint();
+  for (int k = 0; k < count(); ++k) {
+    if (tools_[size_t(k)].wandRestart) stopWand(k);
+    else hideWand(k);
+  }
+  hold_.returnHome(def_.restZ);
+  finger_ = -1;
+  s->setAnchorPoint(Vec2(0.5f, 0.5f));
+  s->setRotation(0);
+  if (tools_[size_t(i)].pickScale > 0) s->setScale(live_[size_t(i)].restScale.x, live_[size_t(i)].restScale.y);
+  if (loopId_) AudioEngine::get().stopEffect(loopId_);
+  loopId_ = 0;
+  if (def_.hideFrameWhileHeld && cb_.showFrame) cb_.showFrame(true);
+  missedHint(i);
+  if (cb_.missed) cb_.missed(i);
+  return true;
+}
+
+void ToolPanel::release() {
+  if (!isHolding()) return;
+  if (ring_) ring_->HideRoundHint();
+  hold_.drop();
+  finger_ = -1;
+  if (loopId_) AudioEngine::get().stopEffect(loopId_);
+  loopId_ = 0;
+}
+
+void ToolPanel::missedHint(int i) {
+  const ToolDef& row = tools_[size_t(i)];
+  if (!row.missHint || !level_) return;
+  level_->ShowHint(def_.missHintDelay, designPoint(row.missHint->from), design(row.missHint->to));
+}
+
+// ---- read access -------------------------------------------------------------------------------
+
+Sprite* ToolPanel::tool(int i) const { return i >= 0 && i < count() ? live_[size_t(i)].sprite : nullptr; }
+ParticleSystem* ToolPanel::wand(int i) const { return i >= 0 && i < count() ? live_[size_t(i)].wand : nullptr; }
+
+Vec2 ToolPanel::designPoint(Vec2 p) const { return Vec2(POSX * p.x, POSY * p.y - def_.slotShiftY); }
+
+Vec2 ToolPanel::slot(int i) const {
+  if (i < 0 || i >= count()) return Vec2();
+  return designPoint(tools_[size_t(i)].slot);
+}

@@ -1,0 +1,180 @@
+// The tool panel of a level: a column of tools that slide in, look dimmed, active or used, are
+// picked up in turn, follow the finger and are dropped on their target (the level is called
+// back) or go home with the hand showing the way. One row of data per tool.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Levels/DragHelper.h"
+#include "engine/base.h"
+
+namespace eng {
+class Node;
+class ParticleSystem;
+class Sprite;
+}  // namespace eng
+class ScreenLayer;
+class HintAnimation;
+
+// Where a drop counts.
+enum class DropShape {
+  None,       // never by itself (the level decides, e.g. a tool used by rubbing)
+  Rect,       // a design rectangle
+  Node,       // the bounding box of a node the level hands over (setDropNode)
+};
+// Which point is tested against the drop area.
+enum class DropPoint {
+  Tool,       // where the tool is drawn (finger + offset)
+  Finger,     // the finger itself
+};
+
+struct ToolDrop {
+  DropShape shape = DropShape::None;
+  eng::Rect rect;                      // design rectangle (origin and size scaled by POSX, POSY)
+  bool sizeInLayerPoints = false;      // the rectangle's size is not scaled
+  DropPoint point = DropPoint::Tool;
+};
+
+// The hand after a missed drop, from the tool's slot area to its target.
+struct ToolHint {
+  eng::Vec2 from;                      // design point, shifted like the slots (slotShiftY)
+  eng::Vec2 to;                        // design point
+};
+
+// One tool of the panel.
+struct ToolDef {
+  std::string image;
+  eng::Vec2 slot;                      // design point of its rest place
+  float slideDelay = 0;                // seconds after the panel is built; < 0: waits hidden on its slot
+  // pick-up
+  eng::Vec2 pickAnchor{0.5f, 0.5f};
+  std::optional<float> pickRotation;   // set at pick-up
+  float pickTurn = 0;                  // turned by this many degrees at pick-up ...
+  float pickTurnTime = 0.3f;           // ... in this time
+  float pickScale = 0;                 // times (POSX, POSY) while held; 0: unchanged
+  // following the finger
+  eng::Vec2 fingerOffset;              // layer points added to the finger
+  float fingerOffsetBanners = 0;       // this many banner heights (I5_Height) added to the offset's y
+  ToolDrop drop;
+  std::optional<eng::Vec2> ring;       // design point of the target ring while held
+  std::optional<ToolHint> missHint;    // the hand after a miss
+  bool wand = false;                   // carries the panel's wand particle, shown while held
+  bool wandRestart = false;            // the wand's particles start afresh at each pick-up
+  std::string loopSound;               // looped while held; empty: none
+  int usedOpacity = -1;                // the used look; < 0: the panel's
+};
+
+// The panel as a whole.
+struct ToolPanelDef {
+  std::string panelImage;              // empty: no panel picture
+  eng::Vec2 panelRest;                 // design point of the panel picture
+  std::string panelSound = "Panel Entry.mp3";
+  float panelSlideTime = 1.0f;
+  float slotShiftY = 0;                // layer points taken off every slot and hint start
+  float enterFromX = -300;             // tools and panel slide in from this x
+  float slideTime = 0.7f;
+  std::string slideSound = "Tool entry.mp3";
+  bool scaleXByButtonScale = true;     // panel and tools scaled by (BTN_SCALE_X, 1)
+  int z = 10;                          // panel and tools at rest
+  int heldZ = 12;                      // a tool while held
+  int restZ = 12;                      // a tool after it went home
+  uint8_t activeOpacity = 255;
+  uint8_t dimmedOpacity = 100;
+  uint8_t usedOpacity = 100;
+  bool strictOrder = true;             // a tool is picked only after every earlier tool was used
+  float returnTime = 0.5f;             // a missed tool goes home in this time
+  float missHintDelay = 1.0f;          // and the hand starts after this
+  std::string wandParticle = "magicWand.plist";
+  int firstTag = 1000;                 // tool i carries tag firstTag + i
+  bool hideFrameWhileHeld = true;      // settings panel and board step aside while a tool is held
+  bool tapSoundOnPick = true;
+  bool firstActive = true;             // tool 0 starts active, the others waiting
+};
+
+enum class ToolState { Waiting, Active, Used };
+
+// Called back by the panel; each may be empty.
+struct ToolPanelCallbacks {
+  std::function<void(int)> picked;     // a tool was taken up (after the panel's own pick-up)
+  std::function<void(int)> moved;      // the held tool followed the finger and did not hit
+  std::function<void(int)> dropped;    // the held tool hit its target; it stays where it is
+  std::function<void(int)> missed;     // the held tool was let go elsewhere and goes home
+  std::function<bool(int)> canPick;    // an extra condition of the level; empty: always
+  std::function<void(bool)> showFrame; // settings panel and board shown (true) / aside (false)
+};
+
+class ToolPanel {
+ public:
+  // Builds the panel picture and the tools as children of the level (not owned here: they die
+  // with the level). Tools start Waiting, dimmed. `ring` may be null (no target ring).
+  void build(ScreenLayer* level, const ToolPanelDef& def, std::vector<ToolDef> tools, HintAnimation* ring,
+             ToolPanelCallbacks callbacks = {});
+  bool isBuilt() const { return level_ != nullptr; }
+  int count() const { return int(tools_.size()); }
+
+  // ---- state ---------------------------------------------------------------------------------
+  void setState(int i, ToolState state);       // also sets the tool's look (opacity)
+  ToolState state(int i) const;
+  void activate(int i) { setState(i, ToolState::Active); }
+  void dim(int i) { setState(i, ToolState::Waiting); }
+  void markUsed(int i) { setState(i, ToolState::Used); }
+  // Whether the tool can be taken up now: active, shown, at rest, allowed by the order and the level.
+  bool canPick(int i) const;
+  void setDropNode(int i, eng::Node* node);
+  void setCallbacks(ToolPanelCallbacks callbacks) { cb_ = std::move(callbacks); }
+  void hideWand(int i);                        // hidden, its particles left running
+  void stopWand(int i);                        // stopped and hidden
+
+  // ---- touches (points in the level's node space; finger ids as the engine gives them) ------
+  // Picks the first tool under the point that can be picked; returns its index or -1. A second
+  // finger never picks while one tool is held.
+  int touchBegan(const eng::Vec2& point, int finger = 0);
+  // The held tool follows; returns true when this move dropped it on its target.
+  bool touchMoved(const eng::Vec2& point, int finger = 0);
+  // Lets go: a held tool that did not hit goes home and the hand shows the way; returns true
+  // when a tool was missed.
+  bool touchEnded(const eng::Vec2& point, int finger = 0);
+  // Lets go of the held tool without a drop test (the level took it away); no hand.
+  void release();
+
+  bool isHolding() const { return hold_.isHolding(); }
+  int heldIndex() const { return isHolding() ? hold_.id() : -1; }
+  const eng::Vec2& heldHome() const { return hold_.home(); }
+
+  // ---- read access ---------------------------------------------------------------------------
+  eng::Sprite* tool(int i) const;
+  eng::Sprite* panel() const { return panel_; }
+  eng::ParticleSystem* wand(int i) const;
+  eng::Vec2 slot(int i) const;                 // layer point of the rest place
+  eng::Vec2 designPoint(eng::Vec2 p) const;    // a design point, shifted like the slots
+  const ToolDef& def(int i) const { return tools_[size_t(i)]; }
+  const ToolPanelDef& panelDef() const { return def_; }
+  // The point the held tool tests for its drop, for a finger at `point`.
+  eng::Vec2 testPoint(int i, const eng::Vec2& point) const;
+  bool hits(int i, const eng::Vec2& point) const;   // would a finger at `point` drop tool i
+
+ private:
+  struct Tool {
+    eng::Sprite* sprite = nullptr;
+    eng::ParticleSystem* wand = nullptr;
+    eng::Node* dropNode = nullptr;
+    ToolState state = ToolState::Waiting;
+    eng::Vec2 restScale{1, 1};
+  };
+  eng::Vec2 offset(int i) const;
+  void missedHint(int i);
+
+  ScreenLayer* level_ = nullptr;
+  HintAnimation* ring_ = nullptr;
+  ToolPanelDef def_;
+  std::vector<ToolDef> tools_;
+  std::vector<Tool> live_;
+  ToolPanelCallbacks cb_;
+  eng::Sprite* panel_ = nullptr;
+  DragHold hold_;
+  int finger_ = -1;
+  unsigned loopId_ = 0;
+};

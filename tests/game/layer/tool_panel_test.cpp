@@ -1,0 +1,172 @@
+// The tool panel on a small test level: the order of the tools, used tools, a missed drop with
+// its hand, where a drop is tested, and a second finger while one tool is held.
+#include <gtest/gtest.h>
+
+#include "../game_test_util.h"
+#include "Screens/SettingPanel.h"
+#include "Toolkit/HintAnimation.h"
+#include "engine/audio.h"
+#include "engine/particle.h"
+#include "tool_level.h"
+
+namespace {
+
+using eng::Driver;
+using eng::Vec2;
+using gametest::WaitUntil;
+using gametest::WorldPos;
+
+class ToolPanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gametest::SetUpEngine(1);
+    eng::Director::get().runWithScene(ToolTestLevel::scene());
+    Driver::step();
+    level = dynamic_cast<ToolTestLevel*>(Driver::findByClass("ToolTestLevel"));
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return AllIdle(); }, 5));
+  }
+  void TearDown() override {
+    level = nullptr;
+    Driver::tearDown();
+    ClearSceneRegistry();
+  }
+  bool AllIdle() const {
+    for (int i = 0; i < panel().count(); ++i)
+      if (!gametest::Idle(panel().tool(i))) return false;
+    return true;
+  }
+  ToolPanel& panel() const { return level->tools(); }
+  Vec2 Slot(int i) const { return WorldPos(panel().tool(i)); }
+  // A drag from tool i's slot to the finger point, lifted there.
+  void DragTo(int i, Vec2 finger) { gametest::Drag(Slot(i), finger); }
+
+  ToolTestLevel* level = nullptr;
+};
+
+TEST_F(ToolPanelTest, ToolsSlideInAndOnlyTheFirstStartsActive) {
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(panel().tool(i)->getPosition(), panel().slot(i));
+    EXPECT_EQ(panel().tool(i)->getOpacity(), i == 0 ? 255 : 100);
+  }
+  EXPECT_EQ(gametest::CountPlays("Tool entry.mp3"), 3u);
+  EXPECT_EQ(gametest::CountPlays("Panel Entry.mp3"), 1u);
+}
+
+TEST_F(ToolPanelTest, StrictOrderAndUsedTools) {
+  for (int i = 0; i < 3; ++i) panel().activate(i);
+  // Only the first can be taken while the earlier ones are not used.
+  EXPECT_TRUE(panel().canPick(0));
+  EXPECT_FALSE(panel().canPick(1));
+  EXPECT_FALSE(panel().canPick(2));
+  gametest::Tap(Slot(1));
+  EXPECT_FALSE(panel().isHolding());
+
+  DragTo(0, Vec2(450, 350));   // drawn 100 above the finger: inside the rectangle
+  EXPECT_EQ(level->calls, (std::vector<std::string>{"picked 0", "dropped 0"}));
+  panel().markUsed(0);
+  EXPECT_FALSE(panel().canPick(0)) << "a used tool stays where it is";
+  EXPECT_TRUE(panel().canPick(1));
+  // A used tool does not come up again under the finger.
+  level->calls.clear();
+  Driver::down(WorldPos(panel().tool(0)).x, WorldPos(panel().tool(0)).y);
+  Driver::step();
+  EXPECT_FALSE(panel().isHolding());
+  Driver::up(0, 0);
+  Driver::step();
+  EXPECT_TRUE(level->calls.empty());
+
+  // Without the order any active, unused tool can be taken.
+  ToolTestLevel::def.strictOrder = false;
+  TearDown();
+  SetUp();
+  ToolTestLevel::def.strictOrder = true;
+  panel().activate(2);
+  EXPECT_TRUE(panel().canPick(2));
+  EXPECT_FALSE(panel().canPick(1)) << "still waiting";
+}
+
+TEST_F(ToolPanelTest, AMissSendsTheToolHomeAndShowsTheHand) {
+  const Vec2 home = panel().tool(0)->getPosition();
+  gametest::Drag(Slot(0), Vec2(650, 800));
+  EXPECT_EQ(level->calls, (std::vector<std::string>{"picked 0", "missed 0"}));
+  EXPECT_FALSE(panel().isHolding());
+  eng::Sprite* hand = level->getHintHandSprite();
+  ASSERT_NE(hand, nullptr);
+  // Home in the panel's return time; the hand starts after its delay from the hint's start.
+  Driver::advance(0.55);
+  EXPECT_EQ(panel().tool(0)->getPosition(), home);
+  EXPECT_EQ(panel().tool(0)->getZOrder(), ToolTestLevel::def.restZ);
+  EXPECT_EQ(hand->getPosition(), Vec2(10000, 10000)) << "not before the delay";
+  Driver::advance(0.5);
+  EXPECT_NEAR(hand->getPositionY(), 740, 60);
+  EXPECT_LT(hand->getPositionX(), 460);
+  // The tool can be taken again and the frame is back.
+  EXPECT_TRUE(panel().canPick(0));
+  EXPECT_TRUE(level->getSettingPanel()->isVisible());
+}
+
+TEST_F(ToolPanelTest, WhichPointTheDropTests) {
+  panel().markUsed(0);
+  panel().activate(1);
+  struct Case {
+    int tool;
+    Vec2 finger;
+    bool hit;
+  } cases[] = {
+      {0, Vec2(450, 350), true},    // drawn inside, finger below
+      {0, Vec2(450, 450), false},   // finger inside, drawn above
+      {1, Vec2(450, 450), true},    // tests the finger
+      {1, Vec2(450, 350), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "tool " << c.tool << " finger " << c.finger.x << "," << c.finger.y);
+    EXPECT_EQ(panel().hits(c.tool, c.finger), c.hit);
+  }
+  // The node drop: tool 2 on the target node, and the ring shows while a tool is held.
+  panel().markUsed(1);
+  panel().activate(2);
+  ASSERT_TRUE(WaitUntil([&] { return AllIdle(); }, 5));
+  Driver::down(Slot(2).x, Slot(2).y);
+  Driver::step();
+  EXPECT_TRUE(panel().isHolding());
+  EXPECT_EQ(eng::AudioEngine::get().records().back().file, "Magic bag.mp3") << "its loop runs while held";
+  EXPECT_FALSE(level->getSettingPanel()->isVisible()) << "the frame steps aside";
+  Driver::move(600, 200);
+  Driver::step();
+  EXPECT_EQ(level->calls.back(), "dropped 2");
+  EXPECT_EQ(eng::AudioEngine::get().records().back().op, "stop");
+  Driver::up(600, 200);
+  Driver::step();
+}
+
+TEST_F(ToolPanelTest, ASecondFingerNeitherPicksNorMovesNorDrops) {
+  ToolTestLevel::def.strictOrder = false;
+  TearDown();
+  SetUp();
+  ToolTestLevel::def.strictOrder = true;
+  panel().activate(1);
+  ASSERT_TRUE(panel().canPick(1));
+
+  const Vec2 a = Slot(0), b = Slot(1);
+  Driver::down(a.x, a.y, 0);
+  Driver::step();
+  ASSERT_EQ(panel().heldIndex(), 0);
+  Driver::down(b.x, b.y, 1);
+  Driver::step();
+  EXPECT_EQ(panel().heldIndex(), 0) << "one tool at a time";
+  Driver::move(300, 300, 1);
+  Driver::step();
+  EXPECT_EQ(WorldPos(panel().tool(0)), a) << "the other finger does not drag it";
+  Driver::up(300, 300, 1);
+  Driver::step();
+  EXPECT_TRUE(panel().isHolding()) << "lifting the other finger is not a miss";
+  Driver::move(450, 350, 0);
+  Driver::step();
+  EXPECT_EQ(level->calls, (std::vector<std::string>{"picked 0", "dropped 0"}));
+  Driver::up(450, 350, 0);
+  Driver::step();
+}
+
+}  // namespace
