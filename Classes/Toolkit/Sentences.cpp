@@ -1,8 +1,11 @@
 // Spoken sentences and the praise gate.
 #include "Toolkit/Sentences.h"
 
+#include <algorithm>
+
 #include "Toolkit/TimelineActions.h"
 #include "engine/actions.h"
+#include "engine/director.h"
 #include "engine/node.h"
 #include "engine/random.h"
 
@@ -31,4 +34,20 @@ bool PraiseIfQuiet(eng::Node* speaker, const Sentence& odd, const Sentence& even
 bool PraiseOneOfIfQuiet(eng::Node* speaker, const std::vector<Sentence>& choices) {
   if (!quiet(speaker) || choices.empty()) return false;
   return SpeakIfQuiet(speaker, choices[eng::Random::next() % choices.size()]);
+}
+
+float Narrator::say(const Sentence& sentence, float delay) {
+  if (!speaker_ || sentence.file.empty()) return 0;
+  const double now = eng::Director::get().getTotalTime();
+  const double start = std::max(now + double(delay), until_);
+  until_ = start + double(sentence.seconds);
+  const float wait = float(start - now);
+  Speak(speaker_, sentence, wait);
+  return wait;
+}
+
+bool Narrator::sayIfQuiet(const Sentence& sentence) {
+  if (!quiet(speaker_) || sentence.file.empty()) return false;
+  say(sentence);
+  return true;
 }

@@ -26,3 +26,19 @@ bool PraiseIfQuiet(eng::Node* speaker, const Sentence& odd, const Sentence& even
 // The gate with a longer list: when the speaker is quiet, entry (random number mod the list's
 // length) is spoken. Busy, or with an empty list, it draws nothing and says nothing.
 bool PraiseOneOfIfQuiet(eng::Node* speaker, const std::vector<Sentence>& choices);
+
+// One speaker's sentences in turn: each starts after its delay, but never before the sentence
+// spoken before it has ended, so a quick child never hears two at once.
+class Narrator {
+ public:
+  void setSpeaker(eng::Node* speaker) { speaker_ = speaker; }
+  // Returns the seconds from now until the sentence starts.
+  float say(const Sentence& sentence, float delay = 0);
+  // The praise gate: speaks only while the speaker runs nothing (no sentence is waiting either);
+  // returns whether it spoke.
+  bool sayIfQuiet(const Sentence& sentence);
+
+ private:
+  eng::Node* speaker_ = nullptr;   // not owned
+  double until_ = 0;               // when the last sentence ends (director time)
+};
