@@ -24,44 +24,96 @@ using namespace eng;
 
 namespace {
 
-// The panel slots (design points, before the panel offset) and when each tool slides in; the
-// second gift waits, hidden, on the first gift's slot.
-struct ToolRow {
-  const char* image;
-  Vec2 slot;
-  float slideDelay;          // < 0: placed on the slot at once, hidden
-};
-const ToolRow kTools[Phase6::kToolCount] = {
-    {"Phase_6_Main_Panel_Tool_1.png", {70.672859f, 785.614197f}, 0.8f},
-    {"Phase_6_Main_Panel_Tool_2.png", {67.64711f, 658.74884f}, 1.3f},
-    {"Phase_6_Main_Panel_Tool_3.png", {67.64711f, 537.934998f}, 1.7f},
-    {"Phase_6_Main_Panel_Tool_4.png", {63.648796f, 408.26004f}, 2.1f},
-    {"Phase_6_Main_Panel_Tool_5.png", {65.593918f, 279.449554f}, 2.5f},
-    {"Phase_6_Main_Panel_Tool_6.png", {65.593918f, 279.449554f}, -1.0f},
-};
+// The six tools in their order: slot (design point, the panel sits 60 points lower), when each
+// slides in (the second gift waits hidden on the first gift's slot), how it is held, where it
+// drops, the target ring and the hand after a miss. The window tool tests the finger itself,
+// the others the point the tool is drawn at (the stick two banner heights up, the rest one).
+ToolPanelDef PanelDef() {
+  ToolPanelDef d;
+  d.panelImage = "Phase4_Main_Panel.png";
+  d.panelRest = {73.590546f, 523.886902f};
+  d.slotShiftY = 60;
+  d.dimmedOpacity = Phase6::kDimmed;
+  d.usedOpacity = Phase6::kDimmed;
+  return d;
+}
 
-// Where the target ring pulses while a tool is held.
-const Vec2 kRoundHint[Phase6::kToolCount] = {
-    {352.175598f, 912.304749f}, {552.739563f, 180.505692f}, {433.978882f, 804.458435f},
-    {361.144775f, 603.89447f},  {441.00296f, 830.393433f},  {441.00296f, 830.393433f},
-};
+std::vector<ToolDef> ToolRows() {
+  std::vector<ToolDef> t(Phase6::kToolCount);
+  t[0].image = "Phase_6_Main_Panel_Tool_1.png";   // window
+  t[0].slot = {70.672859f, 785.614197f};
+  t[0].slideDelay = 0.8f;
+  t[0].fingerOffset = {0, 70};
+  t[0].drop = {DropShape::Rect, Rect(300.122406f, 800.26001f, 150, 180), false, DropPoint::Finger};
+  t[0].ring = Vec2(352.175598f, 912.304749f);
+  t[0].missHint = ToolHint{{127.513718f, 726.612061f}, {375.084839f, 867.309387f}};
 
-// The hand after a missed drop: from the tool's slot (panel point) to its target.
-struct HintPath {
-  Vec2 from;                 // design point, before the panel offset
-  Vec2 to;
-};
-const HintPath kMissHint[Phase6::kToolCount] = {
-    {{127.513718f, 726.612061f}, {375.084839f, 867.309387f}},
-    {{122.542847f, 616.820618f}, {446.946381f, 184.570709f}},
-    {{111.52047f, 481.958618f}, {460.886444f, 760.543701f}},
-    {{112.493034f, 351.203033f}, {369.033356f, 584.875488f}},
-    {{111.52047f, 231.469818f}, {441.00296f, 830.393433f}},
-    {{111.52047f, 231.469818f}, {464.884766f, 755.572815f}},
-};
+  t[1].image = "Phase_6_Main_Panel_Tool_2.png";   // blanket, sparkling while held
+  t[1].slot = {67.64711f, 658.74884f};
+  t[1].slideDelay = 1.3f;
+  t[1].pickTurn = 180;
+  t[1].pickAnchor = {1, 0};
+  t[1].wand = true;
+  t[1].fingerOffsetBanners = 1;
+  t[1].drop = {DropShape::Rect, Rect(446.946381f, 154.570709f, 130, 40)};
+  t[1].ring = Vec2(552.739563f, 180.505692f);
+  t[1].missHint = ToolHint{{122.542847f, 616.820618f}, {446.946381f, 184.570709f}};
+
+  t[2].image = "Phase_6_Main_Panel_Tool_3.png";   // magic bag
+  t[2].slot = {67.64711f, 537.934998f};
+  t[2].slideDelay = 1.7f;
+  t[2].pickAnchor = {0.5f, 0};
+  t[2].fingerOffsetBanners = 1;
+  t[2].drop = {DropShape::Rect, Rect(400.954834f, 790.549194f, 100, 100), true};
+  t[2].ring = Vec2(433.978882f, 804.458435f);
+  t[2].missHint = ToolHint{{111.52047f, 481.958618f}, {460.886444f, 760.543701f}};
+
+  t[3].image = "Phase_6_Main_Panel_Tool_4.png";   // magic stick, on the thought bubble
+  t[3].slot = {63.648796f, 408.26004f};
+  t[3].slideDelay = 2.1f;
+  t[3].pickRotation = 50;
+  t[3].pickAnchor = {1, 0};
+  t[3].wand = true;
+  t[3].wandRestart = true;
+  t[3].fingerOffsetBanners = 2;
+  t[3].drop.shape = DropShape::Node;
+  t[3].ring = Vec2(361.144775f, 603.89447f);
+  t[3].missHint = ToolHint{{112.493034f, 351.203033f}, {369.033356f, 584.875488f}};
+
+  for (int i : {4, 5}) {                          // the two gifts, to the fairy
+    t[size_t(i)].image = i == 4 ? "Phase_6_Main_Panel_Tool_5.png" : "Phase_6_Main_Panel_Tool_6.png";
+    t[size_t(i)].slot = {65.593918f, 279.449554f};
+    t[size_t(i)].pickAnchor = {0.5f, 0};
+    t[size_t(i)].fingerOffsetBanners = 1;
+    t[size_t(i)].drop = {DropShape::Rect, Rect(415.067963f, 780.0f, 100, 100)};
+    t[size_t(i)].ring = Vec2(441.00296f, 830.393433f);
+  }
+  t[4].slideDelay = 2.5f;
+  t[4].usedOpacity = Phase6::kGiftUsed;
+  t[4].missHint = ToolHint{{111.52047f, 231.469818f}, {441.00296f, 830.393433f}};
+  t[5].slideDelay = -1;
+  t[5].missHint = ToolHint{{111.52047f, 231.469818f}, {464.884766f, 755.572815f}};
+  return t;
+}
+
+// The hand at other moments: the stick's turn once the blessings end, and after the jigsaw was
+// closed unsolved (from the panel, design points).
+const ToolHint kHintAfterBlessings{{112.493034f, 351.203033f}, {441.00296f, 830.393433f}};
+const ToolHint kHintJigsawClosed{{112.493034f, 351.203033f}, {276.207672f, 439.165894f}};
+
+// What the level says.
+const Sentence kSayCloseWindow{"IT'S RAINING HEAVILY OUT SIDE LET'S CLOSE THE WINDOW.mp3", 4.25f};
+const Sentence kPraiseWindowOdd{"GREAT JOB YOU DID WELL .mp3", 2.32f};
+const Sentence kSayBlanket{"COVER HER WITH A BLANKET .mp3", 1.75f};
+const Sentence kSayDeepSleep{"LET'S HELP HER TO GO INTO A DEEP SLEEP .mp3", 2.68f};
+const Sentence kSayMagicBag{"GIVE THE MAGIC BAG TO THE FAIRY TO SHOWER BLESSINGS .mp3", 3.86f};
+const Sentence kSayMagicStick{"LET'S USE THE MAGIC STICK TO FIND OUT WHAT SHE IS THINKING .mp3", 3.65f};
+const Sentence kSayChooseGift{"LET'S CHOOSE A GIFT FOR HER NOW .mp3", 2.29f};
+const Sentence kSayWrong{"AW THAT'S WRONG .mp3", 1.64f};
+const Sentence kSayNiceGift{"LET'S GIVE HER A NICE GIFT .mp3", 2.03f};
+const Sentence kSayWellDone{"YOU DID WELL .mp3", 0.94f};
 
 const Vec2 kFairyHome(480.878021f, 668.690613f);
-const float kPanelOffset = 60.0f;
 const float kFairyScale = 0.38f;
 
 const char* const kRainSound = "Rain Sound.mp3";
@@ -82,17 +134,16 @@ Phase6::~Phase6() = default;
 // ---- construction ------------------------------------------------------------------------------
 
 bool Phase6::init() {
-  if (!ScreenLayer::init()) return false;
+  if (!LevelScene::init()) return false;
 
   buildRoom();
   buildCharacters();
 
   LevelFrameOptions o;
-  o.level = 6;                  // multi-touch off, back key after 3 s, "Tindlewick_Phase6"
   o.particlesZ = 1000;
   o.hintAnimation = true;       // the target ring
   o.hintAnimationZ = 100;
-  frame = BuildLevelFrame(this, o);
+  buildFrame(6, o);
   TouchOn();
   return true;
 }
@@ -147,72 +198,26 @@ void Phase6::buildCharacters() {
   scheduleRandomAnimation();
 }
 
-Vec2 Phase6::panelPoint(float x, float y) const { return Vec2(POSX * x, POSY * y - panelOffset); }
-
-Vec2 Phase6::getToolSlot(int index) const {
-  if (index < 0 || index >= kToolCount) return Vec2();
-  return panelPoint(kTools[index].slot.x, kTools[index].slot.y);
-}
-
-ParticleSystem* Phase6::getWandParticle(int index) const {
-  return index >= 0 && index < kToolCount ? wands[index] : nullptr;
-}
-
 Phase6_Jigshow* Phase6::getJigsaw() const { return dynamic_cast<Phase6_Jigshow*>(getChildByTag(kTagMainPopup)); }
 
 // ---- after the story -------------------------------------------------------------------------------
 
 void Phase6::StoryCallBack() {
   if (board) return;   // the working state is built once
-  board = TreatmentBoard::create();
-  if (board) {
-    board->setSettingPanel(frame.settingPanel);
-    addChild(board, kZTreatmentBoard);
-  }
-  panelOffset = kPanelOffset;
-  buildToolPanel();
+  buildBoard();
+  ToolPanelCallbacks cb;
+  cb.dropped = [this](int i) { dropped(i); };
+  buildToolPanel(PanelDef(), ToolRows(), cb);
 
   if (frame.hintHand) frame.hintHand->setPosition(100000, 279.449554f);
-  ShowHint(2.5f, panelPoint(127.513718f, 726.612061f), design(375.084839f, 867.309387f));
+  showToolHint(0, 2.5f);
   buildBubble();
+  toolPanel.setDropNode(3, bubble);
   schedule("Lightning", [this](float) { Lightning(); }, 5.0f);
 
   fairyDust = AddParticle(this, "dustFairyParticlestool3.plist", Vec2(10000, 10000), false, false, 0);
-  for (int i = 1; i < kToolCount; ++i) ToolManagement(i, true);
   if (frame.settingPanel) frame.settingPanel->EnabledPanelAll();
   scheduleOnce("EntrySound", [this](float) { EntrySound(); }, 1.0f);
-}
-
-void Phase6::buildToolPanel() {
-  const Vec2 rest = panelPoint(73.590546f, 523.886902f);
-  toolPanel = createSprite(this, "Phase4_Main_Panel.png", Vec2(-300.0f, rest.y), 10);
-  toolPanel->setScaleX(BTN_SCALE_X);
-  toolPanel->runAction(Spawn::create({EaseBackOut::create(MoveTo::create(1.0f, rest)),
-                                      SoundAction::create("Panel Entry.mp3", 1.0f)}));
-
-  for (int i = 0; i < kToolCount; ++i) {
-    const ToolRow& row = kTools[i];
-    const Vec2 slot = getToolSlot(i);
-    Sprite* tool = createSprite(this, row.image, row.slideDelay < 0 ? slot : Vec2(-300.0f, slot.y), 10);
-    tool->setTag(kFirstToolTag + i);
-    tool->setScaleX(BTN_SCALE_X);
-    if (row.slideDelay < 0) {
-      tool->setVisible(false);
-    } else {
-      tool->runAction(Sequence::create(
-          {DelayTime::create(row.slideDelay),
-           Spawn::create({EaseBackOut::create(MoveTo::create(0.7f, slot)), SoundAction::create("Tool entry.mp3", 0.7f)})}));
-    }
-    tools[i] = tool;
-  }
-
-  // The blanket and the stick sparkle while they are held.
-  for (int i : {1, 3}) {
-    const Size s = tools[i]->getContentSize();
-    wands[i] = AddParticle(tools[i], "magicWand.plist", Vec2(s.width / 2, s.height / 2), false, false, 1);
-    wands[i]->setPositionType(PositionType::Grouped);
-    wands[i]->setVisible(false);
-  }
 }
 
 void Phase6::buildBubble() {
@@ -226,15 +231,21 @@ void Phase6::buildBubble() {
 }
 
 void Phase6::EntrySound() {
-  Speak(this, {"IT'S RAINING HEAVILY OUT SIDE LET'S CLOSE THE WINDOW.mp3", 4.25f});
+  say(kSayCloseWindow);
   loopSound = AudioEngine::get().playEffect(kRainSound, true);
 }
 
 // ---- small helpers ----------------------------------------------------------------------------------
 
 void Phase6::ToolManagement(int index, bool dim) {
-  if (index < 0 || index >= kToolCount || !tools[index]) return;
-  tools[index]->setOpacity(dim ? kDimmed : kActive);
+  if (dim) toolPanel.dim(index);
+  else toolPanel.activate(index);
+}
+
+void Phase6::showToolHint(int index, float delay) {
+  if (index < 0 || index >= toolPanel.count() || !toolPanel.def(index).missHint) return;
+  const ToolHint& h = *toolPanel.def(index).missHint;
+  ShowHint(delay, toolPanel.designPoint(h.from), design(h.to));
 }
 
 void Phase6::stopLoopSound() {
@@ -242,26 +253,10 @@ void Phase6::stopLoopSound() {
   loopSound = 0;
 }
 
-void Phase6::stopWand(int index) {
-  if (!wands[index]) return;
-  wands[index]->stopSystem();
-  wands[index]->setVisible(false);
-}
-
-void Phase6::showFrame() {
-  if (frame.settingPanel) frame.settingPanel->ShowSettingPanel();
-  if (board) board->setVisible(true);
-}
-
-void Phase6::hideFrame() {
-  if (frame.settingPanel) frame.settingPanel->HideSettingPanel();
-  if (board) board->setVisible(false);
-}
-
 // The scene's loop must not outlive it (a leave can come before the rain's step ends).
 void Phase6::onExit() {
   stopLoopSound();
-  ScreenLayer::onExit();
+  LevelScene::onExit();
 }
 
 // ---- idle and weather ---------------------------------------------------------------------------------
@@ -270,20 +265,15 @@ void Phase6::Lightning() {
   if (lightningSky)
     lightningSky->runAction(Sequence::create({FadeIn::create(0.5f), DelayTime::create(0.5f), FadeOut::create(0.3f)}));
   // Thunder only while the window is still open.
-  if (tools[0] && tools[0]->getOpacity() == kActive)
+  if (toolPanel.isBuilt() && toolPanel.state(0) == ToolState::Active)
     AudioEngine::get().playEffect(oddBit() ? "lightning 1.mp3" : "lightning 2.mp3");
 }
 
 // ---- touches -------------------------------------------------------------------------------------------
 
-bool Phase6::toolUsable(int index) const {
-  const Sprite* t = tools[index];
-  return t && t->getBoundingBox().containsPoint(touchPoint) && t->getNumberOfRunningActions() == 0 &&
-         t->isVisible() && t->getOpacity() == kActive;
-}
-
 void Phase6::touchesBegan(const TouchList& touches) {
-  if (!storeTouchPoint(touches)) return;
+  Touch* touch = storeTouchPoint(touches);
+  if (!touch) return;
   if (HasTaggedPopup()) return;
 
   // The hanging decoration swings harder when touched, once at a time.
@@ -291,90 +281,31 @@ void Phase6::touchesBegan(const TouchList& touches) {
     hanging->runAction(Sequence::create({RotateBy::create(1.0f, -10.0f), RotateBy::create(1.0f, 10.0f)}));
 
   // With the stick's turn, a tap on the thought bubble opens the jigsaw as well.
-  if (tools[3] && tools[3]->getOpacity() == kActive && bubble && bubble->getBoundingBox().containsPoint(touchPoint)) {
+  if (toolPanel.isBuilt() && toolPanel.state(3) == ToolState::Active && bubble &&
+      bubble->getBoundingBox().containsPoint(touchPoint)) {
     ExitTool(Integer::create(kStickTag));
     TouchOff();
     HideHint();
     return;
   }
-
-  for (int i = 0; i < kToolCount; ++i) {
-    if (!toolUsable(i)) continue;
-    pickUp(i);
-    return;
-  }
-}
-
-void Phase6::pickUp(int index) {
-  Sprite* tool = tools[index];
-  hideFrame();
-  HideHint();
-  tool->setZOrder(12);
-  TapSound();
-  dragging = true;
-  draggedTag = kFirstToolTag + index;
-  savedPosition = tool->getPosition();
-  switch (index) {
-    case 1:
-      tool->runAction(RotateBy::create(0.3f, 180.0f));
-      tool->setAnchorPoint(Vec2(1, 0));
-      wands[1]->setVisible(true);
-      break;
-    case 2:
-      tool->setAnchorPoint(Vec2(0.5f, 0));
-      break;
-    case 3:
-      wands[3]->resetSystem();
-      wands[3]->setVisible(true);
-      tool->setRotation(50);
-      tool->setAnchorPoint(Vec2(1, 0));
-      break;
-    case 4:
-    case 5:
-      tool->setAnchorPoint(Vec2(0.5f, 0));
-      break;
-    default:
-      break;
-  }
-  if (frame.hint) frame.hint->RoundHint(design(kRoundHint[index]), 0);
+  toolPanel.touchBegan(touchPoint, touch->getID());
 }
 
 void Phase6::touchesMoved(const TouchList& touches) {
-  if (!storeTouchPoint(touches)) return;
-  if (HasTaggedPopup() || !dragging) return;
-  const int index = draggedTag - kFirstToolTag;
-  if (index < 0 || index >= kToolCount) return;
-
-  const float h = float(I5_Height);
-  const Vec2 offset = index == 0 ? Vec2(0, 70) : index == 3 ? Vec2(0, 2 * h) : Vec2(0, h);
-  tools[index]->setPosition(touchPoint + offset);
-  if (dropHits(index)) dropped(index);
+  Touch* touch = storeTouchPoint(touches);
+  if (!touch || HasTaggedPopup()) return;
+  toolPanel.touchMoved(touchPoint, touch->getID());
 }
 
-// Each tool has its own drop area and tests its own point: the window tool the finger itself,
-// the others the point the tool is drawn at.
-bool Phase6::dropHits(int index) const {
-  const float h = float(I5_Height);
-  switch (index) {
-    case 0:
-      return Rect(POSX * 300.122406f, POSY * 800.26001f, POSX * 150, POSY * 180).containsPoint(touchPoint);
-    case 1:
-      return Rect(POSX * 446.946381f, POSY * 154.570709f, POSX * 130, POSY * 40).containsPoint(touchPoint + Vec2(0, h));
-    case 2:
-      return Rect(POSX * 400.954834f, POSY * 790.549194f, 100, 100).containsPoint(touchPoint + Vec2(0, h));
-    case 3:
-      return bubble && bubble->getBoundingBox().containsPoint(touchPoint + Vec2(0, 2 * h));
-    case 4:
-    case 5:
-      return Rect(POSX * 415.067963f, POSY * 780.0f, POSX * 100, POSY * 100).containsPoint(touchPoint + Vec2(0, h));
-    default:
-      return false;
-  }
+void Phase6::touchesEnded(const TouchList& touches) {
+  Touch* touch = storeTouchPoint(touches);
+  if (!touch || HasTaggedPopup()) return;
+  showFrame();
+  toolPanel.touchEnded(touchPoint, touch->getID());
+  logTouchPoint();
 }
 
 void Phase6::dropped(int index) {
-  if (frame.hint) frame.hint->HideRoundHint();
-  dragging = false;
   switch (index) {
     case 0: dropWindow(); break;
     case 1: dropBlanket(); break;
@@ -384,8 +315,10 @@ void Phase6::dropped(int index) {
   }
 }
 
+// ---- the window, the blanket, the magic bag ------------------------------------------------------------
+
 void Phase6::dropWindow() {
-  Sprite* tool = tools[0];
+  Sprite* tool = toolPanel.tool(0);
   if (board) board->setToolCompleted(0);
   tool->setPosition(design(351.094971f, 910.318298f));
   tool->runAction(Sequence::create({
@@ -393,31 +326,31 @@ void Phase6::dropWindow() {
       RotateBy::create(0.2f, 10.0f),
       RotateBy::create(0.2f, -10.0f),
       RotateBy::create(0.2f, 10.0f),
-      MoveTo::create(0.2f, savedPosition),
+      MoveTo::create(0.2f, toolPanel.heldHome()),
       CallFunc::create([this] { WindowCloseAction(); }),
   }));
   if (frame.particles) frame.particles->ResetParticle(kToolComplete, design(313.165039f, 919.395508f), 0.5f);
   showFrame();
   TouchOff();
-  PraiseIfQuiet(this, {"GREAT JOB YOU DID WELL .mp3", 2.32f}, {});
+  praiseIfQuiet(kPraiseWindowOdd, {});
 }
 
 void Phase6::WindowCloseAction() {
   stopLoopSound();   // the rain
   if (window) window->setTexture("Phase6_window.png");
   if (curtain) curtain->stopAllActions();
-  ShowHint(1.5f, panelPoint(122.542847f, 616.820618f), design(446.946381f, 184.570709f));
+  showToolHint(1, 1.5f);
   TouchOn();
-  ToolManagement(1, false);
-  ToolManagement(0, true);
+  toolPanel.activate(1);
+  toolPanel.markUsed(0);
   AudioEngine::get().playEffect("Door close.mp3");
-  PraiseIfQuiet(this, {"COVER HER WITH A BLANKET .mp3", 1.75f}, {"LET'S HELP HER TO GO INTO A DEEP SLEEP .mp3", 2.68f});
+  praiseIfQuiet(kSayBlanket, kSayDeepSleep);
 }
 
 void Phase6::dropBlanket() {
-  Sprite* tool = tools[1];
+  Sprite* tool = toolPanel.tool(1);
   if (board) board->setToolCompleted(1);
-  wands[1]->setVisible(false);
+  toolPanel.hideWand(1);
   tool->setAnchorPoint(Vec2(0.5f, 0.5f));
   tool->runAction(Sequence::create({
       RotateBy::create(0.1f, -3.0f),
@@ -425,7 +358,7 @@ void Phase6::dropBlanket() {
       RotateBy::create(0.1f, -3.0f),
       RotateBy::create(0.1f, 3.0f),
       RotateBy::create(0.1f, -3.0f),
-      Spawn::create({MoveTo::create(0.5f, savedPosition), RotateTo::create(0.5f, 0.0f)}),
+      Spawn::create({MoveTo::create(0.5f, toolPanel.heldHome()), RotateTo::create(0.5f, 0.0f)}),
   }));
 
   // The fairy flies down, pulls the blanket up and goes back to her place.
@@ -443,15 +376,15 @@ void Phase6::dropBlanket() {
   blankets[2]->runAction(Sequence::create({DelayTime::create(1.8f), Show::create()}));
   blankets[2]->runAction(Sequence::create({DelayTime::create(1.5f), SoundAction::create("bed-sheet pull.mp3", 3.0f)}));
 
-  ToolManagement(1, true);
-  ToolManagement(2, false);
+  toolPanel.markUsed(1);
+  toolPanel.activate(2);
   if (frame.particles) frame.particles->ResetParticle(kToolComplete, design(489.847198f, 394.211914f), 2.5f);
-  ShowHint(2.5f, panelPoint(111.52047f, 481.958618f), design(460.886444f, 760.543701f));
-  Speak(this, {"GIVE THE MAGIC BAG TO THE FAIRY TO SHOWER BLESSINGS .mp3", 3.86f}, 2.0f);
+  showToolHint(2, 2.5f);
+  say(kSayMagicBag, 2.0f);
 }
 
 void Phase6::dropMagicBag() {
-  Sprite* tool = tools[2];
+  Sprite* tool = toolPanel.tool(2);
   tool->setAnchorPoint(Vec2(0.5f, 0.5f));
   if (board) board->setToolCompleted(2);
 
@@ -460,7 +393,7 @@ void Phase6::dropMagicBag() {
   const float sx = POSX, sy = POSY;
   tool->runAction(Sequence::create({
       Hide::create(),
-      Place::create(savedPosition),
+      Place::create(toolPanel.heldHome()),
       DelayTime::create(d),
       Show::create(),
       CallFunc::create([tool] { tool->setScale(0); }),
@@ -481,7 +414,7 @@ void Phase6::dropMagicBag() {
     fairyDust->setVisible(true);
     fairyDust->runAction(Sequence::create({DelayTime::create(d), Hide::create()}));
   }
-  ShowHint(d, panelPoint(112.493034f, 351.203033f), design(441.00296f, 830.393433f));
+  ShowHint(d, toolPanel.designPoint(kHintAfterBlessings.from), design(kHintAfterBlessings.to));
   scheduleOnce("ShowThnkingPopup", [this](float) { ShowThnkingPopup(); }, d);
   showFrame();
   if (frame.particles) frame.particles->ResetParticle(kToolComplete, design(417.985657f, 835.539062f), d);
@@ -489,16 +422,18 @@ void Phase6::dropMagicBag() {
 
 void Phase6::ShowThnkingPopup() {
   stopLoopSound();   // the magic bag
-  ToolManagement(2, true);
-  ToolManagement(3, false);
+  toolPanel.markUsed(2);
+  toolPanel.activate(3);
   if (bubble)
     bubble->runAction(Sequence::create(
         {DelayTime::create(1.4f), EaseBounceInOut::create(ScaleTo::create(0.5f, POSX, POSY))}));
-  Speak(this, {"LET'S USE THE MAGIC STICK TO FIND OUT WHAT SHE IS THINKING .mp3", 3.65f}, 2.0f);
+  say(kSayMagicStick, 2.0f);
 }
 
+// ---- the magic stick and the cake jigsaw ------------------------------------------------------------
+
 void Phase6::dropStick() {
-  Sprite* tool = tools[3];
+  Sprite* tool = toolPanel.tool(3);
   loopSound = AudioEngine::get().playEffect(kWandSound, true);
   tool->setPosition(design(392.050659f, 620.710876f));
   auto* wave = Sequence::create({RotateBy::create(0.5f, 30.0f), RotateBy::create(0.5f, -30.0f)});
@@ -509,36 +444,35 @@ void Phase6::dropStick() {
   TouchOff();
 }
 
-// ---- the cake jigsaw ------------------------------------------------------------------------------
-
 void Phase6::ExitTool(Ref* toolTag) {
   auto* tag = dynamic_cast<Integer*>(toolTag);
   if (!tag || tag->getValue() != kStickTag) return;
 
-  Sprite* stick = tools[3];
+  Sprite* stick = toolPanel.tool(3);
   stick->setAnchorPoint(Vec2(0.5f, 0.5f));
-  stick->runAction(Spawn::create({RotateTo::create(0.5f, 0.0f), MoveTo::create(0.5f, getToolSlot(3))}));
-  ToolManagement(3, true);
+  stick->runAction(Spawn::create({RotateTo::create(0.5f, 0.0f), MoveTo::create(0.5f, toolPanel.slot(3))}));
+  toolPanel.dim(3);
 
   Phase6_Jigshow* jigsaw = Phase6_Jigshow::create();
   if (!jigsaw) {
     // Without its jigsaw the stick's step stays open.
     log("Phase6: the cake jigsaw could not be built");
     stopLoopSound();
-    ToolManagement(3, false);
+    toolPanel.activate(3);
     TouchOn();
     return;
   }
-  addChild(jigsaw, kZPopup, kTagMainPopup);
   jigsawReporting = true;
-  jigsaw->setPositionY(Director::get().getWinSize().height);
-  jigsaw->runAction(EaseBackInOut::create(MoveTo::create(1.0f, Vec2(0, 0))));
-  if (frame.settingPanel) frame.settingPanel->DisabledPanel();
-  stopWand(3);
+  toolPanel.stopWand(3);
   stopAllActions();
   AudioEngine::get().stopAllEffects();
   loopSound = 0;   // the wand went with every other effect
-  AudioEngine::get().playEffect(kSoundPopupEntry);
+  PopupOpenOptions o;
+  o.delay = 0;
+  o.tapSound = false;
+  o.soundWithSlide = false;
+  o.hideHint = false;
+  openPopup(jigsaw, kTagMainPopup, kZPopup, o);
 }
 
 void Phase6::CakeCallback() {
@@ -565,18 +499,19 @@ void Phase6::CakeCallback() {
       CallFunc::create([this] { TouchOn(); }),
   }));
   if (frame.particles) frame.particles->ResetParticle(kToolComplete, design(307.221619f, 497.087372f), 1.2f);
-  ToolManagement(4, false);
+  toolPanel.markUsed(3);
+  toolPanel.activate(4);
   HideHint();
-  ShowHint(1.5f, panelPoint(111.52047f, 231.469818f), design(464.884766f, 755.572815f));
-  Speak(this, {"LET'S CHOOSE A GIFT FOR HER NOW .mp3", 2.29f});
+  showToolHint(5, 1.5f);
+  say(kSayChooseGift);
 }
 
 void Phase6::resetCakeCallBack() {
   if (!jigsawReporting) return;
   jigsawReporting = false;
-  Speak(this, {"AW THAT'S WRONG .mp3", 1.64f});
-  ToolManagement(3, false);
-  ShowHint(1.0f, panelPoint(112.493034f, 351.203033f), design(276.207672f, 439.165894f));
+  say(kSayWrong);
+  toolPanel.activate(3);
+  ShowHint(1.0f, toolPanel.designPoint(kHintJigsawClosed.from), design(kHintJigsawClosed.to));
   TouchOn();
   if (frame.settingPanel) {
     frame.settingPanel->ShowSettingPanel();
@@ -587,12 +522,12 @@ void Phase6::resetCakeCallBack() {
 // ---- the two gifts ----------------------------------------------------------------------------------
 
 void Phase6::dropGift(int index) {
-  Sprite* gift = tools[index];
+  Sprite* gift = toolPanel.tool(index);
   const bool first = index == 4;
   const Vec2 end = first ? design(302.192474f, 510.130005f) : design(322.192474f, 460.130005f);
   if (first) {
     if (board) board->setToolCompleted(4);
-    tools[5]->setVisible(true);
+    toolPanel.tool(5)->setVisible(true);
   }
   gift->runAction(Sequence::create({
       MoveTo::create(0.5f, design(500.869568f, 803.552551f)),
@@ -602,16 +537,16 @@ void Phase6::dropGift(int index) {
   }));
 
   if (first) {
-    gift->setOpacity(kGiftUsed);
-    ToolManagement(5, false);
+    toolPanel.markUsed(4);
+    toolPanel.activate(5);
     if (frame.particles) frame.particles->ResetParticle(kToolComplete, design(302.250732f, 515.025757f), 1.5f);
-    SpeakIfQuiet(this, {"LET'S GIVE HER A NICE GIFT .mp3", 2.03f});
+    sayIfQuiet(kSayNiceGift);
     return;
   }
 
   // The second gift ends the level.
   TouchOff();
-  Speak(this, {"YOU DID WELL .mp3", 0.94f});
+  say(kSayWellDone);
   if (frame.particles) frame.particles->ResetParticle(true, Vec2(0, 0), 1.5f);
   if (frame.settingPanel) {
     frame.settingPanel->Effect_next();
@@ -621,36 +556,10 @@ void Phase6::dropGift(int index) {
   finished = true;
 }
 
-// ---- a missed drop ----------------------------------------------------------------------------------
-
-void Phase6::touchesEnded(const TouchList& touches) {
-  if (!storeTouchPoint(touches)) return;
-  if (HasTaggedPopup()) return;
-  showFrame();
-  if (dragging) failedDrop();
-  logTouchPoint();
-}
-
-void Phase6::failedDrop() {
-  const int index = draggedTag - kFirstToolTag;
-  if (frame.hint) frame.hint->HideRoundHint();
-  dragging = false;
-  if (index < 0 || index >= kToolCount) return;
-  if (wands[1]) wands[1]->setVisible(false);
-  Sprite* tool = tools[index];
-  tool->stopAllActions();
-  tool->runAction(Sequence::create({MoveTo::create(0.5f, savedPosition), ZorderChange::create(12)}));
-  tool->setAnchorPoint(Vec2(0.5f, 0.5f));
-  tool->setRotation(0);
-  stopWand(3);
-  const HintPath& hint = kMissHint[index];
-  ShowHint(1.0f, panelPoint(hint.from.x, hint.from.y), design(hint.to));
-}
-
 // ---- back key ------------------------------------------------------------------------------------------
 
 // The jigsaw closes by back like by its close button; one already on its way out is left alone.
-bool Phase6::closeJigsawByBack() {
+bool Phase6::closeOwnPopup() {
   Node* jigsaw = getChildByTag(kTagMainPopup);
   if (!jigsaw) return false;
   if (jigsawReporting) {
@@ -658,8 +567,4 @@ bool Phase6::closeJigsawByBack() {
     resetCakeCallBack();
   }
   return true;
-}
-
-void Phase6::keyBackClicked() {
-  LevelBackKey(this, frame.settingPanel, board, [this] { return closeJigsawByBack(); });
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Levels/LevelScene.h"
 #include "Popups/JigsawPuzzle.h"
-#include "Screens/ScreenCommon.h"
 #include "engine/base.h"
 
 namespace eng {
@@ -24,7 +24,7 @@ class ParticleSetup;
 class SettingPanel;
 class TreatmentBoard;
 
-class Phase6 : public ScreenLayer, public CakeJigsawParent {
+class Phase6 : public LevelScene, public CakeJigsawParent {
  public:
   static constexpr int kToolCount = 6;
   static constexpr int kFirstToolTag = 1000;     // tool i (0-based) has tag 1000 + i
@@ -57,13 +57,12 @@ class Phase6 : public ScreenLayer, public CakeJigsawParent {
   void touchesBegan(const eng::TouchList& touches) override;
   void touchesMoved(const eng::TouchList& touches) override;
   void touchesEnded(const eng::TouchList& touches) override;
-  void keyBackClicked() override;
 
   // ---- read access for tests and tools --------------------------------------------------------
-  eng::Sprite* getTool(int index) const { return index >= 0 && index < kToolCount ? tools[index] : nullptr; }
-  eng::Vec2 getToolSlot(int index) const;
-  eng::Sprite* getToolPanel() const { return toolPanel; }
-  eng::ParticleSystem* getWandParticle(int index) const;   // tools 2 and 4 (index 1 and 3)
+  eng::Sprite* getTool(int index) const { return toolPanel.tool(index); }
+  eng::Vec2 getToolSlot(int index) const { return toolPanel.slot(index); }
+  eng::Sprite* getToolPanel() const { return toolPanel.panel(); }
+  eng::ParticleSystem* getWandParticle(int index) const { return toolPanel.wand(index); }   // tools 2 and 4
   eng::Sprite* getThoughtBubble() const { return bubble; }
   eng::Sprite* getBubbleCake() const { return bubbleCake; }
   eng::Sprite* getWindow() const { return window; }
@@ -75,41 +74,27 @@ class Phase6 : public ScreenLayer, public CakeJigsawParent {
   eng::ParticleSystem* getFairyDust() const { return fairyDust; }
   spine::SkeletonAnimation* getFairy() const { return fairy; }
   spine::SkeletonAnimation* getChild() const { return child; }
-  SettingPanel* getSettingPanel() const { return frame.settingPanel; }
-  TreatmentBoard* getBoard() const { return board; }
-  HintAnimation* getRoundHint() const { return frame.hint; }
-  ParticleSetup* getParticles() const { return frame.particles; }
-  eng::MenuItem* getLevelsButton() const { return frame.levelsButton; }
   Phase6_Jigshow* getJigsaw() const;
-  bool isDragging() const { return dragging; }
-  int getDraggedTag() const { return draggedTag; }
+  bool isDragging() const { return toolPanel.isHolding(); }
+  int getDraggedTag() const { return toolPanel.isHolding() ? kFirstToolTag + toolPanel.heldIndex() : -1; }
   unsigned getLoopSound() const { return loopSound; }
   bool isFinished() const { return finished; }
+
+ protected:
+  bool closeOwnPopup() override;       // the jigsaw closes by back like by its close button
 
  private:
   void buildRoom();
   void buildCharacters();
-  void buildToolPanel();
   void buildBubble();
-  bool toolUsable(int index) const;
-  void pickUp(int index);
-  bool dropHits(int index) const;
   void dropped(int index);
   void dropWindow();
   void dropBlanket();
   void dropMagicBag();
   void dropStick();
   void dropGift(int index);
-  void failedDrop();
-  void showFrame();                     // settings panel and board back on screen
-  void hideFrame();
+  void showToolHint(int index, float delay);   // the hand along tool i's way to its target
   void stopLoopSound();
-  void stopWand(int index);
-  bool closeJigsawByBack();
-  eng::Vec2 panelPoint(float x, float y) const;   // design point, minus the panel offset
-
-  LevelFrame frame;
-  TreatmentBoard* board = nullptr;
 
   spine::SkeletonAnimation* fairy = nullptr;
   spine::SkeletonAnimation* child = nullptr;
@@ -122,16 +107,9 @@ class Phase6 : public ScreenLayer, public CakeJigsawParent {
   eng::Sprite* curtain = nullptr;
   eng::Sprite* bubble = nullptr;
   eng::Sprite* bubbleCake = nullptr;
-  eng::Sprite* toolPanel = nullptr;
-  std::array<eng::Sprite*, kToolCount> tools{};
-  std::array<eng::ParticleSystem*, kToolCount> wands{};   // only tools 2 and 4 carry one
   eng::ParticleSystem* fairyDust = nullptr;
 
-  bool dragging = false;
-  int draggedTag = -1;
-  eng::Vec2 savedPosition;
   unsigned loopSound = 0;          // the one looping effect playing: rain, magic bag, then wand
-  float panelOffset = 0;           // tool-panel y offset, 60 once the panel is built
   bool jigsawReporting = false;    // the jigsaw is open and has not reported back yet
   bool finished = false;
 };

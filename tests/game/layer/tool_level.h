@@ -40,7 +40,7 @@ class ToolTestLevel : public LevelScene {
     t[2].image = "Phase_6_Main_Panel_Tool_3.png";
     t[2].slot = {70, 400};
     t[2].slideDelay = 0.6f;
-    t[2].drop = {DropShape::Node};
+    t[2].drop.shape = DropShape::Node;
     t[2].loopSound = "Magic bag.mp3";
     return t;
   }
