@@ -22,8 +22,9 @@ eng::Sprite* maskedSpriteWithSprite(eng::Sprite* image, eng::Sprite* mask, float
   eng::Texture2D* maskTexture = mask->getTexture();
   const bool maskWasAliased = maskTexture && maskTexture->isAliased();
 
-  image->setPosition(is.width / 2 - maskPos.x + ms.width / 2 - dx,
-                     is.height / 2 - maskPos.y + ms.height / 2 + dy);
+  // The picture is laid on whole points, so a photograph is copied pixel for pixel, not blurred.
+  image->setPosition(is.width / 2 - std::round(maskPos.x - ms.width / 2 + dx),
+                     is.height / 2 - std::round(maskPos.y - ms.height / 2 - dy));
   mask->setPosition(ms.width / 2, ms.height / 2);
 
   const int w = int(std::lround(ms.width)), h = int(std::lround(ms.height));

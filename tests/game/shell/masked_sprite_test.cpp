@@ -63,7 +63,7 @@ TEST_F(MaskedSpriteGL, CutsThePictureUnderTheMaskToItsAlpha) {
         const Color4B want = Pic(13 + x + c.shiftX, 15 + y + c.shiftY);
         if (a == 0 && got.a != 0) ++wrong;                              // nothing outside the mask
         if (a == 255 && !near(got, want, 2)) ++wrong;                  // the picture inside
-        if (a == 128 && std::abs(int(got.a) - 128) > 2) ++wrong;        // soft edges stay soft
+        if (a == 128 && !near(got, Color4B(want.r, want.g, want.b, 128), 2)) ++wrong;   // soft edges stay soft
       }
     EXPECT_EQ(wrong, 0);
     // Nothing beyond the cut's own size.
