@@ -3,10 +3,12 @@
 #include "App/SceneRegistry.h"
 #include "Levels/Phase1.h"
 #include "Levels/Phase3.h"
+#include "Levels/Phase4.h"
 #include "Levels/Phase6.h"
 
 void RegisterLevelScenes() {
   RegisterScene("Phase1", [] { return Phase1::scene(); });
   RegisterScene("Phase3", [] { return Phase3::scene(); });
+  RegisterScene("Phase4", [] { return Phase4::scene(); });
   RegisterScene("Phase6", [] { return Phase6::scene(); });
 }
