@@ -5,10 +5,12 @@
 #include "Levels/Phase3.h"
 #include "Levels/Phase4.h"
 #include "Levels/Phase6.h"
+#include "Levels/Phase7.h"
 
 void RegisterLevelScenes() {
   RegisterScene("Phase1", [] { return Phase1::scene(); });
   RegisterScene("Phase3", [] { return Phase3::scene(); });
   RegisterScene("Phase4", [] { return Phase4::scene(); });
   RegisterScene("Phase6", [] { return Phase6::scene(); });
+  RegisterScene("Phase7", [] { return Phase7::scene(); });
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../game_test_util.h"
+#include "drink_hand.h"
 #include "App/Globals.h"
 #include "Popups/DrinkPopup.h"
 #include "engine/application.h"
@@ -50,13 +51,6 @@ class RecordingParent : public eng::Layer, public DrinkPopupParent {
   }
 };
 
-// The bottle number an indicator of the top panel shows, read from its picture.
-inline int ShownBottle(const eng::Sprite* indicator) {
-  const std::string& f = indicator->getFileName();
-  const size_t at = f.find_last_of('_');
-  return at == std::string::npos ? 0 : std::atoi(f.c_str() + at + 1);
-}
-
 class DrinkTest : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -91,22 +85,12 @@ class DrinkTest : public ::testing::Test {
   bool PopupGone() const { return Driver::findByClass("DrinkPopup") == nullptr; }
 
   // The combination as the top panel shows it.
-  std::vector<int> Shown() const {
-    std::vector<int> c;
-    for (int s = 0; s < DrinkPopup::kSlotCount; ++s) c.push_back(ShownBottle(popup->getIndicator(s)));
-    return c;
-  }
+  std::vector<int> Shown() const { return drinkhand::Shown(popup); }
 
   eng::Sprite* Bottle(int number) const { return popup->getBottle(number - 1); }
-  Vec2 BottleGrip(int number) const { return gametest::WorldCentre(Bottle(number)); }
-  Vec2 PourPoint() const {
-    const eng::Rect r = DrinkPopup::pouringArea();
-    return popup->convertToWorldSpace(Vec2(r.midX(), r.midY()));
-  }
-  Vec2 StirPoint() const {
-    const eng::Rect r = DrinkPopup::stirringArea();
-    return popup->convertToWorldSpace(Vec2(r.midX(), r.midY()));
-  }
+  Vec2 BottleGrip(int number) const { return drinkhand::BottleGrip(popup, number); }
+  Vec2 PourPoint() const { return drinkhand::PourPoint(popup); }
+  Vec2 StirPoint() const { return drinkhand::StirPoint(popup); }
   // Somewhere on the popup far from the bowl, the shelf and the close button.
   Vec2 AwayPoint() const { return Vec2(120, 120); }
 
@@ -144,7 +128,7 @@ class DrinkTest : public ::testing::Test {
       ASSERT_EQ(popup->getCombination(s), DrinkPopup::kPoured) << "slot " << s;
     }
   }
-  Vec2 SpoonGrip() const { return gametest::WorldCentre(popup->getSpoon()); }
+  Vec2 SpoonGrip() const { return drinkhand::SpoonGrip(popup); }
   // Waits for the spoon to come in and settle.
   bool WaitForSpoon() {
     return WaitUntil([&] { return popup->isTouchEnabled() && Idle(popup->getSpoon()) &&

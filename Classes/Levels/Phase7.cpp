@@ -1,0 +1,824 @@
+// Level 7: the fairy tired at her table. Five tools in order: the drink (mixed in the drink
+// popup, then given), the body massager, the food panel and the meal, the towel over the sweat
+// drops and the perfume; the fairy's two copies, her mood-driven idle loop and the back key.
+#include "Levels/Phase7.h"
+
+#include <cmath>
+
+#include "App/Globals.h"
+#include "Bridge/demoClass.h"
+#include "Screens/SettingPanel.h"
+#include "Screens/TreatmentBoard.h"
+#include "Toolkit/EXZoomController1.h"
+#include "Toolkit/HintAnimation.h"
+#include "Toolkit/ParticleSetup.h"
+#include "Toolkit/Sentences.h"
+#include "Toolkit/TimelineActions.h"
+#include "Toolkit/Toolkit.h"
+#include "engine/actions.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/ease.h"
+#include "engine/layer.h"
+#include "engine/particle.h"
+#include "engine/random.h"
+#include "engine/sprite.h"
+#include "spine/skeleton_animation.h"
+
+using namespace eng;
+
+namespace {
+
+// ---- the tools ------------------------------------------------------------------------------------
+
+// Tool n (1 ... 5) and the picture dragged in its place; tool 3 (the food) is only tapped.
+struct ToolRow {
+  const char* image;
+  Vec2 slot;                 // design point, panel in
+  const char* dragImage;     // null: none
+  Vec2 dragAnchor;
+  float dragRotation;
+  float dragScale;
+};
+const ToolRow kTools[Phase7::kToolCount] = {
+    {"Phase7_PanaItem_1.png", {85, 715}, "phase7_moveTool_1.png", {0.5f, 0}, -30, 1},
+    {"Phase7_PanaItem_2.png", {85, 587}, "phase7_moveTool_2_1.png", {0.2f, 0.7f}, 0, 1},
+    {"Phase7_PanaItem_3.png", {85, 459}, nullptr, {0.5f, 0.5f}, 0, 1},
+    {"Phase7_PanaItem_4.png", {85, 331}, "phase7_moveTool_4.png", {0.5f, 0}, 0, 0.7f},
+    {"Phase7_PanaItem_5.png", {85, 203}, "phase7_moveTool_5.png", {0.5f, 0}, 0, 1},
+};
+const float kPanelIn = 300;       // the tool panel slides in from this far left
+const float kFoodShift = 320;     // the food panel and the tool panel swap places by this much
+const int kToolZ = 101, kDragZ = 220;
+
+// Where each dragged tool tests its drop (raw layer rectangles; the probe's or the image's box
+// must meet them, the plate food tests the finger itself).
+const Vec2 kGlassProbeOffset(-64, 94);
+const Rect kMouthForGlass(390, 670, 50, 50);
+const Vec2 kMassagerOffset(-50, 128);
+const Rect kBodyForMassager(341, 560, 150, 150);
+const Rect kRubArea(300, 626, 300, 400);
+const Vec2 kWipeCorner(-50, 50);      // the towel wipes a 100 x 100 square from here
+const float kWipeSide = 100;
+const Rect kPerfumeArea(470, 500, 100, 100);
+const Rect kMouthForFood(374, 631, 73, 50);
+
+// ---- the scene -------------------------------------------------------------------------------------
+
+const Vec2 kFairyPoint(390, 35);
+const std::array<Vec2, Phase7::kDropCount> kSmellPoints = {{{386, 968}, {281, 923}, {550, 910}, {517, 647}, {299, 648}}};
+const std::array<Vec2, Phase7::kDropCount> kSweatPoints = {{{308, 817}, {418, 745}, {339, 696}, {503, 711}, {509, 841}}};
+const float kFoodX = 79;
+const std::array<float, Phase7::kFoodCount> kFoodY = {676, 568, 428, 295, 186, 76};
+const float kFoodDrop = 30;           // raw, taken off every food's y
+const Vec2 kPlatePoint(445, 190);
+const Vec2 kParked(10000, 10000);
+const char* const kFrontSlots[] = {"5_7", "6_7", "3_7"};
+
+// ---- the fairy's animations ------------------------------------------------------------------------
+
+const char* const kHappyIdles[] = {"Idle_EB2", "Idle2", "Right2", "Right_Happy2"};
+const char* const kMoodIdles[] = {"Idle_Tired2", "Idle_Cry", "Idle_Sad2"};   // by mood 0, 1, 2
+
+// ---- the massage path: absolute moves, turns and scales of the massager, 5.7 s in all --------------
+
+struct MassageStep {
+  Vec2 to;                   // x < 0: tool 2's slot
+  float seconds;
+  float scale;               // < 0: unchanged
+  float rotation;            // NAN: unchanged
+  bool mirror;
+};
+const float kKeep = NAN;
+const MassageStep kMassage[] = {
+    {{539, 630}, 0.5f, -1, kKeep, false}, {{460, 632}, 0.4f, 0.6f, -20, false},
+    {{468, 612}, 0.4f, -1, -50, false},   {{460, 632}, 0.4f, -1, -20, false},
+    {{468, 612}, 0.4f, -1, -50, false},   {{460, 632}, 0.4f, -1, -20, false},
+    {{539, 630}, 0.4f, 1, 0, false},      {{263, 593}, 0.3f, -1, kKeep, true},
+    {{299, 616}, 0.4f, 0.6f, 30, false},  {{294, 597}, 0.4f, -1, 60, false},
+    {{299, 616}, 0.4f, -1, 30, false},    {{294, 597}, 0.4f, -1, 60, false},
+    {{299, 616}, 0.4f, -1, 30, false},    {{-1, -1}, 0.5f, -1, kKeep, false},
+};
+const float kMassageTime = 5.7f;
+const float kMassageFairyTime = 5.2f;
+
+// ---- sentences -------------------------------------------------------------------------------------
+
+const Sentence kOpening{"REFRESHMENT TIME.mp3", 1.64f};
+const Sentence kUseMassager{"USE THE MASAGER.mp3", 1.41f};
+const Sentence kFeelsGood{"HOPE SHE FEELS GOOD .mp3", 1.59f};
+const Sentence kNiceFoods{"LET'S TREAT THE FAIRY TO SOME NICE FOODS.mp3", 3.15f};
+const Sentence kChooseFood{"CHOOSE THE RIGHT FOOD FOR HER .mp3", 2.42f};
+const Sentence kFavorite{"FAVORITE .mp3", 2.42f};
+const Sentence kFantastic{"FANTASTIC .mp3", 2.02f};
+const Sentence kUsePerfume{"USE SOME PERFUME .mp3", 1.85f};
+const Sentence kFragrance{"THAT'S A GREAT FREGRENCE .mp3", 2.03f};
+const Sentence kRelax{"HOPE THE FAIRY FEELS NICE AND RELAX NOW YOU DID A FANTASTIC JOB .mp3", 6};
+const Sentence kHaveADrink{"MAKE THE FAIRY HAVE A DRINK .mp3", 1.88f};
+const char* const kUseATowel = "USE A TOWEL .mp3";
+
+Vec2 design(float x, float y) { return Vec2(POSX * x, POSY * y); }
+Vec2 design(Vec2 p) { return design(p.x, p.y); }
+float designAverage() { return (POSX + POSY) / 2; }
+bool meets(const Rect& a, const Rect& b) { return a.intersectsRect(b); }
+bool Idle(const Node* n) { return n->getNumberOfRunningActions() == 0; }
+
+}  // namespace
+
+Phase7::Phase7() = default;
+Phase7::~Phase7() = default;
+
+// ---- construction ------------------------------------------------------------------------------
+
+bool Phase7::init() {
+  if (!ScreenLayer::init()) return false;
+
+  buildContent();
+  probe = createSprite(this, "dumyImage.png", kParked, 10000);
+  probe->setVisible(false);
+  buildFoods();
+  buildDragImages();
+  showbone();
+  schedule("showbone", [this](float) { showbone(); }, 0);
+
+  LevelFrameOptions o;
+  o.level = 7;                  // multi-touch on, back key after 1.5 s
+  o.particlesZ = 300;
+  o.hintHandImage = "";         // one hint object for hand and ring
+  o.hintAnimation = true;
+  o.hintAnimationZ = 200;
+  frame = BuildLevelFrame(this, o);
+  TouchOn();
+  return true;
+}
+
+void Phase7::buildContent() {
+  content = Layer::create();
+  addChild(content);
+  background = createBackground(content, "Phase7_Ipad_bg.png", "");
+
+  const Size win = Director::get().getWinSize();
+  zoom = EXZoomController1::controllerWithNode(content);
+  if (zoom) {
+    zoom->setWindowRect(Rect(0, 0, win.width, win.height));
+    const Size c = content->getContentSize();
+    zoom->setBoundingRect(Rect(0, 0, c.width * POSX, c.height * POSY));
+    zoom->zoomOutLimit = zoom->getOptimalZoomOutLimit();
+    zoom->zoomInLimit = 2.0f;
+    addChild(zoom);
+    zoom->setTouchEnabled(true);
+  }
+
+  const float sx = POSX * BTN_SCALE_X, sy = POSY;
+  fairyBack = createSkeletonAnimation(content, "Girl_2_Phase7.json", "Girl_2_Phase7.atlas", sx, sy, design(kFairyPoint), 2);
+  createSprite(content, "phase7_table.png", design(387, 233), 3);
+  createSprite(content, "phase7_plate.png", design(444, 238), 3);
+  fairyFront = createSkeletonAnimation(content, "Girl_2_Phase7.json", "Girl_2_Phase7.atlas", sx, sy, design(kFairyPoint), 5);
+
+  for (int i = 0; i < kDropCount; ++i) {
+    Sprite* s = createSprite(content, "phase7_badSmell_1.png", design(kSmellPoints[size_t(i)]), 6);
+    std::vector<FiniteTimeAction*> loop;
+    for (int k = 2; k <= 6; ++k) loop.push_back(ImageChange::create(numberedName("phase7_badSmell_%d.png", k), 0.1f));
+    loop.push_back(ImageChange::create("phase7_badSmell_1.png", 0.1f));
+    s->runAction(RepeatForever::create(Sequence::create(loop)));
+    smells[size_t(i)] = s;
+  }
+  for (int i = 0; i < kDropCount; ++i) {
+    sweat[size_t(i)] = AddParticle(content, "sweat_drops1.plist", design(kSweatPoints[size_t(i)]), false, false, 5);
+    sweat[size_t(i)]->setTag(kSweatTag);
+  }
+
+  bothCopies([](spine::SkeletonAnimation* s) { s->setAnimation(1, "Idle_Tired2", false); });
+  resumeIdleEveryFrame();
+}
+
+void Phase7::buildFoods() {
+  const float shift = kFoodShift * POSX;
+  foodPanel = createSprite(this, "phase7_panel.png", design(95, 430), 100);
+  foodPanel->setPositionX(foodPanel->getPositionX() - shift);
+  foodClose = createSprite(this, "Popup_Close.png", Vec2(160 * POSX - kFoodShift, 836 * POSY), 100);
+  foodClose->setScaleY(BTN_SCALE_Y);
+
+  for (int i = 0; i < kFoodCount; ++i) {
+    const std::string image = numberedName("phase7_food_%d.png", i + 1);
+    const Vec2 at = design(kFoodX, kFoodY[size_t(i)]) - Vec2(0, kFoodDrop);
+    Sprite* food = createSprite(this, image, Vec2(at.x - shift, at.y), kDragZ);
+    food->setAnchorPoint(Vec2(0.5f, 0));
+    foods[size_t(i)] = food;
+    Sprite* copy = createSprite(this, image, Vec2(at.x - shift + kFoodShift, at.y), kDragZ);
+    copy->setAnchorPoint(Vec2(0.5f, 0));
+    copy->setVisible(false);
+    foodCopies[size_t(i)] = copy;
+    Sprite* onPlate = createSprite(this, image, design(kPlatePoint), 230);
+    onPlate->setAnchorPoint(Vec2(0.5f, 0));
+    onPlate->setVisible(false);
+    plateFoods[size_t(i)] = onPlate;
+  }
+}
+
+void Phase7::buildDragImages() {
+  for (int n = 1; n <= kToolCount; ++n) {
+    const ToolRow& row = kTools[n - 1];
+    if (!row.dragImage) continue;
+    Sprite* img = createSprite(this, row.dragImage, kParked, kDragZ);
+    img->setAnchorPoint(row.dragAnchor);
+    img->setRotation(row.dragRotation);
+    if (row.dragScale != 1) img->setScale(row.dragScale);
+    dragImages[size_t(n - 1)] = img;
+  }
+  if (Sprite* glass = dragImages[0]) {
+    ParticleSystem* fly = AddParticle(glass, "flyingParticles.plist", Vec2(40, 96), false, false, 221);
+    fly->setScale(0.5f);
+    fly->setPositionType(PositionType::Grouped);
+  }
+  if (Sprite* bottle = dragImages[4]) {
+    createSprite(bottle, "phase7_moveTool_51.png", 54, 56, 220);
+    nozzle = createSprite(bottle, "phase7_moveTool_52.png", 89, 45, 220);
+    spray = AddParticle(bottle, "perfumeSpray.plist", Vec2(36, 102), true, false, 0);
+  }
+}
+
+// ---- after the story -------------------------------------------------------------------------------
+
+void Phase7::StoryCallBack() {
+  if (board) return;   // the working state is built once
+  buildToolPanel();
+  if (frame.hint) frame.hint->BlinkHint(design(162, 694), 1.7f);
+  say(kOpening.file, kOpening.seconds, 1);
+  board = TreatmentBoard::create();
+  if (board) {
+    board->setSettingPanel(frame.settingPanel);
+    addChild(board, kZTreatmentBoard);
+  }
+  if (frame.settingPanel) frame.settingPanel->EnabledPanelAll();
+}
+
+void Phase7::buildToolPanel() {
+  const float in = kPanelIn * POSX;
+  auto slideIn = [in] { return EaseBackInOut::create(MoveBy::create(0.5f, Vec2(in, 0))); };
+  toolPanel = createSprite(this, "Phase8_panelTool.png", design(95 - kPanelIn, 450), 100);
+  toolPanel->setScaleX(BTN_SCALE_X);
+  toolPanel->runAction(slideIn());
+  for (int n = 1; n <= kToolCount; ++n) {
+    const ToolRow& row = kTools[n - 1];
+    Sprite* tool = createSprite(this, row.image, design(row.slot.x - kPanelIn, row.slot.y), kToolZ);
+    tool->setOpacity(kUsed);
+    tool->setScaleX(BTN_SCALE_X);
+    toolRestScale[size_t(n - 1)] = Vec2(tool->getScaleX(), tool->getScaleY());
+    tool->runAction(Sequence::create({DelayTime::create(0.7f + 0.1f * float(n)), slideIn(),
+                                      SoundAction::create("Tool entry.mp3", 0.16f)}));
+    tools[size_t(n - 1)] = tool;
+  }
+  tools[0]->setTag(kDrinkToolTag);
+  tools[0]->setOpacity(kDrinkToMake);
+}
+
+// ---- small helpers ---------------------------------------------------------------------------------
+
+Sprite* Phase7::getTool(int n) const { return n >= 1 && n <= kToolCount ? tools[size_t(n - 1)] : nullptr; }
+Vec2 Phase7::getToolSlot(int n) const { return n >= 1 && n <= kToolCount ? design(kTools[n - 1].slot) : Vec2(); }
+Sprite* Phase7::getDragImage(int n) const { return n >= 1 && n <= kToolCount ? dragImages[size_t(n - 1)] : nullptr; }
+Sprite* Phase7::getFood(int n) const { return n >= 1 && n <= kFoodCount ? foods[size_t(n - 1)] : nullptr; }
+Sprite* Phase7::getFoodCopy(int n) const { return n >= 1 && n <= kFoodCount ? foodCopies[size_t(n - 1)] : nullptr; }
+Sprite* Phase7::getPlateFood(int n) const { return n >= 1 && n <= kFoodCount ? plateFoods[size_t(n - 1)] : nullptr; }
+DrinkPopup* Phase7::getDrinkPopup() const { return dynamic_cast<DrinkPopup*>(getChildByTag(kTagMainPopup)); }
+
+uint8_t Phase7::toolOpacity(int n) const {
+  const Sprite* t = getTool(n);
+  return t ? t->getOpacity() : 0;
+}
+
+bool Phase7::toolHit(int n, uint8_t opacity) const {
+  const Sprite* t = getTool(n);
+  return t && t->getOpacity() == opacity && t->getBoundingBox().containsPoint(touchPoint);
+}
+
+void Phase7::setToolOpacity(int n, uint8_t opacity) {
+  if (Sprite* t = getTool(n)) t->setOpacity(opacity);
+}
+
+void Phase7::fadeInTool(int n, float delay) {
+  if (Sprite* t = getTool(n)) t->runAction(Sequence::create({DelayTime::create(delay), FadeTo::create(0, kActive)}));
+}
+
+// A held tool is hidden by its scale and restored to the scale it rests at.
+void Phase7::hideTool(int n) {
+  if (Sprite* t = getTool(n)) t->setScale(0);
+}
+
+void Phase7::restoreTool(int n, float delay) {
+  Sprite* t = getTool(n);
+  if (!t) return;
+  const Vec2 s = toolRestScale[size_t(n - 1)];
+  t->runAction(Sequence::create({DelayTime::create(delay), ScaleTo::create(0, s.x, s.y)}));
+}
+
+void Phase7::takeTool(int n, const Vec2& imageAt) {
+  if (Sprite* img = getDragImage(n)) {
+    img->stopAllActions();
+    img->setPosition(imageAt);
+  }
+  hideTool(n);
+  dragState = n;
+  HideHint();
+}
+
+// A dragged image that missed glides back to its slot and is parked; the tool shows again.
+void Phase7::glideHome(int n) {
+  if (Sprite* img = getDragImage(n))
+    img->runAction(Sequence::create({MoveTo::create(0.5f, getToolSlot(n)), Place::create(kParked)}));
+  restoreTool(n, 0.5f);
+  parkProbe();
+}
+
+void Phase7::parkProbe() { probe->setPosition(kParked); }
+
+void Phase7::HideHint() {
+  if (frame.hint) frame.hint->HideHint();
+}
+
+void Phase7::showFrame() {
+  if (frame.settingPanel) frame.settingPanel->ShowSettingPanel();
+  if (board) board->setVisible(true);
+}
+
+void Phase7::hideFrame() {
+  if (frame.settingPanel) frame.settingPanel->HideSettingPanel();
+  if (board) board->setVisible(false);
+}
+
+void Phase7::zoomReset() {
+  if (zoom) zoom->zoomOnPoint(Vec2(0, 0), 0.3f, 1);
+}
+
+// A sentence runs on the background, only when it is quiet: one that would talk over another is
+// skipped, not queued.
+void Phase7::say(const std::string& file, float seconds, float delay) {
+  if (background && background->getNumberOfRunningActions() == 0) Speak(background, {file, seconds}, delay);
+}
+
+template <class F>
+void Phase7::bothCopies(F f) {
+  for (spine::SkeletonAnimation* s : {fairyBack, fairyFront})
+    if (s) f(s);
+}
+
+void Phase7::clearBoth() {
+  bothCopies([](spine::SkeletonAnimation* s) { s->clearTracks(); });
+}
+
+void Phase7::resumeIdleEveryFrame() { schedule("RandomAnimation", [this](float) { RandomAnimation(); }, 0); }
+
+void Phase7::resumeIdleEverySecond(float firstAfter) {
+  unschedule("RandomAnimation");
+  schedule("RandomAnimation", [this](float) { RandomAnimation(); }, 1, kRepeatForever, firstAfter);
+}
+
+// The looped sound of the held tool must not outlive the scene.
+void Phase7::onExit() {
+  soundStart();
+  ScreenLayer::onExit();
+}
+
+// ---- the fairy ----------------------------------------------------------------------------------------
+
+void Phase7::RandomAnimation() {
+  if (!fairyBack) return;
+  spine::TrackEntry* current = fairyBack->getCurrent(1);
+  if (current && current->next) return;
+  if (happy) {
+    const char* name = kHappyIdles[Random::next() % 4];
+    bothCopies([name](spine::SkeletonAnimation* s) { s->addAnimation(1, name, false, 0); });
+    return;
+  }
+  const char* name = kMoodIdles[mood >= 0 && mood <= 2 ? mood : 0];
+  bothCopies([name](spine::SkeletonAnimation* s) {
+    for (int k = 0; k < 3; ++k) s->addAnimation(1, name, false, 0);
+  });
+}
+
+void Phase7::showbone() {
+  if (!fairyFront || !fairyFront->getSkeleton()) return;
+  for (spine::Slot& slot : fairyFront->getSkeleton()->getSlots()) {
+    bool front = false;
+    for (const char* name : kFrontSlots) front = front || slot.getName() == name;
+    slot.a = front ? 1 : 0;
+  }
+}
+
+// ---- touches -------------------------------------------------------------------------------------------
+
+void Phase7::touchesBegan(const TouchList& touches) {
+  if (!storeTouchPoint(touches)) return;
+  if (HasTaggedPopup() || finished) return;
+
+  if (toolHit(1, kDrinkToMake)) {
+    openDrinkPopup();
+  } else if (toolHit(1, kActive)) {
+    takeTool(1, touchPoint);
+    if (frame.hint) frame.hint->RoundHint(design(417, 684), 0.2f);
+  } else if (toolHit(2, kActive)) {
+    soundHandle = AudioEngine::get().playEffect("Body massager.mp3", true);
+    takeTool(2, touchPoint);
+    unschedule("RandomAnimation");
+    bothCopies([](spine::SkeletonAnimation* s) {
+      s->clearTracks();
+      s->setToSetupPose();
+      s->setAnimation(1, "Idle_Wonderfull2", true);
+    });
+    if (frame.hint) frame.hint->RoundHint(design(411, 608), 0.2f);
+  } else if (toolHit(3, kActive)) {
+    openFoodPanel();
+  }
+  if (foodPanelOpen && foodClose->getBoundingBox().containsPoint(touchPoint)) closeFoodPanel();
+  if (toolHit(4, kActive)) {
+    takeTool(4, touchPoint);   // the hand first leaves, then shows the rubbing over the sweat
+    if (frame.hint) frame.hint->TwoWayHintAnimation(0.2f, 297, 633, 538, 864, 4294967295u, 1);
+    unschedule("RandomAnimation");
+    bothCopies([](spine::SkeletonAnimation* s) {
+      s->clearTracks();
+      s->setAnimation(1, "Idle_Cry", true);
+    });
+  } else if (toolHit(5, kActive)) {
+    takeTool(5, touchPoint);
+    unschedule("RandomAnimation");
+    bothCopies([](spine::SkeletonAnimation* s) {
+      s->clearTracks();
+      s->setAnimation(1, "Idle_Wonderfull2", true);
+    });
+  }
+  for (int n = 1; n <= kFoodCount; ++n) {
+    if (foods[size_t(n - 1)]->getBoundingBox().containsPoint(touchPoint) && Idle(foodCopies[size_t(n - 1)])) {
+      chooseFood(n);
+      return;
+    }
+  }
+  // A food on the plate can be taken to her mouth, with the panel open or not.
+  for (int n = 1; n <= kFoodCount; ++n) {
+    Sprite* onPlate = plateFoods[size_t(n - 1)];
+    if (onPlate->isVisible() && Idle(onPlate) && Idle(foodCopies[size_t(n - 1)]) &&
+        onPlate->getBoundingBox().containsPoint(touchPoint)) {
+      HideHint();
+      zoomReset();
+      dragState = kFirstPlateFood - 1 + n;
+      break;
+    }
+  }
+  if (dragState != kNothing) {
+    TapSound();
+    zoomReset();
+    hideFrame();
+  }
+}
+
+void Phase7::touchesMoved(const TouchList& touches) {
+  if (!storeTouchPoint(touches)) return;
+  if (HasTaggedPopup() || dragState == kNothing) return;
+  const Vec2 p = touchPoint;
+  switch (dragState) {
+    case kGlass:
+      dragImages[0]->setPosition(p);
+      probe->setPosition(p + kGlassProbeOffset);
+      if (dragHits()) giveDrink();
+      return;
+    case kMassager:
+      dragImages[1]->setPosition(p + kMassagerOffset);
+      probe->setPosition(p + kMassagerOffset);
+      if (dragHits()) massage();
+      return;
+    case kTowel:
+      dragImages[3]->setPosition(p);
+      rub();
+      return;
+    case kPerfume:
+      dragImages[4]->setPosition(p);
+      if (dragHits()) sprayPerfume();
+      return;
+    default: {
+      const int n = dragState - kFirstPlateFood + 1;
+      if (n < 1 || n > kFoodCount) return;
+      plateFoods[size_t(n - 1)]->setPosition(p);
+      if (dragHits()) eat(n);
+      return;
+    }
+  }
+}
+
+bool Phase7::dragHits() const {
+  switch (dragState) {
+    case kGlass: return meets(probe->getBoundingBox(), kMouthForGlass);
+    case kMassager: return meets(probe->getBoundingBox(), kBodyForMassager);
+    case kPerfume: return meets(dragImages[4]->getBoundingBox(), kPerfumeArea);
+    default: return dragState >= kFirstPlateFood && kMouthForFood.containsPoint(touchPoint);
+  }
+}
+
+void Phase7::touchesEnded(const TouchList& touches) {
+  if (!storeTouchPoint(touches)) return;
+  logTouchPoint();
+  if (HasTaggedPopup()) return;
+  showFrame();
+  toolEndMethod();
+}
+
+void Phase7::toolEndMethod() {
+  if (dragState == kNothing) return;
+  HideHint();
+  if (frame.hint) frame.hint->HideRoundHint();
+  if (dragState <= kPerfume) {
+    const int n = dragState;
+    if (soundHandle) AudioEngine::get().stopEffect(soundHandle);
+    glideHome(n);
+    if (n != kGlass) {
+      clearBoth();
+      resumeIdleEveryFrame();
+    }
+  } else {
+    const int n = dragState - kFirstPlateFood + 1;
+    if (n >= 1 && n <= kFoodCount) plateFoods[size_t(n - 1)]->runAction(MoveTo::create(0.5f, design(kPlatePoint)));
+  }
+  dragState = kNothing;
+}
+
+void Phase7::soundStart() {
+  if (soundHandle) AudioEngine::get().stopEffect(soundHandle);
+  soundHandle = 0;
+  towelSoundOn = false;
+}
+
+// ---- 1: the drink ------------------------------------------------------------------------------------
+
+void Phase7::openDrinkPopup() {
+  zoomReset();
+  HideHint();
+  DrinkPopup* popup = DrinkPopup::create();
+  // The common entry: tap sound, added with its tag, panel off, the slide in after 0.3 s.
+  PopupEntry(popup, kTagMainPopup, kZPopup, nullptr, frame.settingPanel);
+}
+
+void Phase7::DrinkCompletedAction() {
+  say(kHaveADrink.file, kHaveADrink.seconds, 0.2f);
+  if (frame.settingPanel) frame.settingPanel->EnabledPanelAll();
+  if (frame.hint) frame.hint->OneWayHintAnimation(1, 113, 701, 436, 670, 4294967295u, 1);
+  demoClass::setMultiTouchOn(true);
+  setToolOpacity(1, kActive);
+}
+
+void Phase7::DrinkNotCompletedAction() {
+  if (frame.settingPanel) frame.settingPanel->EnabledPanelAll();
+  demoClass::setMultiTouchOn(true);
+}
+
+void Phase7::giveDrink() {
+  const float d = std::floor(GetAnimationDuration(fairyBack, "Drink2"));
+  if (frame.hint) frame.hint->HideRoundHint();
+  AudioEngine::get().playEffect("Girl_Drink.mp3");
+  dragImages[0]->runAction(Sequence::create({MoveTo::create(0.3f, design(492, 589)), DelayTime::create(d),
+                                             MoveTo::create(0.5f, getToolSlot(1)), Place::create(kParked)}));
+  setToolOpacity(1, kUsed);
+  restoreTool(1, d + 0.8f);
+  fadeInTool(2, d + 0.8f);
+  if (frame.hint) frame.hint->OneWayHintAnimation(d + 1, 112, 586, 438, 616, 4294967295u, 1);
+  if (frame.particles) frame.particles->ResetParticle(false, design(422, 672), d + 1);
+  bothCopies([](spine::SkeletonAnimation* s) {
+    s->clearTracks();
+    s->runAction(Sequence::create({DelayTime::create(0.3f), SetAnimation::create(s, "Drink2", false, 1),
+                                   AddAnimation::create(s, "Idle_Happy2", false, 1)}));
+  });
+  say(kUseMassager.file, kUseMassager.seconds, d);
+  parkProbe();
+  mood = 1;
+  if (board) board->setToolCompleted(0);
+  dragState = kNothing;
+}
+
+// ---- 2: the massage ------------------------------------------------------------------------------------
+
+void Phase7::massage() {
+  if (frame.hint) frame.hint->HideRoundHint();
+  const float e = std::floor(GetAnimationDuration(fairyBack, "Idle_Happy2"));
+  resumeIdleEverySecond(e + kMassageFairyTime);
+  bothCopies([](spine::SkeletonAnimation* s) {
+    s->runAction(Sequence::create({DelayTime::create(kMassageFairyTime), SetAnimation::create(s, "Idle_Happy2", false, 1)}));
+  });
+
+  Sprite* massager = dragImages[1];
+  massager->runAction(RepeatForever::create(Sequence::create(
+      {ImageChange::create("phase7_moveTool_2_2.png", 0.1f), ImageChange::create("phase7_moveTool_2_1.png", 0.1f)})));
+  std::vector<FiniteTimeAction*> path;
+  for (const MassageStep& step : kMassage) {
+    std::vector<FiniteTimeAction*> together = {MoveTo::create(step.seconds, step.to.x < 0 ? getToolSlot(2) : design(step.to))};
+    if (step.scale > 0) together.push_back(ScaleTo::create(step.seconds, step.scale));
+    if (!std::isnan(step.rotation)) together.push_back(RotateTo::create(step.seconds, step.rotation));
+    if (step.mirror) together.push_back(FlipX::create(true));
+    path.push_back(Spawn::create(together));
+  }
+  // Parked at the end, the buzzing stops with its sound.
+  path.push_back(CallFunc::create([massager] {
+    massager->stopAllActions();
+    massager->setTexture("phase7_moveTool_2_1.png");
+    massager->setPosition(kParked);
+  }));
+  path.push_back(CallFunc::create([this] { soundStart(); }));
+  massager->runAction(Sequence::create(path));
+
+  if (frame.particles) frame.particles->ResetParticle(false, design(422, 672), kMassageFairyTime);
+  if (frame.hint) frame.hint->BlinkHint(design(157, 446), 6.2f);
+  setToolOpacity(2, kUsed);
+  restoreTool(2, kMassageTime);
+  fadeInTool(3, kMassageTime);
+  if (background && Idle(background))
+    background->runAction(Sequence::create({DelayTime::create(kMassageTime), SoundAction::create(kFeelsGood.file, kFeelsGood.seconds),
+                                            SoundAction::create(kNiceFoods.file, kNiceFoods.seconds)}));
+  mood = 2;
+  if (board) board->setToolCompleted(1);
+  parkProbe();
+  dragState = kNothing;
+}
+
+// ---- 3: the food ----------------------------------------------------------------------------------------
+
+void Phase7::openFoodPanel() {
+  TapSound();
+  HideHint();
+  setToolOpacity(3, kUsed);
+  say(kChooseFood.file, kChooseFood.seconds, 0);
+  slideFoodPanel(0.1f, kFoodShift * POSX);
+  foodPanelOpen = true;
+  if (frame.hint) frame.hint->BlinkHint(design(199, 677), 0.6f);
+}
+
+// The food panel with its close button and foods moves by dx, the tool panel with its tools the
+// other way.
+void Phase7::slideFoodPanel(float delay, float dx) {
+  auto move = [delay](float by) {
+    return Sequence::create({DelayTime::create(delay), MoveBy::create(0.5f, Vec2(by, 0))});
+  };
+  foodPanel->runAction(move(dx));
+  for (Sprite* f : foods) f->runAction(move(dx));
+  toolPanel->runAction(move(-dx));
+  for (Sprite* t : tools) t->runAction(move(-dx));
+}
+
+// Taken only once it stands still, so a second tap cannot send it off twice.
+void Phase7::closeFoodPanel() {
+  if (!Idle(foodClose)) return;
+  TapSound();
+  if (!foodEaten) {
+    setToolOpacity(3, kActive);
+  } else {
+    setToolOpacity(4, kActive);
+    if (frame.hint) frame.hint->OneWayHintAnimation(1, 133, 339, 431, 695, 4294967295u, 1);
+    AudioEngine::get().playEffect(kUseATowel);
+  }
+  const float shift = kFoodShift * POSX;
+  foodClose->runAction(Sequence::create({ScaleTo::create(0.1f, 0.8f * POSX, POSY * BTN_SCALE_Y),
+                                         ScaleTo::create(0.1f, POSX, POSY * BTN_SCALE_Y),
+                                         MoveBy::create(0.5f, Vec2(-shift, 0)), ImageChange::create("Popup_Close.png", 0)}));
+  // The panel goes out with the button's move: the shift happens once per opening.
+  foodPanelOpen = false;
+  slideFoodPanel(0.2f, -shift);
+}
+
+void Phase7::chooseFood(int n) {
+  zoomReset();
+  HideHint();
+  if (frame.hint) frame.hint->OneWayHintAnimation(0.5f, 478, 266, 456, 690, 4294967295u, 1);
+  foodClose->setTexture("Popup_DOne.png");
+  TapSound();
+  Sprite* food = foods[size_t(n - 1)];
+  food->runAction(Sequence::create({ScaleTo::create(0.2f, 0.8f * designAverage()), ScaleTo::create(0.2f, designAverage())}));
+  Sprite* copy = foodCopies[size_t(n - 1)];
+  copy->runAction(Sequence::create({Show::create(), MoveTo::create(0.5f, design(kPlatePoint)),
+                                    Place::create(copy->getPosition()), Hide::create()}));
+  runAction(Sequence::create({DelayTime::create(0.5f), CallFunc::create([this, n] {
+                                for (int k = 1; k <= kFoodCount; ++k) plateFoods[size_t(k - 1)]->setVisible(k == n);
+                              })}));
+}
+
+void Phase7::eat(int n) {
+  if (board) board->setToolCompleted(2);
+  setToolOpacity(3, kUsed);
+  setToolOpacity(4, kActive);
+  foodEaten = true;
+  Sprite* onPlate = plateFoods[size_t(n - 1)];
+  const float avg = designAverage();
+  onPlate->runAction(Sequence::create({Spawn::create({MoveTo::create(0.5f, design(405, 678)), ScaleTo::create(0.5f, 0)}),
+                                       Hide::create(), Place::create(design(kPlatePoint)), ScaleTo::create(0, avg)}));
+  if (frame.particles) frame.particles->ResetParticle("EatingView_OrangeFruit.plist", design(405, 678), 0.5f);
+
+  bothCopies([](spine::SkeletonAnimation* s) {
+    s->setToSetupPose();
+    s->clearTracks();
+  });
+  resumeIdleEverySecond(GetAnimationDuration(fairyBack, "Eat_EB2"));
+  bothCopies([](spine::SkeletonAnimation* s) { s->addAnimation(1, "Eat_EB2", false, 0); });
+  if (background && Idle(background)) {
+    const Sentence& praise = (Random::next() & 1u) ? kFavorite : kFantastic;
+    say(praise.file, praise.seconds, 0.5f);
+  }
+  runAction(SoundAction::create("eating.mp3", 0.94f));
+  dragState = kNothing;
+}
+
+// ---- 4: the towel -----------------------------------------------------------------------------------------
+
+void Phase7::rub() {
+  Sprite* towel = dragImages[3];
+  if (meets(towel->getBoundingBox(), kRubArea)) {
+    HideHint();
+    if (!towelSoundOn) {
+      soundHandle = AudioEngine::get().playEffect("towel.mp3");
+      towelSoundOn = true;
+      scheduleOnce("soundStart", [this](float) { soundStart(); }, 0.7f);
+    }
+  }
+  wipeDrops();
+}
+
+// Each drop is wiped once: parked and tagged, it stays wiped across drags.
+void Phase7::wipeDrops() {
+  const Vec2 corner = dragImages[3]->getPosition() + kWipeCorner;
+  const Rect square(corner.x, corner.y, kWipeSide, kWipeSide);
+  for (ParticleSystem* drop : sweat) {
+    if (!drop || drop->getTag() != kSweatTag || !square.containsPoint(drop->getPosition())) continue;
+    drop->setPosition(kParked);
+    drop->setTag(kWipedTag);
+    ++wiped;
+  }
+  if (wiped == kDropCount) towelDone();
+}
+
+void Phase7::towelDone() {
+  wiped = 0;
+  toolEndMethod();
+  setToolOpacity(4, kUsed);
+  fadeInTool(5, 0.5f);
+  bothCopies([](spine::SkeletonAnimation* s) {
+    s->clearTracks();
+    s->setAnimation(1, "Right_Happy2", false);
+  });
+  if (frame.particles) frame.particles->ResetParticle(false, design(379, 790), 0.2f);
+  if (frame.hint) frame.hint->OneWayHintAnimation(0.2f, 146, 225, 462, 574, 4294967295u, 1);
+  happy = true;
+  say(kUsePerfume.file, kUsePerfume.seconds, 0.2f);
+  if (board) board->setToolCompleted(3);
+}
+
+// ---- 5: the perfume -----------------------------------------------------------------------------------------
+
+void Phase7::sprayPerfume() {
+  happy = true;
+  Sprite* bottle = dragImages[4];
+  bottle->runAction(Sequence::create({MoveTo::create(0.3f, design(515, 510)), RotateTo::create(0.2f, -15),
+                                      DelayTime::create(1), MoveBy::create(0.2f, Vec2(0, 15)), DelayTime::create(1.1f),
+                                      MoveTo::create(0.5f, getToolSlot(5)), Place::create(kParked)}));
+  if (nozzle) {
+    auto press = [this] {
+      return Sequence::create({ImageChange::create("phase7_moveTool_53.png", 0.1f),
+                               CallFunc::create([this] { resetparticalSpra(); }),
+                               ImageChange::create("phase7_moveTool_52.png", 0.1f)});
+    };
+    nozzle->runAction(Sequence::create({DelayTime::create(0.5f), press(), DelayTime::create(0.8f), press(),
+                                        DelayTime::create(0.3f), press()}));
+  }
+  setToolOpacity(5, kUsed);
+  restoreTool(5, 3.3f);
+  runAction(Sequence::create({DelayTime::create(3.8f), CallFunc::create([this] { ViewDone(); })}));
+  if (frame.particles) frame.particles->ResetParticle(false, design(415, 571), 2.8f);
+  resumeIdleEverySecond(2.8f);
+  for (Sprite* s : smells) s->runAction(Sequence::create({DelayTime::create(2.8f), Hide::create()}));
+  if (background && Idle(background))
+    background->runAction(Sequence::create({DelayTime::create(2.8f), SoundAction::create(kFragrance.file, kFragrance.seconds),
+                                            DelayTime::create(0.2f), SoundAction::create(kRelax.file, kRelax.seconds)}));
+  if (board) board->setToolCompleted(4);
+  dragState = kNothing;
+  finished = true;
+}
+
+void Phase7::resetparticalSpra() {
+  AudioEngine::get().playEffect("spray.mp3");
+  if (spray) spray->resetSystem();
+}
+
+void Phase7::ViewDone() {
+  if (frame.particles) frame.particles->ResetParticle(true, kParked, 0.3f);
+  if (frame.settingPanel) frame.settingPanel->Effect_next();
+}
+
+// ---- back key ------------------------------------------------------------------------------------------------
+
+bool Phase7::closeDrinkPopupByBack() {
+  Node* popup = getChildByTag(kTagMainPopup);
+  if (!popup) return false;
+  AudioEngine::get().stopAllEffects();
+  popup->removeFromParent();
+  DrinkNotCompletedAction();
+  return true;
+}
+
+void Phase7::keyBackClicked() {
+  LevelBackOptions o;
+  o.popupBeforeBoard = true;
+  LevelBackKey(this, frame.settingPanel, board, [this] { return closeDrinkPopupByBack(); }, o);
+}

@@ -1,0 +1,179 @@
+// Level 7, refreshment time: the tired fairy at her table gets a drink the child mixes in the
+// drink popup, a massage, a meal chosen from the food panel, a towel over her sweat and a spray of
+// perfume against the bad smell.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "Popups/DrinkPopup.h"
+#include "Screens/ScreenCommon.h"
+#include "engine/base.h"
+
+namespace eng {
+class Layer;
+class ParticleSystem;
+class Sprite;
+}  // namespace eng
+namespace spine {
+class SkeletonAnimation;
+}
+class EXZoomController1;
+class HintAnimation;
+class ParticleSetup;
+class SettingPanel;
+class TreatmentBoard;
+
+class Phase7 : public ScreenLayer, public DrinkPopupParent {
+ public:
+  static constexpr int kToolCount = 5;
+  static constexpr int kFoodCount = 6;
+  static constexpr int kDropCount = 5;           // sweat drops (and bad smells)
+  static constexpr uint8_t kUsed = 150;          // a tool not in use now
+  static constexpr uint8_t kDrinkToMake = 254;   // the drink tool before the drink exists: a tap opens the popup
+  static constexpr uint8_t kActive = 255;
+  static constexpr int kDrinkToolTag = 10;
+  static constexpr int kSweatTag = 10;           // a drop still on her
+  static constexpr int kWipedTag = 20;
+
+  // What the finger holds.
+  enum Drag { kNothing = 0, kGlass = 1, kMassager = 2, kTowel = 4, kPerfume = 5, kFirstPlateFood = 6 };
+
+  static Phase7* create() { return createLayer<Phase7>(); }
+  static eng::Scene* scene() { return sceneWith<Phase7>(); }
+  Phase7();
+  ~Phase7() override;
+  bool init() override;
+  void onExit() override;
+
+  // ---- standard operations -------------------------------------------------------------------
+  void StoryCallBack() override;
+  void HideHint() override;                 // the hint object's hand
+  void RandomAnimation() override;          // by mood, or the happy list
+
+  // ---- the level's own steps -----------------------------------------------------------------
+  void DrinkCompletedAction() override;
+  void DrinkNotCompletedAction() override;
+  void toolEndMethod();                     // a drag that did not reach its target
+  void showbone();                          // the front copy shows only what sits before the table
+  void soundStart();                        // stops the looped massager or towel sound
+  void resetparticalSpra();                 // one puff of perfume
+  void ViewDone();                          // the finale
+
+  void touchesBegan(const eng::TouchList& touches) override;
+  void touchesMoved(const eng::TouchList& touches) override;
+  void touchesEnded(const eng::TouchList& touches) override;
+  void keyBackClicked() override;
+
+  // ---- read access for tests and tools --------------------------------------------------------
+  eng::Sprite* getTool(int number) const;               // 1 ... 5
+  eng::Vec2 getToolSlot(int number) const;              // layer point, panel in
+  eng::Sprite* getDragImage(int number) const;          // tools 1, 2, 4, 5
+  eng::Sprite* getFood(int number) const;               // 1 ... 6, in the panel
+  eng::Sprite* getFoodCopy(int number) const;
+  eng::Sprite* getPlateFood(int number) const;
+  eng::Sprite* getFoodClose() const { return foodClose; }
+  eng::Sprite* getFoodPanel() const { return foodPanel; }
+  eng::Sprite* getToolPanel() const { return toolPanel; }
+  eng::Sprite* getProbe() const { return probe; }
+  eng::Sprite* getBackground() const { return background; }
+  eng::Sprite* getSmell(int i) const { return i >= 0 && i < kDropCount ? smells[size_t(i)] : nullptr; }
+  eng::ParticleSystem* getSweat(int i) const { return i >= 0 && i < kDropCount ? sweat[size_t(i)] : nullptr; }
+  eng::Sprite* getNozzle() const { return nozzle; }
+  eng::ParticleSystem* getSpray() const { return spray; }
+  spine::SkeletonAnimation* getFairyBack() const { return fairyBack; }
+  spine::SkeletonAnimation* getFairyFront() const { return fairyFront; }
+  eng::Layer* getContent() const { return content; }
+  EXZoomController1* getZoom() const { return zoom; }
+  DrinkPopup* getDrinkPopup() const;
+  SettingPanel* getSettingPanel() const { return frame.settingPanel; }
+  TreatmentBoard* getBoard() const { return board; }
+  HintAnimation* getHint() const { return frame.hint; }
+  ParticleSetup* getParticles() const { return frame.particles; }
+  eng::MenuItem* getLevelsButton() const { return frame.levelsButton; }
+  int getDragState() const { return dragState; }
+  int getMood() const { return mood; }
+  bool isHappy() const { return happy; }
+  bool isFoodEaten() const { return foodEaten; }
+  int getWipedCount() const { return wiped; }
+  bool isFoodPanelOpen() const { return foodPanelOpen; }
+  bool isFinished() const { return finished; }
+
+ private:
+  void buildContent();
+  void buildFoods();
+  void buildDragImages();
+  void buildToolPanel();
+
+  // the tools
+  uint8_t toolOpacity(int number) const;
+  bool toolHit(int number, uint8_t opacity) const;
+  void setToolOpacity(int number, uint8_t opacity);
+  void fadeInTool(int number, float delay);
+  void hideTool(int number);
+  void restoreTool(int number, float delay);
+  void takeTool(int number, const eng::Vec2& imageAt);
+  void glideHome(int number);
+  void parkProbe();
+
+  // touch began, step by step
+  void openDrinkPopup();
+  void openFoodPanel();
+  void closeFoodPanel();
+  void slideFoodPanel(float delay, float dx);
+  void chooseFood(int number);
+
+  // what each drop does
+  bool dragHits() const;
+  void giveDrink();
+  void massage();
+  void eat(int number);
+  void rub();
+  void wipeDrops();
+  void towelDone();
+  void sprayPerfume();
+
+  // the fairy's two copies
+  template <class F>
+  void bothCopies(F f);
+  void clearBoth();
+  void resumeIdleEveryFrame();
+  void resumeIdleEverySecond(float firstAfter);
+  void zoomReset();
+  void showFrame();
+  void hideFrame();
+  void say(const std::string& file, float seconds, float delay);
+  bool closeDrinkPopupByBack();
+
+  LevelFrame frame;
+  TreatmentBoard* board = nullptr;
+  eng::Layer* content = nullptr;
+  EXZoomController1* zoom = nullptr;
+  eng::Sprite* background = nullptr;
+  spine::SkeletonAnimation* fairyBack = nullptr;
+  spine::SkeletonAnimation* fairyFront = nullptr;
+  std::array<eng::Sprite*, kDropCount> smells{};
+  std::array<eng::ParticleSystem*, kDropCount> sweat{};
+  eng::Sprite* probe = nullptr;
+  eng::Sprite* toolPanel = nullptr;
+  std::array<eng::Sprite*, kToolCount> tools{};
+  std::array<eng::Vec2, kToolCount> toolRestScale{};
+  std::array<eng::Sprite*, kToolCount> dragImages{};
+  eng::Sprite* nozzle = nullptr;
+  eng::ParticleSystem* spray = nullptr;
+  eng::Sprite* foodPanel = nullptr;
+  eng::Sprite* foodClose = nullptr;
+  std::array<eng::Sprite*, kFoodCount> foods{};
+  std::array<eng::Sprite*, kFoodCount> foodCopies{};
+  std::array<eng::Sprite*, kFoodCount> plateFoods{};
+
+  int dragState = kNothing;
+  int mood = 0;
+  bool happy = false;
+  bool foodEaten = false;
+  int wiped = 0;
+  unsigned soundHandle = 0;
+  bool towelSoundOn = false;
+  bool foodPanelOpen = false;
+  bool finished = false;
+};
