@@ -36,6 +36,16 @@ void LevelScene::buildToolPanel(const ToolPanelDef& def, std::vector<ToolDef> to
   toolPanel.build(this, def, std::move(tools), frame.hint, std::move(callbacks));
 }
 
+void LevelScene::sayInTurn(const Sentence& sentence, float delay) {
+  narrator_.setSpeaker(speaker());
+  narrator_.say(sentence, delay);
+}
+
+bool LevelScene::sayInTurnIfQuiet(const Sentence& sentence) {
+  narrator_.setSpeaker(speaker());
+  return narrator_.sayIfQuiet(sentence);
+}
+
 void LevelScene::showFrame() {
   if (frame.settingPanel) frame.settingPanel->ShowSettingPanel();
   if (board) board->setVisible(true);

@@ -48,6 +48,10 @@ class LevelScene : public ScreenLayer {
   void say(const Sentence& sentence, float delay = 0) { Speak(speaker(), sentence, delay); }
   bool sayIfQuiet(const Sentence& sentence) { return SpeakIfQuiet(speaker(), sentence); }
   bool praiseIfQuiet(const Sentence& odd, const Sentence& even) { return PraiseIfQuiet(speaker(), odd, even); }
+  // Sentences in turn: each after its delay and never over one said before it this way, so a
+  // quick child never hears two at once. The gate form speaks only while the speaker is quiet.
+  void sayInTurn(const Sentence& sentence, float delay = 0);
+  bool sayInTurnIfQuiet(const Sentence& sentence);
 
   // The back key in its fixed steps; closeOwnPopup() is the level's own step.
   void keyBackClicked() override;
@@ -81,4 +85,5 @@ class LevelScene : public ScreenLayer {
  private:
   const LevelRow* row_ = nullptr;       // set by buildFrame
   eng::Node* speaker_ = nullptr;
+  Narrator narrator_;
 };

@@ -1,6 +1,6 @@
 // Level 3: the dog in the living room, its tool column of scissors, plucker, comb, bowl and milk
-// jug and book, the flavour panel, the number-joining book, the dog's idle and sleep, and the
-// back key. Tables first, then one step per event.
+// jug and book, the flavour panel, the number-joining book, and the dog's idle and sleep. Tables
+// first, then one step per event; the frame, the speaker and the back key come from LevelScene.
 #include "Levels/Phase3.h"
 
 #include <algorithm>
@@ -158,7 +158,6 @@ Phase3::~Phase3() = default;
 
 bool Phase3::init() {
   if (!ScreenLayer::init()) return false;
-  voice.setSpeaker(this);
   for (HintAnimation*& h : hints) {
     h = HintAnimation::create();
     if (h) addChild(h, 2);
@@ -168,11 +167,10 @@ bool Phase3::init() {
   buildTools();
   buildArrows();
 
-  LevelFrameOptions o;
-  o.level = 3;                  // multi-touch on, back key after 3 s, "Tindlewick_Phase3"
+  LevelFrameOptions o;            // from its row: multi-touch on, back key after 3 s, "Tindlewick_Phase3"
   o.particlesZ = 100000;
   o.levelsButtonZ = 10000;
-  frame = BuildLevelFrame(this, o);
+  buildFrame(3, o);
   if (frame.hintHand) frame.hintHand->setAnchorPoint(Vec2(0.2f, 0.8f));
   cutStep = 1;
   pluckerReady = true;
@@ -288,16 +286,12 @@ void Phase3::StoryCallBack() {
   CreateFruitPanel();
   if (frame.settingPanel) frame.settingPanel->EnabledPanelAll();
   scheduleRandomAnimation();
-  board = TreatmentBoard::create();
-  if (board) {
-    board->setSettingPanel(frame.settingPanel);
-    addChild(board, kZTreatmentBoard);
-  }
+  buildBoard();
 }
 
 void Phase3::EntryVocal() {
-  voice.say(kHelpTheDog);
-  voice.say(kUseScissors);
+  sayInTurn(kHelpTheDog);
+  sayInTurn(kUseScissors);
 }
 
 void Phase3::CreatePanel() {
@@ -348,16 +342,6 @@ void Phase3::CreateFruitPanel() {
 }
 
 // ---- small helpers ----------------------------------------------------------------------------------
-
-void Phase3::showFrame() {
-  if (frame.settingPanel) frame.settingPanel->ShowSettingPanel();
-  if (board) board->setVisible(true);
-}
-
-void Phase3::hideFrame() {
-  if (frame.settingPanel) frame.settingPanel->HideSettingPanel();
-  if (board) board->setVisible(false);
-}
 
 void Phase3::dogHappy() {
   dog->clearTracks();
@@ -414,8 +398,8 @@ void Phase3::ShowHintTwoWays(float delay, Vec2 from, Vec2 to) {
 }
 
 bool Phase3::Appreciation() {
-  if (getNumberOfRunningActions() > 0) return false;
-  return voice.sayIfQuiet(kPraise[Random::next() % 5]);
+  if (speaker()->getNumberOfRunningActions() > 0) return false;
+  return sayInTurnIfQuiet(kPraise[Random::next() % 5]);
 }
 
 // ---- idle ---------------------------------------------------------------------------------------------
@@ -480,7 +464,7 @@ void Phase3::pickScissors() {
   HideHint();
   if (zoom) zoom->zoomOnPoint(Vec2(0, 0), 0.1f, 1.0f);
   // The prompt is heard once per installation, the first time the scene is quiet for it.
-  if (!UserDefault::get().getBoolForKey(keys::CutTheStrap) && voice.sayIfQuiet(kCutTheStrap))
+  if (!UserDefault::get().getBoolForKey(keys::CutTheStrap) && sayInTurnIfQuiet(kCutTheStrap))
     StoreBoolNoFlush(keys::CutTheStrap, true);
 }
 
@@ -547,7 +531,9 @@ void Phase3::openBook() {
     return;
   }
   bookOpen = true;
-  PopupEntry(book, kTagMainPopup, kZPopup, icons[kBook], frame.settingPanel, 0.3f);
+  PopupOpenOptions o;
+  o.openingButton = icons[kBook];
+  openPopup(book, kTagMainPopup, kZPopup, o);
 }
 
 // ---- the flavour panel --------------------------------------------------------------------------------
@@ -690,7 +676,7 @@ void Phase3::strapCut() {
   if (frame.particles) frame.particles->ResetParticle(false, design(517.84f, 524.97f), 0.5f);
   Appreciation();
   ShowHint(2.0f, design(kPluckerHint.from), design(kPluckerHint.to));
-  voice.say(kRemovePieces, kNextSentenceDelay);
+  sayInTurn(kRemovePieces, kNextSentenceDelay);
   dogHappy();
   showFrame();
   if (board) board->setToolCompleted(0);
@@ -764,7 +750,7 @@ void Phase3::piecesDone() {
   activate(kComb);
   dogHappy();
   Appreciation();
-  voice.say(kCombTheFur, kNextSentenceDelay);
+  sayInTurn(kCombTheFur, kNextSentenceDelay);
   if (frame.particles) frame.particles->ResetParticle(false, design(517.84f, 524.97f), 0.5f);
   ShowHint(1.2f, design(kCombHint.from), design(kCombHint.to));
 }
@@ -819,7 +805,7 @@ void Phase3::combDone() {
   stopCombSound();
   Appreciation();
   if (frame.particles) frame.particles->ResetParticle(false, design(482.82f, 422.09f), 0.3f);
-  voice.say(kDogHungry, kNextSentenceDelay);
+  sayInTurn(kDogHungry, kNextSentenceDelay);
   ShowHint(1.0f, design(kBowlHint.from), design(kBowlHint.to));
   dogHappy();
 }
@@ -836,7 +822,7 @@ void Phase3::carryBowl() {
                                     CallFunc::create([icon] { icon->setOpacity(kDimmed); })}));
   if (hints[0]) hints[0]->HideRoundHint();
   if (frame.settingPanel) frame.settingPanel->ShowSettingPanel();
-  voice.say(kPourMilk, 1.0f);
+  sayInTurn(kPourMilk, 1.0f);
   ShowHint(1.0f, design(kJugHint.from), design(kJugHint.to));
   icons[kJug]->setVisible(true);
 }
@@ -872,7 +858,7 @@ void Phase3::ShowFruitPanel() {
   fruitPanel->runAction(MoveTo::create(0.5f, Vec2(0, 0)));
   toolPanel->runAction(MoveTo::create(0.5f, Vec2(kOffLeft, 0)));
   TappedHint(design(kFlavourTapHint), 0.5f);
-  voice.sayIfQuiet(kSelectFlavour);
+  sayInTurnIfQuiet(kSelectFlavour);
 }
 
 void Phase3::EnabledBook() {
@@ -884,7 +870,7 @@ void Phase3::EnabledBook() {
     board->setToolCompleted(3);
   }
   if (frame.particles) frame.particles->ResetParticle(false, Vec2(570, 216), 0.1f);
-  voice.say(kYummy[Random::next() % 4]);
+  sayInTurn(kYummy[Random::next() % 4]);
   activate(kBook);
   TappedHint(design(kBookTapHint), 0.2f);
 }
@@ -897,7 +883,7 @@ void Phase3::DrawingCompleteAction() {
   bookOpen = false;
   icons[kBook]->setOpacity(kDimmed);
   if (frame.particles) frame.particles->ResetParticle(true, Vec2(10000, 10000), 3.0f);
-  voice.say(kThanks, 1.0f);
+  sayInTurn(kThanks, 1.0f);
   if (frame.settingPanel) {
     frame.settingPanel->Effect_next();
     frame.settingPanel->EnabledPanelAll();
@@ -986,10 +972,4 @@ void Phase3::releaseTool() {
     default:
       break;
   }
-}
-
-// ---- back key ------------------------------------------------------------------------------------------------------
-
-void Phase3::keyBackClicked() {
-  LevelBackKey(this, frame.settingPanel, board, nullptr);
 }

@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Levels/LevelScene.h"
 #include "Popups/BookDrawingView.h"
-#include "Screens/ScreenCommon.h"
-#include "Toolkit/Sentences.h"
 #include "engine/base.h"
 
 namespace eng {
@@ -23,9 +22,8 @@ class SkeletonAnimation;
 class EXZoomController1;
 class HintAnimation;
 class SkeletonSprite;
-class TreatmentBoard;
 
-class Phase3 : public ScreenLayer, public DrawingParent {
+class Phase3 : public LevelScene, public DrawingParent {
  public:
   // The tools in the order they are used; the milk jug takes the bowl's slot once the bowl is set.
   enum Tool { kScissors, kPlucker, kComb, kBowl, kJug, kBook, kToolCount };
@@ -67,7 +65,6 @@ class Phase3 : public ScreenLayer, public DrawingParent {
   void touchesBegan(const eng::TouchList& touches) override;
   void touchesMoved(const eng::TouchList& touches) override;
   void touchesEnded(const eng::TouchList& touches) override;
-  void keyBackClicked() override;
 
   // ---- read access for tests and tools --------------------------------------------------------
   eng::Sprite* getIcon(int tool) const { return tool >= 0 && tool < kToolCount ? icons[size_t(tool)] : nullptr; }
@@ -89,11 +86,8 @@ class Phase3 : public ScreenLayer, public DrawingParent {
   spine::SkeletonAnimation* getDog() const { return dog; }
   EXZoomController1* getZoom() const { return zoom; }
   eng::Layer* getZoomLayer() const { return zoomLayer; }
-  SettingPanel* getSettingPanel() const { return frame.settingPanel; }
-  TreatmentBoard* getBoard() const { return board; }
-  ParticleSetup* getParticles() const { return frame.particles; }
-  eng::MenuItem* getLevelsButton() const { return frame.levelsButton; }
-  HintAnimation* getRoundHint(int i) const { return i >= 0 && i < kPieceCount ? hints[size_t(i)] : nullptr; }
+  // The target rings: ring 0 is the general one, the four mark the wood pieces together.
+  HintAnimation* getRing(int i) const { return i >= 0 && i < kPieceCount ? hints[size_t(i)] : nullptr; }
   BookDrawingView* getBook() const;
   bool isDragging() const { return dragging; }
   int getToolIndex() const { return toolIndex; }
@@ -142,8 +136,6 @@ class Phase3 : public ScreenLayer, public DrawingParent {
   void releaseTool();
 
   // small helpers
-  void showFrame();
-  void hideFrame();
   void dogHappy();
   void returnToIcon(eng::Sprite* tool, int icon, bool finished);
   void activate(int tool);
@@ -152,9 +144,6 @@ class Phase3 : public ScreenLayer, public DrawingParent {
   eng::Vec2 tipOfPlucker() const;
   bool dogHurt() const;
 
-  LevelFrame frame;
-  Narrator voice;                  // every sentence of the level, in turn
-  TreatmentBoard* board = nullptr;
   std::array<HintAnimation*, kPieceCount> hints{};   // hint 0 is the general ring
   eng::Layer* zoomLayer = nullptr;
   EXZoomController1* zoom = nullptr;
