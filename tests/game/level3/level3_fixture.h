@@ -15,6 +15,7 @@
 #include "Screens/SettingPanel.h"
 #include "Screens/TreatmentBoard.h"
 #include "SkeletonSprite.h"
+#include "Toolkit/EXZoomController1.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/layer.h"
