@@ -141,6 +141,8 @@ const int kCutAnimationTag = 31;
 const char* const kCutTimer = "ChangeTexture";
 const int kToolZ = 10;
 
+bool shown(const Node* n) { return n && n->isVisible(); }
+
 Vec2 design(float x, float y) { return Vec2(POSX * x, POSY * y); }
 Vec2 design(Vec2 p) { return design(p.x, p.y); }
 Rect designRect(float x, float y, float w, float h) { return Rect(POSX * x, POSY * y, POSX * w, POSY * h); }
@@ -650,7 +652,11 @@ void Phase3::cutStrap() {
 }
 
 void Phase3::ChangeTexture() {
-  if (!dragging || toolIndex != kScissors) return;
+  // Only a finger on the scissors cuts: not once they are let go, nor while the level leaves.
+  if (!dragging || toolIndex != kScissors || !isTouchEnabled()) {
+    unschedule(kCutTimer);
+    return;
+  }
   switch (cutStep) {
     case 1: case 2: case 3: case 4:
       if (strap) strap->setTexture(numberedName("Cloth_%d.png", cutStep + 1));
@@ -699,6 +705,8 @@ void Phase3::pluck() {
       grabPiece(i);
   }
   if (holdingPiece && dish->getBoundingBox().intersectsRect(heldPiece->getBoundingBox())) putPieceInDish();
+  // Nothing left to pull (pieces whose picture is missing were never there).
+  if (dragging && pluckerReady && !holdingPiece && std::none_of(pieces.begin(), pieces.end(), shown)) EnabledPlucker();
 }
 
 void Phase3::grabPiece(int i) {
@@ -735,9 +743,7 @@ void Phase3::putPieceInDish() {
 void Phase3::EnabledPlucker() {
   pluckerReady = true;
   if (icons[kPlucker]->getOpacity() != kActive) return;   // already done
-  for (SkeletonSprite* p : pieces)
-    if (p && p->isVisible()) return;
-  piecesDone();
+  if (std::none_of(pieces.begin(), pieces.end(), shown)) piecesDone();
 }
 
 void Phase3::piecesDone() {
@@ -775,10 +781,13 @@ void Phase3::comb() {
       tuft->setVisible(false);
       arrows[size_t(k)]->setScaleY(0);
       if (frame.particles) frame.particles->ResetParticle("puzzleStar.plist", arrows[size_t(k)]->getPosition(), 0.1f);
-      for (SkeletonSprite* t : tufts)
-        if (t && t->isVisible()) return;
-      combDone();
+      if (std::none_of(tufts.begin(), tufts.end(), shown)) combDone();
     }
+    return;
+  }
+  // Nothing left to comb (tufts whose picture is missing were never there).
+  if (std::none_of(tufts.begin(), tufts.end(), shown)) {
+    combDone();
     return;
   }
   hair->setVisible(false);

@@ -1,0 +1,159 @@
+// Seeded random taps, drags and back presses on level 3, from the story on, inside the flavour
+// panel and inside the book, with and without the asset pack: nothing crashes and the level
+// never ends up stuck.
+#include "level3_fixture.h"
+
+#include <filesystem>
+
+namespace level3 {
+namespace {
+
+class Monkey : public Level3Test {
+ protected:
+  // The tool whose turn it is, if it can be taken now.
+  int ReadyTool() const {
+    for (int t = 0; t < Phase3::kToolCount; ++t)
+      if (IconReady(t)) return t;
+    return -1;
+  }
+
+  // Now and then the right move for the tool whose turn it is, held for a while or not.
+  void RightMove(gametest::MonkeyHand& hand, int tool) {
+    const int steps = 2 + hand.below(14);
+    const double hold = hand.chance() * 2.5;
+    Vec2 finger = Icon(tool);
+    switch (tool) {
+      case Phase3::kScissors:
+        Down(finger);
+        MoveAlong(finger, World(StrapCentre()), steps);
+        Driver::advance(hold);
+        Up(World(StrapCentre()));
+        break;
+      case Phase3::kPlucker: {
+        Down(finger);
+        Move(finger + Vec2(1, 1));
+        const Vec2 tip = TipOffset();
+        const int i = hand.below(Phase3::kPieceCount);
+        if (!level->getPiece(i)) break;   // no art
+        MoveAlong(finger, World(PieceInLayer(i) - tip), steps);
+        finger = World(level->getDish()->getPosition() - tip);
+        Driver::advance(hold * 0.2);
+        MoveAlong(World(PieceInLayer(i) - tip), finger, steps);
+        Up(finger);
+        break;
+      }
+      case Phase3::kComb:
+        Down(finger);
+        for (int n = 0; n < int(hold * 30); ++n) {
+          const int k = hand.below(Phase3::kTuftCount);
+          Move(level->getTuft(k) ? World(TuftSpot(k)) : finger);
+        }
+        Up(finger);
+        break;
+      case Phase3::kBowl: gametest::Drag(finger, World(BowlSpot()), steps); break;
+      case Phase3::kJug: gametest::Drag(finger, WorldPos(level->getHeldTool(Phase3::kBowl)), steps); break;
+      default: gametest::Tap(finger); break;
+    }
+  }
+
+  void Play(uint64_t seed, double seconds) {
+    gametest::MonkeyHand hand(seed);
+    const double end = Driver::now() + seconds;
+    while (Driver::now() < end && InLevel()) {
+      const std::vector<Vec2> targets = gametest::OnScreenSprites(Driver::runningScene());
+      // The levels and next buttons leave the level (their own tests cover them).
+      const eng::Rect levels = level->getLevelsButton()->getWorldBoundingBox();
+      const eng::Rect next = level->getSettingPanel()->getButton(SettingPanel::kNext)->getWorldBoundingBox();
+      auto point = [&] { return hand.point(targets, {levels, next}); };
+      // Back is pressed where it closes something; with nothing open (or the book) it leaves.
+      const bool closable = level->getChildByTag(kTagStoryView) || (level->getBoard() && level->getBoard()->isOpen());
+      const float r = hand.chance();
+      const int tool = ReadyTool();
+      if (r < 0.02f && closable) {
+        Driver::back();
+      } else if (r < 0.12f && tool >= 0) {
+        RightMove(hand, tool);
+      } else if (r < 0.2f && FruitPanelReady()) {
+        gametest::TapNode(hand.chance() < 0.3f ? level->getDoneButton() : level->getFlavour(1 + hand.below(7)));
+      } else if (r < 0.3f && Book()) {
+        BookDrawingView* b = Book();
+        const int first = hand.below(BookDrawingView::kDotCount);
+        std::vector<Vec2> dots;
+        for (int i = first; i < BookDrawingView::kDotCount && i < first + 3; ++i)
+          dots.push_back(b->convertToWorldSpace(b->getDot(i)->getPosition()));
+        gametest::DragPath(dots, 2 + hand.below(8));
+      } else if (r < 0.5f) {
+        gametest::Tap(point());
+      } else if (r < 0.9f) {
+        const Vec2 a = point(), b = point();
+        gametest::Drag(a, b, 2 + hand.below(16));
+      } else {
+        Driver::advance(hand.chance() * 3);
+      }
+    }
+  }
+
+  // After the storm the level waits for a tool, the flavour or the book (or, finished, on its
+  // next button), or it has left properly.
+  void ExpectNotStuck() {
+    if (!InLevel()) {
+      EXPECT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
+      return;
+    }
+    Driver::advance(15);
+    if (!InLevel()) return;
+    EXPECT_FALSE(level->isDragging());
+    if (BookDrawingView* b = Book()) {
+      EXPECT_TRUE(b->isTouchEnabled() || b->isClosing());
+      return;
+    }
+    if (level->isFinished()) {
+      EXPECT_GT(level->getSettingPanel()->getButton(SettingPanel::kNext)->getNumberOfRunningActions(), 0u);
+      return;
+    }
+    EXPECT_TRUE(ReadyTool() >= 0 || FruitPanelReady()) << "something waits for its turn";
+  }
+};
+
+TEST_F(Monkey, FromTheStoryOn) {
+  for (uint64_t seed : {11u, 12u, 13u}) {
+    SCOPED_TRACE(seed);
+    Start(seed);
+    Play(seed, 90);
+    ExpectNotStuck();
+  }
+}
+
+TEST_F(Monkey, OnTheFlavourPanelAndInsideTheBook) {
+  for (uint64_t seed : {21u, 22u}) {
+    SCOPED_TRACE(seed);
+    Start(seed);
+    PlayToMilk();
+    PlaceBowl();
+    PourMilk();
+    WaitFruitPanel();
+    Play(seed * 10, 20);
+    ExpectNotStuck();
+    if (!InLevel() || level->isFinished()) continue;
+    if (FruitPanelReady()) Done();
+    if (!Book()) OpenBook();
+    Play(seed * 10 + 1, 30);
+    ExpectNotStuck();
+  }
+}
+
+// Without any art the level is built of empty nodes: the random hand must not break it.
+TEST_F(Monkey, WithoutTheAssetPack) {
+  const std::filesystem::path empty = std::filesystem::temp_directory_path() / "tw-level3-no-assets";
+  std::filesystem::create_directories(empty);
+  for (uint64_t seed : {31u, 32u}) {
+    SCOPED_TRACE(seed);
+    Start(seed, empty.string());
+    ASSERT_NE(level, nullptr);
+    Play(seed, 60);
+    if (InLevel()) Driver::advance(10);
+  }
+}
+
+}  // namespace
+}  // namespace level3
