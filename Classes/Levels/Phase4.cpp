@@ -423,7 +423,7 @@ void Phase4::dropGiftBox() {
 
 void Phase4::ShowThnkingPopup() {
   ShowHint(1, design(kGiftHintFrom), design(kGiftHintTo));
-  bubble->runAction(Sequence::create({DelayTime::create(1.4f), EaseBounceInOut::create(ScaleTo::create(0.5f, POSX, POSY))}));
+  if (bubble) bubble->runAction(Sequence::create({DelayTime::create(1.4f), EaseBounceInOut::create(ScaleTo::create(0.5f, POSX, POSY))}));
   runAction(Sequence::create({DelayTime::create(1.4f),
                               SoundAction::create("SHE IS DREAMING ABOUT A CAR LET'S HELP HER GET IT .mp3", 3.39f)}));
   if (frame.settingPanel) frame.settingPanel->EnabledPanelAll();
@@ -445,7 +445,7 @@ void Phase4::dropCar() {
       MoveTo::create(0.5f, design(248.32756f, 882.438171f)),
       Spawn::create({MoveTo::create(0.5f, design(322.192474f, 460.130005f)), ScaleTo::create(0.5f, 0.5f * POSX, 0.5f * POSY)}),
   }));
-  bubble->runAction(EaseBounceInOut::create(ScaleTo::create(0.2f, 0)));
+  if (bubble) bubble->runAction(EaseBounceInOut::create(ScaleTo::create(0.2f, 0)));
   TouchOff();
   if (frame.particles) frame.particles->ResetParticle(kToolComplete, design(322.134247f, 475.042633f), 0.1f);
   runAction(Sequence::create({DelayTime::create(1.2f), CallFunc::create([this] { CallLevelCompleted(); }),

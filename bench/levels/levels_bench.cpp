@@ -1,5 +1,6 @@
 // Level scenes: how long building one takes (scene, textures, skeletons, first frame), how much
-// memory it holds while it runs, and the frame on which level 6 opens its jigsaw.
+// memory it holds while it runs, the frame on which level 6 opens its jigsaw, and the frames on
+// which level 4 opens its window lock and its gift box designer and the designer cuts the gift.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -10,8 +11,11 @@
 #include "App/Globals.h"
 #include "App/SceneRegistry.h"
 #include "Levels/Phase1.h"
+#include "Levels/Phase4.h"
 #include "Levels/Phase6.h"
+#include "Popups/GiftView.h"
 #include "Popups/JigsawPuzzle.h"
+#include "Popups/WindowLock.h"
 #include "engine/application.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -69,6 +73,7 @@ void BM_SceneBuild(benchmark::State& state) {
   eng::Driver::tearDown();
 }
 BENCHMARK(BM_SceneBuild<Phase1>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneBuild<Phase4>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneBuild<Phase6>)->Unit(benchmark::kMillisecond);
 
 // One virtual second of the running level (60 frames), headless.
@@ -84,6 +89,7 @@ void BM_Frames(benchmark::State& state) {
   eng::Driver::tearDown();
 }
 BENCHMARK(BM_Frames<Phase1>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frames<Phase4>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frames<Phase6>)->Unit(benchmark::kMillisecond);
 
 // The frame on which level 6 opens its cake jigsaw: the popup built and added to the running
@@ -105,5 +111,53 @@ void BM_Phase6JigsawOpen(benchmark::State& state) {
   eng::Driver::tearDown();
 }
 BENCHMARK(BM_Phase6JigsawOpen)->Unit(benchmark::kMillisecond);
+
+// The frame on which level 4 opens a popup: built, added to the running level, its first frame.
+template <class P>
+void BM_Phase4PopupOpen(benchmark::State& state) {
+  SetUpEngine();
+  RunningLevel = 4;
+  eng::Director::get().runWithScene(Phase4::scene());
+  eng::Driver::step();
+  eng::Node* level = eng::Driver::findByClass("Phase4");
+  for (auto _ : state) {
+    P* popup = P::create();
+    level->addChild(popup, kZPopup, kTagMainPopup);
+    eng::Driver::step();
+    state.PauseTiming();
+    popup->removeFromParent();
+    eng::Driver::step();
+    state.ResumeTiming();
+  }
+  eng::Driver::tearDown();
+}
+BENCHMARK(BM_Phase4PopupOpen<WindowLockPopup>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Phase4PopupOpen<GiftView>)->Unit(benchmark::kMillisecond);
+
+// The gift box designer's Done: the photograph of the view, the cut to the box and the frame that
+// follows (on the off-screen GL context where there is one).
+void BM_GiftViewDone(benchmark::State& state) {
+  SetUpEngine();
+  RunningLevel = 4;
+  eng::Director::get().runWithScene(Phase4::scene());
+  eng::Driver::step();
+  eng::Node* level = eng::Driver::findByClass("Phase4");
+  for (auto _ : state) {
+    state.PauseTiming();
+    GiftView* view = GiftView::create();
+    level->addChild(view, kZPopup, kTagMainPopup);
+    eng::Driver::step();
+    state.ResumeTiming();
+    view->DoneAction();
+    eng::Driver::step();
+    state.PauseTiming();
+    view->removeFromParent();
+    if (imgMask) imgMask->removeFromParent();
+    eng::Driver::step();
+    state.ResumeTiming();
+  }
+  eng::Driver::tearDown();
+}
+BENCHMARK(BM_GiftViewDone)->Unit(benchmark::kMillisecond);
 
 }  // namespace
