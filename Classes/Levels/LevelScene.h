@@ -47,6 +47,10 @@ class LevelScene : public ScreenLayer {
   eng::Node* speaker() { return speaker_ ? speaker_ : this; }
   void say(const Sentence& sentence, float delay = 0) { Speak(speaker(), sentence, delay); }
   bool sayIfQuiet(const Sentence& sentence) { return SpeakIfQuiet(speaker(), sentence); }
+  // The gate, with the sentences spoken later and in turn (see SpeakIfQuiet).
+  bool sayIfQuiet(const std::vector<Sentence>& sentences, float delay, float gap = 0) {
+    return SpeakIfQuiet(speaker(), sentences, delay, gap);
+  }
   bool praiseIfQuiet(const Sentence& odd, const Sentence& even) { return PraiseIfQuiet(speaker(), odd, even); }
   // Sentences in turn: each after its delay and never over one said before it this way, so a
   // quick child never hears two at once. The gate form speaks only while the speaker is quiet.

@@ -134,6 +134,7 @@ bool Phase7::init() {
   if (!ScreenLayer::init()) return false;
 
   buildContent();
+  setSpeaker(background);       // sentences run on the background, one at a time
   probe = createSprite(this, "dumyImage.png", kParked, 10000);
   probe->setVisible(false);
   buildFoods();
@@ -141,13 +142,12 @@ bool Phase7::init() {
   showbone();
   schedule("showbone", [this](float) { showbone(); }, 0);
 
-  LevelFrameOptions o;
-  o.level = 7;                  // multi-touch on, back key after 1.5 s
+  LevelFrameOptions o;          // the rest from the level's row: multi-touch on, back key after 1.5 s
   o.particlesZ = 300;
   o.hintHandImage = "";         // one hint object for hand and ring
   o.hintAnimation = true;
   o.hintAnimationZ = 200;
-  frame = BuildLevelFrame(this, o);
+  buildFrame(7, o);
   TouchOn();
   return true;
 }
@@ -244,12 +244,8 @@ void Phase7::StoryCallBack() {
   if (board) return;   // the working state is built once
   buildToolPanel();
   if (frame.hint) frame.hint->BlinkHint(design(162, 694), 1.7f);
-  say(kOpening.file, kOpening.seconds, 1);
-  board = TreatmentBoard::create();
-  if (board) {
-    board->setSettingPanel(frame.settingPanel);
-    addChild(board, kZTreatmentBoard);
-  }
+  sayIfQuiet({kOpening}, 1);
+  buildBoard();
   if (frame.settingPanel) frame.settingPanel->EnabledPanelAll();
 }
 
@@ -337,24 +333,8 @@ void Phase7::HideHint() {
   if (frame.hint) frame.hint->HideHint();
 }
 
-void Phase7::showFrame() {
-  if (frame.settingPanel) frame.settingPanel->ShowSettingPanel();
-  if (board) board->setVisible(true);
-}
-
-void Phase7::hideFrame() {
-  if (frame.settingPanel) frame.settingPanel->HideSettingPanel();
-  if (board) board->setVisible(false);
-}
-
 void Phase7::zoomReset() {
   if (zoom) zoom->zoomOnPoint(Vec2(0, 0), 0.3f, 1);
-}
-
-// A sentence runs on the background, only when it is quiet: one that would talk over another is
-// skipped, not queued.
-void Phase7::say(const std::string& file, float seconds, float delay) {
-  if (background && background->getNumberOfRunningActions() == 0) Speak(background, {file, seconds}, delay);
 }
 
 template <class F>
@@ -552,12 +532,11 @@ void Phase7::openDrinkPopup() {
   zoomReset();
   HideHint();
   DrinkPopup* popup = DrinkPopup::create();
-  // The common entry: tap sound, added with its tag, panel off, the slide in after 0.3 s.
-  PopupEntry(popup, kTagMainPopup, kZPopup, nullptr, frame.settingPanel);
+  openPopup(popup, kTagMainPopup);   // tap sound, panel off, the slide in after 0.3 s
 }
 
 void Phase7::DrinkCompletedAction() {
-  say(kHaveADrink.file, kHaveADrink.seconds, 0.2f);
+  sayIfQuiet({kHaveADrink}, 0.2f);
   if (frame.settingPanel) frame.settingPanel->EnabledPanelAll();
   if (frame.hint) frame.hint->OneWayHintAnimation(1, 113, 701, 436, 670, 4294967295u, 1);
   demoClass::setMultiTouchOn(true);
@@ -585,7 +564,7 @@ void Phase7::giveDrink() {
     s->runAction(Sequence::create({DelayTime::create(0.3f), SetAnimation::create(s, "Drink2", false, 1),
                                    AddAnimation::create(s, "Idle_Happy2", false, 1)}));
   });
-  say(kUseMassager.file, kUseMassager.seconds, d);
+  sayIfQuiet({kUseMassager}, d);
   parkProbe();
   mood = 1;
   if (board) board->setToolCompleted(0);
@@ -627,9 +606,7 @@ void Phase7::massage() {
   setToolOpacity(2, kUsed);
   restoreTool(2, kMassageTime);
   fadeInTool(3, kMassageTime);
-  if (background && Idle(background))
-    background->runAction(Sequence::create({DelayTime::create(kMassageTime), SoundAction::create(kFeelsGood.file, kFeelsGood.seconds),
-                                            SoundAction::create(kNiceFoods.file, kNiceFoods.seconds)}));
+  sayIfQuiet({kFeelsGood, kNiceFoods}, kMassageTime);
   mood = 2;
   if (board) board->setToolCompleted(1);
   parkProbe();
@@ -642,7 +619,7 @@ void Phase7::openFoodPanel() {
   TapSound();
   HideHint();
   setToolOpacity(3, kUsed);
-  say(kChooseFood.file, kChooseFood.seconds, 0);
+  sayIfQuiet({kChooseFood}, 0);
   slideFoodPanel(0.1f, kFoodShift * POSX);
   foodPanelOpen = true;
   if (frame.hint) frame.hint->BlinkHint(design(199, 677), 0.6f);
@@ -713,10 +690,7 @@ void Phase7::eat(int n) {
   });
   resumeIdleEverySecond(GetAnimationDuration(fairyBack, "Eat_EB2"));
   bothCopies([](spine::SkeletonAnimation* s) { s->addAnimation(1, "Eat_EB2", false, 0); });
-  if (background && Idle(background)) {
-    const Sentence& praise = (Random::next() & 1u) ? kFavorite : kFantastic;
-    say(praise.file, praise.seconds, 0.5f);
-  }
+  if (Idle(speaker())) sayIfQuiet({(Random::next() & 1u) ? kFavorite : kFantastic}, 0.5f);
   runAction(SoundAction::create("eating.mp3", 0.94f));
   dragState = kNothing;
 }
@@ -761,7 +735,7 @@ void Phase7::towelDone() {
   if (frame.particles) frame.particles->ResetParticle(false, design(379, 790), 0.2f);
   if (frame.hint) frame.hint->OneWayHintAnimation(0.2f, 146, 225, 462, 574, 4294967295u, 1);
   happy = true;
-  say(kUsePerfume.file, kUsePerfume.seconds, 0.2f);
+  sayIfQuiet({kUsePerfume}, 0.2f);
   if (board) board->setToolCompleted(3);
 }
 
@@ -788,9 +762,7 @@ void Phase7::sprayPerfume() {
   if (frame.particles) frame.particles->ResetParticle(false, design(415, 571), 2.8f);
   resumeIdleEverySecond(2.8f);
   for (Sprite* s : smells) s->runAction(Sequence::create({DelayTime::create(2.8f), Hide::create()}));
-  if (background && Idle(background))
-    background->runAction(Sequence::create({DelayTime::create(2.8f), SoundAction::create(kFragrance.file, kFragrance.seconds),
-                                            DelayTime::create(0.2f), SoundAction::create(kRelax.file, kRelax.seconds)}));
+  sayIfQuiet({kFragrance, kRelax}, 2.8f, 0.2f);
   if (board) board->setToolCompleted(4);
   dragState = kNothing;
   finished = true;
@@ -808,7 +780,7 @@ void Phase7::ViewDone() {
 
 // ---- back key ------------------------------------------------------------------------------------------------
 
-bool Phase7::closeDrinkPopupByBack() {
+bool Phase7::closeOwnPopup() {
   Node* popup = getChildByTag(kTagMainPopup);
   if (!popup) return false;
   AudioEngine::get().stopAllEffects();
@@ -817,8 +789,9 @@ bool Phase7::closeDrinkPopupByBack() {
   return true;
 }
 
-void Phase7::keyBackClicked() {
+// The drink popup is closed before the treatment board.
+LevelBackOptions Phase7::backOptions() const {
   LevelBackOptions o;
   o.popupBeforeBoard = true;
-  LevelBackKey(this, frame.settingPanel, board, [this] { return closeDrinkPopupByBack(); }, o);
+  return o;
 }

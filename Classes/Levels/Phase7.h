@@ -6,8 +6,8 @@
 #include <array>
 #include <string>
 
+#include "Levels/LevelScene.h"
 #include "Popups/DrinkPopup.h"
-#include "Screens/ScreenCommon.h"
 #include "engine/base.h"
 
 namespace eng {
@@ -19,12 +19,8 @@ namespace spine {
 class SkeletonAnimation;
 }
 class EXZoomController1;
-class HintAnimation;
-class ParticleSetup;
-class SettingPanel;
-class TreatmentBoard;
 
-class Phase7 : public ScreenLayer, public DrinkPopupParent {
+class Phase7 : public LevelScene, public DrinkPopupParent {
  public:
   static constexpr int kToolCount = 5;
   static constexpr int kFoodCount = 6;
@@ -63,7 +59,6 @@ class Phase7 : public ScreenLayer, public DrinkPopupParent {
   void touchesBegan(const eng::TouchList& touches) override;
   void touchesMoved(const eng::TouchList& touches) override;
   void touchesEnded(const eng::TouchList& touches) override;
-  void keyBackClicked() override;
 
   // ---- read access for tests and tools --------------------------------------------------------
   eng::Sprite* getTool(int number) const;               // 1 ... 5
@@ -86,11 +81,6 @@ class Phase7 : public ScreenLayer, public DrinkPopupParent {
   eng::Layer* getContent() const { return content; }
   EXZoomController1* getZoom() const { return zoom; }
   DrinkPopup* getDrinkPopup() const;
-  SettingPanel* getSettingPanel() const { return frame.settingPanel; }
-  TreatmentBoard* getBoard() const { return board; }
-  HintAnimation* getHint() const { return frame.hint; }
-  ParticleSetup* getParticles() const { return frame.particles; }
-  eng::MenuItem* getLevelsButton() const { return frame.levelsButton; }
   int getDragState() const { return dragState; }
   int getMood() const { return mood; }
   bool isHappy() const { return happy; }
@@ -98,6 +88,10 @@ class Phase7 : public ScreenLayer, public DrinkPopupParent {
   int getWipedCount() const { return wiped; }
   bool isFoodPanelOpen() const { return foodPanelOpen; }
   bool isFinished() const { return finished; }
+
+ protected:
+  bool closeOwnPopup() override;            // back closes the drink popup as not made
+  LevelBackOptions backOptions() const override;
 
  private:
   void buildContent();
@@ -140,13 +134,7 @@ class Phase7 : public ScreenLayer, public DrinkPopupParent {
   void resumeIdleEveryFrame();
   void resumeIdleEverySecond(float firstAfter);
   void zoomReset();
-  void showFrame();
-  void hideFrame();
-  void say(const std::string& file, float seconds, float delay);
-  bool closeDrinkPopupByBack();
 
-  LevelFrame frame;
-  TreatmentBoard* board = nullptr;
   eng::Layer* content = nullptr;
   EXZoomController1* zoom = nullptr;
   eng::Sprite* background = nullptr;

@@ -26,6 +26,19 @@ bool SpeakIfQuiet(eng::Node* speaker, const Sentence& sentence) {
   return true;
 }
 
+bool SpeakIfQuiet(eng::Node* speaker, const std::vector<Sentence>& sentences, float delay, float gap) {
+  if (!quiet(speaker) || sentences.empty()) return false;
+  std::vector<eng::FiniteTimeAction*> steps;
+  if (delay > 0) steps.push_back(eng::DelayTime::create(delay));
+  for (size_t i = 0; i < sentences.size(); ++i) {
+    if (i > 0 && gap > 0) steps.push_back(eng::DelayTime::create(gap));
+    if (!sentences[i].file.empty()) steps.push_back(SoundAction::create(sentences[i].file, sentences[i].seconds));
+  }
+  if (steps.empty()) return false;
+  speaker->runAction(eng::Sequence::create(steps));
+  return true;
+}
+
 bool PraiseIfQuiet(eng::Node* speaker, const Sentence& odd, const Sentence& even) {
   if (!quiet(speaker)) return false;
   return SpeakIfQuiet(speaker, (eng::Random::next() & 1u) ? odd : even);

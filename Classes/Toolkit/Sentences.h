@@ -20,6 +20,10 @@ void Speak(eng::Node* speaker, const Sentence& sentence, float delay = 0);
 
 // The praise gate. Speaks only when the speaker runs no action; returns whether it spoke.
 bool SpeakIfQuiet(eng::Node* speaker, const Sentence& sentence);
+// The gate for a step that speaks later: when the speaker is quiet now, the sentences run on it
+// one after the other, the first after `delay` and each later one `gap` seconds after the one
+// before ended. Busy, nothing is said (not even later). Returns whether it spoke.
+bool SpeakIfQuiet(eng::Node* speaker, const std::vector<Sentence>& sentences, float delay, float gap = 0);
 // The gate with a choice: when the speaker is quiet a random bit picks `odd` (odd bit) or `even`.
 // Busy, it draws no bit and says nothing. Returns whether a sentence was spoken.
 bool PraiseIfQuiet(eng::Node* speaker, const Sentence& odd, const Sentence& even);
