@@ -112,6 +112,12 @@ bool Phase4::init() {
   return true;
 }
 
+// The gift the designer handed over lives here: the shared picture must not outlive the scene.
+void Phase4::onExit() {
+  if (imgMask && imgMask->getParent() == this) imgMask = nullptr;
+  LevelScene::onExit();
+}
+
 void Phase4::buildRoom() {
   createBackground(this, "Phase4_Ipad_Bg.png", "");
   createSprite(this, "Phase_4_Bg_Item_1.png", 167.388779f, 423.172638f);

@@ -25,6 +25,7 @@ class Phase4 : public LevelScene, public WindowLockParent, public GiftViewParent
   static Phase4* create() { return createLayer<Phase4>(); }
   static eng::Scene* scene() { return sceneWith<Phase4>(); }
   bool init() override;
+  void onExit() override;
 
   // ---- standard operations -------------------------------------------------------------------
   void StoryCallBack() override;

@@ -68,9 +68,11 @@ TEST_F(BackKey, TheDesignerDeliversWhatIsThereOnceItHasSlidIn) {
   Driver::advance(2);
   EXPECT_TRUE(level->getBoard()->isCompleted(4));
   WaitToolReady(Phase4::kCarTool);
-  // Then back leaves the level.
+  // Then back leaves the level, and the shared picture does not point into the old scene.
   Driver::back();
   EXPECT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
+  Driver::advance(1);
+  EXPECT_EQ(imgMask, nullptr);
 }
 
 TEST_F(BackKey, StoryThenLeave) {

@@ -1,0 +1,80 @@
+// Level 4's scripted playthrough and a seeded monkey run give the recorded sounds, bridge calls,
+// scene changes and store writes at the recorded virtual times.
+#include "../level4/level4_fixture.h"
+#include "trace_fixture.h"
+
+namespace level4 {
+namespace {
+
+class Level4Trace : public Level4Test {
+ protected:
+  // Aim points: the tools and their drop points, the lock's pluckers, slot and tool, and the
+  // designer's buttons, found through accessors so the list does not depend on the scene tree.
+  std::vector<Vec2> Targets() const {
+    std::vector<Vec2> out;
+    for (int i = 0; i < Phase4::kToolCount; ++i) {
+      if (Tool(i)) out.push_back(WorldPos(Tool(i)));
+      out.push_back(World(DropFinger(i)));
+    }
+    if (WindowLockPopup* l = Lock()) {
+      for (int i = 0; i < WindowLockPopup::kPluckers; ++i) out.push_back(WorldPos(l->getPlucker(i)));
+      out.push_back(LockWorld(l->getSlot()));
+      out.push_back(WorldPos(l->getTool()));
+      out.push_back(LockWorld(l->getToolTarget()));
+    }
+    if (GiftView* g = Gift()) {
+      for (int c = 0; c < GiftView::kCategories; ++c) {
+        out.push_back(WorldPos(g->getCategoryButton(c)));
+        for (int n = 1; n <= 3; ++n) out.push_back(WorldPos(g->getOptionButton(c, n)));
+      }
+      out.push_back(WorldPos(g->getDoneButton()));
+    }
+    std::vector<Vec2> on;
+    for (const Vec2& p : out)
+      if (p.x >= 0 && p.x <= 768 && p.y >= 0 && p.y <= 1024) on.push_back(p);
+    return on;
+  }
+
+  void Play(uint64_t seed, double seconds) {
+    gametest::MonkeyHand hand(seed);
+    const std::vector<eng::Rect> avoid = {eng::Rect(0, 900, 140, 124), eng::Rect(630, 900, 138, 124)};
+    const double end = Driver::now() + seconds;
+    while (Driver::now() < end && InLevel()) {
+      const std::vector<Vec2> targets = Targets();
+      auto point = [&] { return hand.point(targets, avoid); };
+      const float r = hand.chance();
+      if (r < 0.02f && (level->getChildByTag(kTagStoryView) || Lock())) {
+        Driver::back();
+      } else if (r < 0.15f) {
+        const int i = hand.below(Phase4::kToolCount);
+        if (Tool(i)) DragTool(i, DropFinger(i), 2 + int(hand.chance() * 12));
+      } else if (r < 0.5f) {
+        gametest::Tap(point());
+      } else if (r < 0.9f) {
+        const Vec2 a = point(), b = point();
+        gametest::Drag(a, b, 2 + int(hand.chance() * 16));
+      } else {
+        Driver::advance(hand.chance() * 3);
+      }
+    }
+    Driver::advance(5);
+  }
+};
+
+TEST_F(Level4Trace, ScriptedPlaythrough) {
+  PlayTo(Phase4::kCarTool);
+  WaitQuiet();
+  UseTool(Phase4::kCarTool);
+  ASSERT_TRUE(WaitUntil([&] { return level->isFinished(); }, 3));
+  Driver::advance(6);
+  tracetest::ExpectTraceMatches("level4_playthrough");
+}
+
+TEST_F(Level4Trace, MonkeyRun) {
+  Start(41);
+  Play(41, 90);
+  tracetest::ExpectTraceMatches("level4_monkey_41");
+}
+
+}  // namespace
+}  // namespace level4
