@@ -633,6 +633,7 @@ void Phase7::slideFoodPanel(float delay, float dx) {
   };
   foodPanel->runAction(move(dx));
   for (Sprite* f : foods) f->runAction(move(dx));
+  if (dx > 0) foodClose->runAction(move(dx));   // going out, the button leaves by its own press
   toolPanel->runAction(move(-dx));
   for (Sprite* t : tools) t->runAction(move(-dx));
 }

@@ -1,6 +1,7 @@
 // Level scenes: how long building one takes (scene, textures, skeletons, first frame), how much
-// memory it holds while it runs, the frame on which level 6 opens its jigsaw, and the frames on
-// which level 4 opens its window lock and its gift box designer and the designer cuts the gift.
+// memory it holds while it runs, the frame on which level 6 opens its jigsaw, the frame on which
+// level 7 opens its drink popup, and the frames on which level 4 opens its window lock and its
+// gift box designer and the designer cuts the gift.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -13,6 +14,8 @@
 #include "Levels/Phase1.h"
 #include "Levels/Phase4.h"
 #include "Levels/Phase6.h"
+#include "Levels/Phase7.h"
+#include "Popups/DrinkPopup.h"
 #include "Popups/GiftView.h"
 #include "Popups/JigsawPuzzle.h"
 #include "Popups/WindowLock.h"
@@ -75,6 +78,7 @@ void BM_SceneBuild(benchmark::State& state) {
 BENCHMARK(BM_SceneBuild<Phase1>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneBuild<Phase4>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneBuild<Phase6>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneBuild<Phase7>)->Unit(benchmark::kMillisecond);
 
 // One virtual second of the running level (60 frames), headless.
 template <class L>
@@ -91,6 +95,7 @@ void BM_Frames(benchmark::State& state) {
 BENCHMARK(BM_Frames<Phase1>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frames<Phase4>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frames<Phase6>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frames<Phase7>)->Unit(benchmark::kMillisecond);
 
 // The frame on which level 6 opens its cake jigsaw: the popup built and added to the running
 // level, then its first frame (its textures are cached after the first round, as in play).
@@ -111,6 +116,27 @@ void BM_Phase6JigsawOpen(benchmark::State& state) {
   eng::Driver::tearDown();
 }
 BENCHMARK(BM_Phase6JigsawOpen)->Unit(benchmark::kMillisecond);
+
+// The frame on which level 7 opens its drink popup: built, added to the running level, its first
+// frame.
+void BM_Phase7DrinkOpen(benchmark::State& state) {
+  SetUpEngine();
+  RunningLevel = 7;
+  eng::Director::get().runWithScene(Phase7::scene());
+  eng::Driver::step();
+  eng::Node* level = eng::Driver::findByClass("Phase7");
+  for (auto _ : state) {
+    DrinkPopup* popup = DrinkPopup::create();
+    level->addChild(popup, kZPopup, kTagMainPopup);
+    eng::Driver::step();
+    state.PauseTiming();
+    popup->removeFromParent();
+    eng::Driver::step();
+    state.ResumeTiming();
+  }
+  eng::Driver::tearDown();
+}
+BENCHMARK(BM_Phase7DrinkOpen)->Unit(benchmark::kMillisecond);
 
 // The frame on which level 4 opens a popup: built, added to the running level, its first frame.
 template <class P>
