@@ -139,13 +139,17 @@ void BM_Phase7DrinkOpen(benchmark::State& state) {
 BENCHMARK(BM_Phase7DrinkOpen)->Unit(benchmark::kMillisecond);
 
 // The frame on which level 4 opens a popup: built, added to the running level, its first frame.
-template <class P>
-void BM_Phase4PopupOpen(benchmark::State& state) {
+eng::Node* RunLevel4() {
   SetUpEngine();
   RunningLevel = 4;
   eng::Director::get().runWithScene(Phase4::scene());
   eng::Driver::step();
-  eng::Node* level = eng::Driver::findByClass("Phase4");
+  return eng::Driver::findByClass("Phase4");
+}
+
+template <class P>
+void BM_Phase4PopupOpen(benchmark::State& state) {
+  eng::Node* level = RunLevel4();
   for (auto _ : state) {
     P* popup = P::create();
     level->addChild(popup, kZPopup, kTagMainPopup);
@@ -163,11 +167,7 @@ BENCHMARK(BM_Phase4PopupOpen<GiftView>)->Unit(benchmark::kMillisecond);
 // The gift box designer's Done: the photograph of the view, the cut to the box and the frame that
 // follows (on the off-screen GL context where there is one).
 void BM_GiftViewDone(benchmark::State& state) {
-  SetUpEngine();
-  RunningLevel = 4;
-  eng::Director::get().runWithScene(Phase4::scene());
-  eng::Driver::step();
-  eng::Node* level = eng::Driver::findByClass("Phase4");
+  eng::Node* level = RunLevel4();
   for (auto _ : state) {
     state.PauseTiming();
     GiftView* view = GiftView::create();

@@ -62,6 +62,11 @@ TEST_F(Playthrough, FromTheLevelMapToTheCarForSeveralSeeds) {
     EXPECT_EQ(CountPlays("level finish particle.mp3"), 4u) << "the finale's four bursts";
     EXPECT_EQ(CountPlays("THANKS FOR YOUR HELP FANTASTIC JOB .mp3"), 1u) << "completed once";
     EXPECT_FLOAT_EQ(Tool(Phase4::kCarTool)->getScaleX(), 0.5f);
+    // The car by the pillow is done with: dragging it again finishes nothing a second time.
+    DragTool(Phase4::kCarTool, DropFinger(Phase4::kCarTool));
+    Driver::advance(4);
+    EXPECT_EQ(CountPlays("THANKS FOR YOUR HELP FANTASTIC JOB .mp3"), 1u);
+    EXPECT_EQ(CountPlays("level finish particle.mp3"), 4u);
 
     const std::vector<double> t = FirstPlays({
         "VEDU APPEARS TO BE FAST ASLEEP LET'S CHECK ON HER IF SHE SLEEPING WELL .mp3",
