@@ -1,0 +1,141 @@
+// Seeded random taps, drags and back presses on level 7, from the story on, inside the drink
+// popup and without any art: nothing crashes and the level never ends up stuck.
+#include "level7_fixture.h"
+
+namespace level7 {
+namespace {
+
+class Monkey : public Level7Test {
+ protected:
+  // The tool whose turn it is, at rest and ready.
+  int ReadyTool() const {
+    for (int n = 1; n <= Phase7::kToolCount; ++n)
+      if (ToolAt(n, Phase7::kActive) || (n == 1 && ToolAt(1, Phase7::kDrinkToMake))) return n;
+    return 0;
+  }
+
+  void Play(uint64_t seed, double seconds) {
+    gametest::MonkeyHand hand(seed);
+    const double end = Driver::now() + seconds;
+    const Vec2 fingers[] = {kGlassFinger, kMassagerFinger, kMouthFinger, kMissFinger, kPerfumeFinger};
+    while (Driver::now() < end && InLevel()) {
+      const std::vector<Vec2> targets = gametest::OnScreenSprites(Driver::runningScene());
+      // The levels and next buttons leave the level (their own tests cover them).
+      const eng::Rect levels = level->getLevelsButton()->getWorldBoundingBox();
+      const eng::Rect next = level->getSettingPanel()->getButton(SettingPanel::kNext)->getWorldBoundingBox();
+      auto point = [&] { return hand.point(targets, {levels, next}); };
+      // Back is pressed where it closes something; with nothing open it would leave.
+      const bool closable = level->getChildByTag(kTagStoryView) || Popup() ||
+                            (level->getBoard() && level->getBoard()->isOpen());
+      const float r = hand.chance();
+      const int tool = ReadyTool();
+      DrinkPopup* popup = Popup();
+      if (r < 0.02f && closable) {
+        Driver::back();
+      } else if (r < 0.12f && popup && drinkhand::SettledIn(popup)) {
+        // Now and then the right move inside the popup.
+        const int bottle = popup->getCombination(hand.below(3));
+        if (popup->isStirPhase())
+          gametest::Drag(drinkhand::SpoonGrip(popup), drinkhand::StirPoint(popup), 2 + hand.below(10));
+        else if (bottle >= 1 && bottle <= DrinkPopup::kBottleCount)
+          gametest::Drag(drinkhand::BottleGrip(popup, bottle), drinkhand::PourPoint(popup), 2 + hand.below(10));
+      } else if (r < 0.16f && tool > 0 && !popup) {
+        if (tool == 4)
+          Rub({hand.below(5), hand.below(5)});
+        else if (tool == 3 || (tool == 1 && Tool(1)->getOpacity() == Phase7::kDrinkToMake))
+          gametest::Tap(ToolGrip(tool));
+        else
+          DragTool(tool, fingers[tool - 1], 2 + hand.below(12));
+      } else if (r < 0.22f && level->isFoodPanelOpen()) {
+        const int food = 1 + hand.below(Phase7::kFoodCount);
+        if (level->getPlateFood(food)->isVisible())
+          FeedFood(food);
+        else
+          gametest::Tap(WorldCentre(level->getFood(food)));
+      } else if (r < 0.5f) {
+        gametest::Tap(point());
+      } else if (r < 0.9f) {
+        const Vec2 a = point(), b = point();
+        gametest::Drag(a, b, 2 + hand.below(16));
+      } else {
+        Driver::advance(hand.chance() * 3);
+      }
+    }
+  }
+
+  // Once things settle the level takes touches again with nothing held: one tool waits for its
+  // turn (or the food panel is open, or the drink popup, or the level is finished), or it has
+  // left properly.
+  void ExpectNotStuck() {
+    if (!InLevel()) {
+      EXPECT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
+      return;
+    }
+    Driver::advance(12);
+    if (!InLevel()) return;
+    EXPECT_EQ(level->getDragState(), Phase7::kNothing);
+    if (DrinkPopup* p = Popup()) {
+      EXPECT_TRUE(p->isTouchEnabled() || p->isClosing() || p->isFinished());
+      return;
+    }
+    if (level->getChildByTag(kTagStoryView)) return;
+    if (level->isFinished()) {
+      EXPECT_GT(level->getSettingPanel()->getButton(SettingPanel::kNext)->getNumberOfRunningActions(), 0u);
+      return;
+    }
+    EXPECT_TRUE(level->isTouchEnabled());
+    if (level->isFoodPanelOpen()) {
+      EXPECT_GT(level->getFoodClose()->getPositionX(), 0) << "the panel can be closed";
+      EXPECT_LT(level->getFoodClose()->getPositionX(), 768);
+      return;
+    }
+    EXPECT_GT(ReadyTool(), 0) << "one tool waits for its turn";
+  }
+};
+
+TEST_F(Monkey, FromTheStoryOn) {
+  for (uint64_t seed : {11u, 12u, 13u}) {
+    SCOPED_TRACE(seed);
+    Start(seed);
+    Play(seed, 90);
+    ExpectNotStuck();
+  }
+}
+
+TEST_F(Monkey, InsideTheDrinkPopup) {
+  for (uint64_t seed : {21u, 22u}) {
+    SCOPED_TRACE(seed);
+    Start(seed);
+    DismissStory();
+    OpenDrinkPopup();
+    Play(seed * 10, 40);
+    ExpectNotStuck();
+  }
+}
+
+TEST_F(Monkey, OnTheFoodPanel) {
+  Start(25);
+  PlayToFood();
+  OpenFoodPanel();
+  Play(250, 40);
+  ExpectNotStuck();
+}
+
+TEST_F(Monkey, WithoutAnyArt) {
+  // Every picture, sound, skeleton and particle file missing: empty nodes and log lines; the story
+  // still leaves by itself and the level still runs.
+  Start(31, std::string(TW_BINARY_DIR) + "/no-such-asset-pack");
+  ASSERT_TRUE(WaitUntil([&] { return level->getChildByTag(kTagStoryView) == nullptr; }, 20));
+  ASSERT_NE(level->getBoard(), nullptr);
+  Driver::advance(4);
+  Play(31, 30);
+  ExpectNotStuck();
+  for (int i = 0; i < 3 && InLevel(); ++i) {
+    Driver::advance(2);
+    Driver::back();
+  }
+  EXPECT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
+}
+
+}  // namespace
+}  // namespace level7
