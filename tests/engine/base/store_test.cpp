@@ -1,9 +1,13 @@
-// Persistent store: typed round trips, defaults, corrupt files, flush atomicity across a kill.
+// Persistent store: typed round trips, defaults, corrupt files, flush atomicity across kills.
 #include <gtest/gtest.h>
 #include <climits>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <random>
 
 #include "engine/store.h"
 #include "engine/trace.h"
@@ -166,51 +170,114 @@ TEST_F(StoreTest, StoredIntegersOutsideTheIntRangeClampToIt) {
   EXPECT_EQ(UserDefault::get().getIntegerForKey("MyMultiLanguageID"), INT32_MAX);
 }
 
-TEST_F(StoreTest, AFlushKilledMidWriteLeavesTheLastFlushedState) {
-  // The child flushes a committed state, signals, then keeps rewriting a large store until it is
-  // killed. Whatever moment the kill lands on, the file on disk is one complete flushed state.
-  int pipefd[2];
-  ASSERT_EQ(::pipe(pipefd), 0);
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::close(pipefd[0]);
-    UserDefault& u = UserDefault::get();
-    u.open(path);
-    u.setStringForKey("committed", "yes");
-    u.setIntegerForKey("generation", 0);
-    u.flush();
-    char c = 'r';
-    if (::write(pipefd[1], &c, 1) != 1) ::_exit(3);
-    std::string big(1 << 20, 'x');
-    for (int gen = 1;; ++gen) {
-      u.setIntegerForKey("generation", gen);
-      u.setStringForKey("payload", big + std::to_string(gen));
-      u.flush();
-    }
-  }
-  ::close(pipefd[1]);
-  char c = 0;
-  ASSERT_EQ(::read(pipefd[0], &c, 1), 1);
-  ::close(pipefd[0]);
-  ::usleep(30000);   // let it get into the rewrite loop
-  ::kill(pid, SIGKILL);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status));
-
-  twtest::LogCapture logs;
+// A writer that keeps flushing a store of growing generations until it is killed, writing one
+// byte to `done` after every flush (generation 0 first, with the "committed" key).
+[[noreturn]] void flushUntilKilled(const std::string& path, int done, size_t payload) {
   UserDefault& u = UserDefault::get();
   u.open(path);
-  EXPECT_FALSE(logs.contains("corrupt"));
-  EXPECT_FALSE(twtest::exists(path + ".corrupt"));
-  EXPECT_EQ(u.getStringForKey("committed"), "yes");
-  int gen = u.getIntegerForKey("generation", -1);
-  ASSERT_GE(gen, 0);
-  if (gen > 0) {
-    EXPECT_EQ(u.getStringForKey("payload"), std::string(1 << 20, 'x') + std::to_string(gen));
+  u.setStringForKey("committed", "yes");
+  u.setIntegerForKey("generation", 0);
+  const std::string big(payload, 'x');
+  for (int gen = 0;; ++gen) {
+    if (gen > 0) {
+      u.setIntegerForKey("generation", gen);
+      u.setStringForKey("payload", big + std::to_string(gen));
+    }
+    u.flush();
+    char c = 'f';
+    if (::write(done, &c, 1) != 1) ::_exit(3);
   }
-  EXPECT_FALSE(twtest::exists(path + ".tmp"));   // a half-written temp file is dropped on open
+}
+
+double secondsSince(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+TEST_F(StoreTest, AWriterKilledAtAnyMomentLeavesOneCompleteFlushedState) {
+  // Hundreds of kills, each at a random moment of the writer's life: during its first flush
+  // (when the file may not exist yet) or within a rewrite after some complete flushes. The
+  // moments are spread over the flush time measured on this machine, so slow and fast disks
+  // both get kills before, inside and after the rename. Whatever the moment, reopening finds
+  // one complete flushed state, never a corrupt file or a leftover temp file.
+  // A killed process leaves the page cache behind, so memory-backed files show the same
+  // outcomes as a disk without its fsync wait per round.
+  std::string file = path;
+  if (::access("/dev/shm", W_OK) == 0) {
+    char tmpl[] = "/dev/shm/tw-store-XXXXXX";
+    if (::mkdtemp(tmpl)) file = std::string(tmpl) + "/UserDefault.json";
+  }
+  const size_t payload = 1 << 14;
+  const int rounds = 200;
+  std::mt19937 rng(20261225);
+  double firstFlush = 0.002, flushPeriod = 0.002;   // running estimates, seconds
+  int sawNothingYet = 0, sawFirst = 0, sawRewrite = 0;
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    int pipefd[2] = {-1, -1};
+    ASSERT_EQ(::pipe(pipefd), 0);
+    ::unlink(file.c_str());
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(pipefd[0]);
+      flushUntilKilled(file, pipefd[1], payload);
+    }
+    ::close(pipefd[1]);
+    std::uniform_real_distribution<double> within(0.0, 1.2);
+    char c = 0;
+    if (round % 3 == 0) {   // somewhere in the first flush
+      ::usleep(useconds_t(within(rng) * firstFlush * 1e6));
+    } else {                 // after 1-3 complete flushes, somewhere in the next one
+      const int flushes = std::uniform_int_distribution<int>(1, 3)(rng);
+      ASSERT_EQ(::read(pipefd[0], &c, 1), 1);
+      firstFlush = 0.8 * firstFlush + 0.2 * secondsSince(start);
+      auto last = std::chrono::steady_clock::now();
+      for (int i = 1; i < flushes; ++i) {
+        ASSERT_EQ(::read(pipefd[0], &c, 1), 1);
+        flushPeriod = 0.8 * flushPeriod + 0.2 * secondsSince(last);
+        last = std::chrono::steady_clock::now();
+      }
+      ::usleep(useconds_t(within(rng) * flushPeriod * 1e6));
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(pipefd[0]);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    twtest::LogCapture logs;
+    UserDefault& u = UserDefault::get();
+    u.open(file);
+    ASSERT_FALSE(logs.contains("corrupt"));
+    ASSERT_FALSE(twtest::exists(file + ".corrupt"));
+    ASSERT_FALSE(twtest::exists(file + ".tmp"));   // a half-written temp file is dropped on open
+    const int gen = u.getIntegerForKey("generation", -1);
+    if (gen < 0) {   // killed before the first flush landed: nothing stored, nothing broken
+      ASSERT_FALSE(u.hasKey("committed"));
+      ++sawNothingYet;
+    } else {
+      ASSERT_EQ(u.getStringForKey("committed"), "yes");
+      if (gen == 0) {
+        ASSERT_FALSE(u.hasKey("payload"));
+        ++sawFirst;
+      } else {
+        ASSERT_EQ(u.getStringForKey("payload"), std::string(payload, 'x') + std::to_string(gen));
+        ++sawRewrite;
+      }
+    }
+    u.open("");
+  }
+  // The kills really landed all over the writer's life.
+  EXPECT_GT(sawNothingYet, 0);
+  EXPECT_GT(sawFirst, 0);
+  EXPECT_GT(sawRewrite, 0);
+  std::printf("first flush %.1f ms, flush %.1f ms; kills: %d before the first flush, %d after it, %d mid-rewrite\n", firstFlush * 1e3, flushPeriod * 1e3, sawNothingYet, sawFirst,
+              sawRewrite);
+  if (file != path) {
+    ::unlink(file.c_str());
+    ::rmdir(file.substr(0, file.rfind('/')).c_str());
+  }
 }
 
 TEST_F(StoreTest, AFlushThatCannotWriteKeepsThePreviousFile) {
