@@ -1,7 +1,7 @@
 // Level scenes: how long building one takes (scene, textures, skeletons, first frame), how much
 // memory it holds while it runs, the frame on which level 6 opens its jigsaw, the frame on which
 // level 7 opens its drink popup, and the frames on which level 4 opens its window lock and its
-// gift box designer and the designer cuts the gift.
+// gift box designer and the designer cuts the gift, and the frame on which level 3 opens its book.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -12,9 +12,11 @@
 #include "App/Globals.h"
 #include "App/SceneRegistry.h"
 #include "Levels/Phase1.h"
+#include "Levels/Phase3.h"
 #include "Levels/Phase4.h"
 #include "Levels/Phase6.h"
 #include "Levels/Phase7.h"
+#include "Popups/BookDrawingView.h"
 #include "Popups/DrinkPopup.h"
 #include "Popups/GiftView.h"
 #include "Popups/JigsawPuzzle.h"
@@ -76,6 +78,7 @@ void BM_SceneBuild(benchmark::State& state) {
   eng::Driver::tearDown();
 }
 BENCHMARK(BM_SceneBuild<Phase1>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneBuild<Phase3>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneBuild<Phase4>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneBuild<Phase6>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneBuild<Phase7>)->Unit(benchmark::kMillisecond);
@@ -93,6 +96,7 @@ void BM_Frames(benchmark::State& state) {
   eng::Driver::tearDown();
 }
 BENCHMARK(BM_Frames<Phase1>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frames<Phase3>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frames<Phase4>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frames<Phase6>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frames<Phase7>)->Unit(benchmark::kMillisecond);
@@ -185,5 +189,24 @@ void BM_GiftViewDone(benchmark::State& state) {
   eng::Driver::tearDown();
 }
 BENCHMARK(BM_GiftViewDone)->Unit(benchmark::kMillisecond);
+
+// The frame on which level 3 opens its number-joining book.
+void BM_Phase3BookOpen(benchmark::State& state) {
+  SetUpEngine();
+  eng::Director::get().runWithScene(Phase3::scene());
+  eng::Driver::step();
+  eng::Node* level = eng::Driver::findByClass("Phase3");
+  for (auto _ : state) {
+    BookDrawingView* book = BookDrawingView::create();
+    level->addChild(book, kZPopup, kTagMainPopup);
+    eng::Driver::step();
+    state.PauseTiming();
+    book->removeFromParent();
+    eng::Driver::step();
+    state.ResumeTiming();
+  }
+  eng::Driver::tearDown();
+}
+BENCHMARK(BM_Phase3BookOpen)->Unit(benchmark::kMillisecond);
 
 }  // namespace
