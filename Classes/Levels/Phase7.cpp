@@ -694,6 +694,19 @@ void Phase7::eat(int n) {
   if (Idle(speaker())) sayIfQuiet({(Random::next() & 1u) ? kFavorite : kFantastic}, 0.5f);
   runAction(SoundAction::create("eating.mp3", 0.94f));
   dragState = kNothing;
+  pointAfterMeal();
+}
+
+// The hand moves on from the empty plate: to the Done button while the panel is open, else
+// straight to the towel, as the button would.
+void Phase7::pointAfterMeal() {
+  if (!frame.hint) return;
+  if (foodPanelOpen) {
+    frame.hint->BlinkHint(foodClose->getPosition(), 1);
+    return;
+  }
+  frame.hint->OneWayHintAnimation(1, 133, 339, 431, 695, 4294967295u, 1);
+  AudioEngine::get().playEffect(kUseATowel);
 }
 
 // ---- 4: the towel -----------------------------------------------------------------------------------------

@@ -122,6 +122,7 @@ class Phase7 : public LevelScene, public DrinkPopupParent {
   void giveDrink();
   void massage();
   void eat(int number);
+  void pointAfterMeal();
   void rub();
   void wipeDrops();
   void towelDone();

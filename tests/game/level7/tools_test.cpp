@@ -164,12 +164,33 @@ TEST_F(Tools, TheFoodPanelClosedBeforeTheMealGivesTheFoodBackAndAfterItTheTowel)
   EXPECT_TRUE(level->getBoard()->isCompleted(2));
   EXPECT_TRUE(level->isFoodPanelOpen()) << "the panel stays until its button";
   EXPECT_EQ(level->getFoodClose()->getFileName(), "Popup_DOne.png");
+  Driver::advance(1.2);
+  EXPECT_LT(level->getRoundHint()->getHand()->getPosition().distance(level->getFoodClose()->getPosition()), 1)
+      << "the hand shows the Done button";
   CloseFoodPanel();
   EXPECT_EQ(CountPlays("USE A TOWEL .mp3"), 1u);
   WaitTool(4);
   EXPECT_EQ(level->getFoodClose()->getFileName(), "Popup_Close.png");
   EXPECT_EQ(Tool(3)->getOpacity(), Phase7::kUsed);
   EXPECT_LT(level->getRoundHint()->getHand()->getPositionX(), 768) << "the hand shows the towel";
+}
+
+// A food left on the plate when the panel was closed can still be eaten; the towel is then shown
+// and named at once, since no button will do it.
+TEST_F(Tools, AFoodEatenAfterThePanelClosedLeadsToTheTowel) {
+  PlayToFood();
+  OpenFoodPanel();
+  ChooseFood(2);
+  CloseFoodPanel();
+  WaitTool(3);
+  ASSERT_TRUE(level->getPlateFood(2)->isVisible());
+  FeedFood(2);
+  EXPECT_TRUE(level->isFoodEaten());
+  EXPECT_EQ(CountPlays("USE A TOWEL .mp3"), 1u);
+  WaitTool(4);
+  EXPECT_EQ(Tool(3)->getOpacity(), Phase7::kUsed);
+  Rub({0, 1, 2, 3, 4});
+  EXPECT_TRUE(level->getBoard()->isCompleted(3));
 }
 
 TEST_F(Tools, TheCloseButtonPressedTwiceMovesThePanelsOnce) {
