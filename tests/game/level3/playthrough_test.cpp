@@ -1,6 +1,7 @@
 // Level 3 played through with touches alone: the story tapped away, the strap cut, the wood
 // pieces pulled, the fur combed, the bowl set and the milk poured, a flavour chosen, the book's
-// numbers joined, every task ticked, the dog asleep and the next button pulsing.
+// numbers joined, every task ticked, the dog asleep, and the next button pulsing and opening
+// level 4.
 #include "level3_fixture.h"
 
 #include <cstdio>
@@ -98,14 +99,20 @@ TEST_P(Playthrough, FiveToolsInOrderPutTheDogToSleep) {
     EXPECT_GE(all[i].t - all[i - 1].t, length - 0.1) << all[i - 1].file << " then " << all[i].file;
   }
 
+  // Its next button opens level 4.
+  gametest::TapNode(next);
+  ASSERT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "Phase4"; }, 5));
+  EXPECT_EQ(RunningLevel, 4);
+  level = nullptr;
+
   std::printf("[ level 3 ] seed %llu: scripted playthrough finished %.1f virtual seconds after the story (%.1f from the start)\n",
               static_cast<unsigned long long>(GetParam()), finishedAt - storyGone, finishedAt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, Playthrough, ::testing::Values(1u, 7u, 23u));
 
-// The level map reaches the level by its name; its next button says level 4 is not there yet.
-TEST_F(Level3Test, TheLevelMapOpensItAndItsNextButtonLogsTheMissingLevel) {
+// The level map reaches the level by its name.
+TEST_F(Level3Test, TheLevelMapOpensIt) {
   eng::Director::get().replaceScene(LevelScreen::scene());
   ASSERT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
   auto* map = dynamic_cast<LevelScreen*>(Driver::findByClass("LevelScreen"));
