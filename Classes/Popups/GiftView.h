@@ -25,7 +25,8 @@ class GiftViewParent {
   virtual ~GiftViewParent() = default;
   // Level 4: the gift lies by the pillow (the view put it there); the level moves on.
   virtual void ShowThnkingPopup() {}
-  // Level 9: the finished design, for the level to place.
+  // Level 9: the finished design (also in imgMask), not added anywhere yet: the level adds it
+  // where it belongs, or it is gone after the frame.
   virtual void callBackImage(eng::Sprite* /*design*/) {}
 };
 
