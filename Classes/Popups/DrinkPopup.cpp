@@ -259,7 +259,7 @@ void DrinkPopup::pourBottle() {
   Sprite* b = bottles[size_t(i)];
   b->runAction(Sequence::create({MoveTo::create(0.3f, design(kPourPoint)), RotateBy::create(0.5f, -90),
                                  DelayTime::create(2.5f), RotateBy::create(0.3f, 90),
-                                 MoveTo::create(0.5f, design(kHomes[i])), CallFunc::create([this] { TouchOn(); })}));
+                                 MoveTo::create(0.5f, design(kHomes[i])), CallFunc::create([this] { afterPour(); })}));
   TouchOff();
   holding = false;
   for (float d : kDropDelays) GenerateDrop(touchPoint, i + 1, d);
@@ -274,6 +274,11 @@ void DrinkPopup::pourBottle() {
     scheduleOnce("SpoonEntry", [this](float) { SpoonEntry(); }, 2.8f);
   }
   if (getNumberOfRunningActions() == 0) Speak(this, kPraise[Random::next() % 3]);
+}
+
+// The bottle is home: touches again, unless the close button was pressed meanwhile.
+void DrinkPopup::afterPour() {
+  if (!closing && closeItem->isEnabled()) TouchOn();
 }
 
 // One drop runs out of the tipped bottle's neck and falls (the bottle lies on its side, so its

@@ -84,6 +84,7 @@ class DrinkPopup : public ScreenLayer {
   void takeBottle(int i);
   void refuseBottle();
   void pourBottle();
+  void afterPour();
   void stir();
   void spoonHome();
 

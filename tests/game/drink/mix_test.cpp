@@ -60,6 +60,16 @@ TEST_F(DrinkTest, AnyOrderOfTheCombinationPoursAndBringsTheSpoon) {
       EXPECT_FALSE(popup->isTouchEnabled()) << "deaf while it pours";
       EXPECT_FALSE(popup->isHolding());
       EXPECT_EQ(popup->isStirPhase(), k == 2);
+      // 3.3 s later the hand shows the first slot still to pour (after the last, the spoon).
+      Driver::advance(3.3);
+      eng::Node* hand = popup->getHintHand();
+      if (k < 2) {
+        int first = -1;
+        for (int s = 0; s < 3 && first < 0; ++s)
+          if (popup->getCombination(s) != DrinkPopup::kPoured) first = s;
+        ASSERT_GE(first, 0);
+        EXPECT_LT(hand->getPosition().distance(DrinkPopup::bottleHome(shown[size_t(first)] - 1)), 25);
+      }
       ASSERT_TRUE(WaitForTouch());
       EXPECT_NEAR(Driver::now() - poured, 4.1, 0.05);
       EXPECT_EQ(CountPlays("liquid drop.mp3"), drops + 4);
@@ -218,10 +228,12 @@ TEST_F(DrinkTest, TheCloseButtonTellsTheLevelWhetherTheDrinkWasMade) {
     int poured;              // bottles poured before the press
     double stirredFor;       // < 0: no stirring; else seconds after the spoon reached the bowl
     const char* expected;
+    double wait = 0;         // before the press
   };
   const Case cases[] = {
       {"at once", 0, -1, "DrinkNotCompletedAction"},
       {"after one bottle", 1, -1, "DrinkNotCompletedAction"},
+      {"as a pour ends", 1, -1, "DrinkNotCompletedAction", 3.95},
       {"spoon waiting", 3, -1, "DrinkNotCompletedAction"},
       {"while stirring", 3, 1.5, "DrinkNotCompletedAction"},
       {"after the drops began", 3, 3.5, "DrinkCompletedAction"},
@@ -239,11 +251,14 @@ TEST_F(DrinkTest, TheCloseButtonTellsTheLevelWhetherTheDrinkWasMade) {
       DragSpoonIn();
       Driver::advance(c.stirredFor);
     }
+    Driver::advance(c.wait);
     const double pressed = Driver::now();
     TapClose();
     EXPECT_FALSE(popup->isTouchEnabled());
     EXPECT_FALSE(popup->getCloseItem()->isEnabled());
     TapClose();
+    Driver::advance(0.2);
+    EXPECT_FALSE(popup->isTouchEnabled()) << "a pour ending now does not wake it";
     ASSERT_TRUE(WaitUntil([&] { return !parent->calls.empty(); }, 1));
     EXPECT_NEAR(parent->calls[0].t - pressed, 0.3, 0.05);
     EXPECT_EQ(parent->calls[0].name, std::string(c.expected));
