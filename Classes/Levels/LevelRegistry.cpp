@@ -6,6 +6,7 @@
 #include "Levels/Phase4.h"
 #include "Levels/Phase6.h"
 #include "Levels/Phase7.h"
+#include "Levels/Phase10.h"
 
 void RegisterLevelScenes() {
   RegisterScene("Phase1", [] { return Phase1::scene(); });
@@ -13,4 +14,5 @@ void RegisterLevelScenes() {
   RegisterScene("Phase4", [] { return Phase4::scene(); });
   RegisterScene("Phase6", [] { return Phase6::scene(); });
   RegisterScene("Phase7", [] { return Phase7::scene(); });
+  RegisterScene("Phase10", [] { return Phase10::scene(); });
 }
