@@ -64,6 +64,18 @@ inline std::vector<Play> PlaysOf(const std::vector<std::string>& files) {
   return out;
 }
 
+// No sentence, praise or yummy starts before the one before it has ended (by its voice file).
+inline void ExpectSentencesInTurn() {
+  std::vector<std::string> spoken = Sentences();
+  spoken.insert(spoken.end(), Praise().begin(), Praise().end());
+  spoken.insert(spoken.end(), Yummy().begin(), Yummy().end());
+  const std::vector<Play> all = PlaysOf(spoken);
+  for (size_t i = 1; i < all.size(); ++i) {
+    const double length = eng::AudioEngine::soundDuration(all[i - 1].file);
+    EXPECT_GE(all[i].t - all[i - 1].t, length - 0.1) << all[i - 1].file << " then " << all[i].file;
+  }
+}
+
 class Level3Test : public gametest::LevelTest<Phase3> {
  protected:
   Level3Test() : LevelTest("Phase3") {}

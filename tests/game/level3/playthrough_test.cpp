@@ -89,15 +89,7 @@ TEST_P(Playthrough, FiveToolsInOrderPutTheDogToSleep) {
   EXPECT_EQ(order, expected);
   EXPECT_EQ(PlaysOf(Yummy()).size(), 1u);
   EXPECT_LE(PlaysOf(Praise()).size(), 3u);
-  // No two sentences at once.
-  std::vector<std::string> spoken = Sentences();
-  spoken.insert(spoken.end(), Praise().begin(), Praise().end());
-  spoken.insert(spoken.end(), Yummy().begin(), Yummy().end());
-  const std::vector<Play> all = PlaysOf(spoken);
-  for (size_t i = 1; i < all.size(); ++i) {
-    const double length = eng::AudioEngine::soundDuration(all[i - 1].file);
-    EXPECT_GE(all[i].t - all[i - 1].t, length - 0.1) << all[i - 1].file << " then " << all[i].file;
-  }
+  ExpectSentencesInTurn();
 
   // Its next button opens level 4.
   gametest::TapNode(next);

@@ -3,6 +3,8 @@
 // away in 53 strokes, missed drops, the flavour choice, and the dog's idle while he is hurt.
 #include "level3_fixture.h"
 
+#include <filesystem>
+
 namespace level3 {
 namespace {
 
@@ -244,6 +246,27 @@ TEST_F(Tools, TheDogLooksSadUntilHisWoundsAreSeenToThenLooksAround) {
     Driver::advance(0.5);
   }
   EXPECT_TRUE(lookedAround);
+}
+
+// A child who does not wait for the voice: each sentence still waits for the one before it.
+TEST_F(Tools, AQuickChildNeverHearsTwoSentencesAtOnce) {
+  PlayToBook();
+  OpenBook();
+  DrawBook();
+  Driver::advance(4);
+  EXPECT_GE(PlaysOf(Sentences()).size(), 8u);
+  ExpectSentencesInTurn();
+}
+
+// A dog without his sleep animations (a broken pack) still snores, once a second, and the
+// frame loop goes on.
+TEST_F(Tools, TheSleepWithoutItsAnimationsSnoresOnceASecond) {
+  const std::filesystem::path empty = std::filesystem::temp_directory_path() / "tw-level3-no-assets";
+  std::filesystem::create_directories(empty);
+  Start(4, empty.string());
+  level->last_dealy();
+  Driver::advance(3.05);
+  EXPECT_EQ(CountPlays("Cat_Sleeping.mp3"), 4u);
 }
 
 }  // namespace
