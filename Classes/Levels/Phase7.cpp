@@ -279,11 +279,6 @@ Sprite* Phase7::getFoodCopy(int n) const { return n >= 1 && n <= kFoodCount ? fo
 Sprite* Phase7::getPlateFood(int n) const { return n >= 1 && n <= kFoodCount ? plateFoods[size_t(n - 1)] : nullptr; }
 DrinkPopup* Phase7::getDrinkPopup() const { return dynamic_cast<DrinkPopup*>(getChildByTag(kTagMainPopup)); }
 
-uint8_t Phase7::toolOpacity(int n) const {
-  const Sprite* t = getTool(n);
-  return t ? t->getOpacity() : 0;
-}
-
 bool Phase7::toolHit(int n, uint8_t opacity) const {
   const Sprite* t = getTool(n);
   return t && t->getOpacity() == opacity && t->getBoundingBox().containsPoint(touchPoint);
@@ -392,48 +387,77 @@ void Phase7::touchesBegan(const TouchList& touches) {
   if (!storeTouchPoint(touches)) return;
   if (HasTaggedPopup() || finished) return;
 
-  if (toolHit(1, kDrinkToMake)) {
+  if (toolHit(1, kDrinkToMake))
     openDrinkPopup();
-  } else if (toolHit(1, kActive)) {
-    takeTool(1, touchPoint);
-    if (frame.hint) frame.hint->RoundHint(design(417, 684), 0.2f);
-  } else if (toolHit(2, kActive)) {
-    soundHandle = AudioEngine::get().playEffect("Body massager.mp3", true);
-    takeTool(2, touchPoint);
-    unschedule("RandomAnimation");
-    bothCopies([](spine::SkeletonAnimation* s) {
-      s->clearTracks();
-      s->setToSetupPose();
-      s->setAnimation(1, "Idle_Wonderfull2", true);
-    });
-    if (frame.hint) frame.hint->RoundHint(design(411, 608), 0.2f);
-  } else if (toolHit(3, kActive)) {
+  else if (toolHit(1, kActive))
+    takeGlass();
+  else if (toolHit(2, kActive))
+    takeMassager();
+  else if (toolHit(3, kActive))
     openFoodPanel();
-  }
   if (foodPanelOpen && foodClose->getBoundingBox().containsPoint(touchPoint)) closeFoodPanel();
-  if (toolHit(4, kActive)) {
-    takeTool(4, touchPoint);   // the hand first leaves, then shows the rubbing over the sweat
-    if (frame.hint) frame.hint->TwoWayHintAnimation(0.2f, 297, 633, 538, 864, 4294967295u, 1);
-    unschedule("RandomAnimation");
-    bothCopies([](spine::SkeletonAnimation* s) {
-      s->clearTracks();
-      s->setAnimation(1, "Idle_Cry", true);
-    });
-  } else if (toolHit(5, kActive)) {
-    takeTool(5, touchPoint);
-    unschedule("RandomAnimation");
-    bothCopies([](spine::SkeletonAnimation* s) {
-      s->clearTracks();
-      s->setAnimation(1, "Idle_Wonderfull2", true);
-    });
+  if (toolHit(4, kActive))
+    takeTowel();
+  else if (toolHit(5, kActive))
+    takePerfume();
+  if (chooseFoodAtTouch()) return;
+  takePlateFoodAtTouch();
+  if (dragState != kNothing) {
+    TapSound();
+    zoomReset();
+    hideFrame();
   }
+}
+
+void Phase7::takeGlass() {
+  takeTool(kGlass, touchPoint);
+  if (frame.hint) frame.hint->RoundHint(design(417, 684), 0.2f);
+}
+
+void Phase7::takeMassager() {
+  soundHandle = AudioEngine::get().playEffect("Body massager.mp3", true);
+  takeTool(kMassager, touchPoint);
+  unschedule("RandomAnimation");
+  bothCopies([](spine::SkeletonAnimation* s) {
+    s->clearTracks();
+    s->setToSetupPose();
+    s->setAnimation(1, "Idle_Wonderfull2", true);
+  });
+  if (frame.hint) frame.hint->RoundHint(design(411, 608), 0.2f);
+}
+
+void Phase7::takeTowel() {
+  takeTool(kTowel, touchPoint);   // the hand first leaves, then shows the rubbing over the sweat
+  if (frame.hint) frame.hint->TwoWayHintAnimation(0.2f, 297, 633, 538, 864, 4294967295u, 1);
+  unschedule("RandomAnimation");
+  bothCopies([](spine::SkeletonAnimation* s) {
+    s->clearTracks();
+    s->setAnimation(1, "Idle_Cry", true);
+  });
+}
+
+void Phase7::takePerfume() {
+  takeTool(kPerfume, touchPoint);
+  unschedule("RandomAnimation");
+  bothCopies([](spine::SkeletonAnimation* s) {
+    s->clearTracks();
+    s->setAnimation(1, "Idle_Wonderfull2", true);
+  });
+}
+
+// A food of the panel tapped (once its last flight to the plate is over).
+bool Phase7::chooseFoodAtTouch() {
   for (int n = 1; n <= kFoodCount; ++n) {
     if (foods[size_t(n - 1)]->getBoundingBox().containsPoint(touchPoint) && Idle(foodCopies[size_t(n - 1)])) {
       chooseFood(n);
-      return;
+      return true;
     }
   }
-  // A food on the plate can be taken to her mouth, with the panel open or not.
+  return false;
+}
+
+// A food on the plate can be taken to her mouth, with the panel open or not.
+void Phase7::takePlateFoodAtTouch() {
   for (int n = 1; n <= kFoodCount; ++n) {
     Sprite* onPlate = plateFoods[size_t(n - 1)];
     if (onPlate->isVisible() && Idle(onPlate) && Idle(foodCopies[size_t(n - 1)]) &&
@@ -441,13 +465,8 @@ void Phase7::touchesBegan(const TouchList& touches) {
       HideHint();
       zoomReset();
       dragState = kFirstPlateFood - 1 + n;
-      break;
+      return;
     }
-  }
-  if (dragState != kNothing) {
-    TapSound();
-    zoomReset();
-    hideFrame();
   }
 }
 

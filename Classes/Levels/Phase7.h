@@ -100,7 +100,6 @@ class Phase7 : public LevelScene, public DrinkPopupParent {
   void buildToolPanel();
 
   // the tools
-  uint8_t toolOpacity(int number) const;
   bool toolHit(int number, uint8_t opacity) const;
   void setToolOpacity(int number, uint8_t opacity);
   void fadeInTool(int number, float delay);
@@ -112,6 +111,12 @@ class Phase7 : public LevelScene, public DrinkPopupParent {
 
   // touch began, step by step
   void openDrinkPopup();
+  void takeGlass();
+  void takeMassager();
+  void takeTowel();
+  void takePerfume();
+  bool chooseFoodAtTouch();
+  void takePlateFoodAtTouch();
   void openFoodPanel();
   void closeFoodPanel();
   void slideFoodPanel(float delay, float dx);
