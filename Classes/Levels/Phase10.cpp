@@ -152,17 +152,8 @@ void Phase10::buildGarden() {
   content = layer;
   addChild(content);
   Sprite* bg = createBackground(content, "Phase10_Bg_ipad.png", "");
-  zoom = EXZoomController1::controllerWithNode(content);
-  if (zoom) {
-    const Size win = Director::get().getWinSize();
-    const Size bgSize = bg->getContentSize();
-    zoom->setWindowRect(Rect(0, 0, win.width, win.height));
-    zoom->setBoundingRect(Rect(0, 0, bgSize.width * POSX, bgSize.height * POSY));
-    zoom->zoomOutLimit = zoom->getOptimalZoomOutLimit();
-    zoom->zoomInLimit = 1.5f;
-    addChild(zoom);
-    zoom->setTouchEnabled(true);
-  }
+  const Size bgSize = bg->getContentSize();
+  zoom = EXZoomController1::controllerForScene(this, content, Size(bgSize.width * POSX, bgSize.height * POSY), 1.5f);
   for (const Decoration& d : kDecorations) {
     Sprite* s = createSprite(content, d.image, design(d.point));
     if (d.standsOnBottom) s->setAnchorPoint(Vec2(0.5f, 0));

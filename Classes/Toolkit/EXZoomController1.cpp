@@ -22,6 +22,21 @@ EXZoomController1* EXZoomController1::controllerWithNode(eng::Node* node) {
   return c;
 }
 
+EXZoomController1* EXZoomController1::controllerForScene(eng::Node* parent, eng::Node* node,
+                                                          const eng::Size& bounds, float zoomIn) {
+  if (!node) return nullptr;
+  EXZoomController1* c = controllerWithNode(node);
+  if (!c) return nullptr;
+  const eng::Size win = eng::Director::get().getWinSize();
+  c->setWindowRect(eng::Rect(0, 0, win.width, win.height));
+  c->setBoundingRect(eng::Rect(0, 0, bounds.width, bounds.height));
+  c->zoomOutLimit = c->getOptimalZoomOutLimit();
+  c->zoomInLimit = zoomIn;
+  if (parent) parent->addChild(c);
+  c->setTouchEnabled(true);
+  return c;
+}
+
 bool EXZoomController1::initWithNode(eng::Node* node) {
   if (!eng::Layer::init()) return false;
   node_ = node;

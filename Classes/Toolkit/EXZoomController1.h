@@ -11,6 +11,11 @@
 class EXZoomController1 : public eng::Layer {
  public:
   static EXZoomController1* controllerWithNode(eng::Node* node);
+  // A scene's usual zoom: the whole window as the window rectangle, the scene's picture as the
+  // bounds (`bounds`, layer points from the origin), zoomed out no further than it covers the
+  // window and in up to `zoomIn`; added to `parent` with its touches on. Null without a node.
+  static EXZoomController1* controllerForScene(eng::Node* parent, eng::Node* node, const eng::Size& bounds,
+                                               float zoomIn);
   bool initWithNode(eng::Node* node);
   ~EXZoomController1() override;
 

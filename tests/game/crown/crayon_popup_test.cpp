@@ -54,11 +54,15 @@ TEST_F(CrayonTest, CategoriesShowTheirFirstPageAndTheArrowsGreyAtTheEnds) {
     EXPECT_EQ(popup->getPrevArrow()->isVisible(), c != 0);
     for (int other = 0; other < 4; ++other)
       for (int k = 0; k < 10; ++k) {
-        if (eng::Node* item = popup->getItem(other, k)) EXPECT_EQ(Shown(item), other == c && k < 5) << other << "," << k;
+        if (eng::Node* item = popup->getItem(other, k)) {
+          EXPECT_EQ(Shown(item), other == c && k < 5) << other << "," << k;
+        }
       }
     EXPECT_EQ(popup->getIcon(c)->getNumberOfRunningActions(), 1u) << "only the chosen icon pulses";
     for (int i = 0; i < 4; ++i) {
-      if (i != c) EXPECT_EQ(popup->getIcon(i)->getNumberOfRunningActions(), 0u);
+      if (i != c) {
+        EXPECT_EQ(popup->getIcon(i)->getNumberOfRunningActions(), 0u);
+      }
     }
   }
   // Category 2 on page 0: previous greyed. Tapping it does nothing.

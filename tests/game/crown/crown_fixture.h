@@ -130,4 +130,37 @@ class PopupTest : public ::testing::Test {
   std::vector<std::string> logged;
 };
 
+// The studio under the recording parent, with the touches its tests use.
+class StudioTest : public PopupTest<Phase10_PaintPopUp> {
+ protected:
+  void TapTab(int t) {
+    gametest::TapNode(popup->getTabIcon(t));
+    Driver::advance(0.15);
+  }
+  void TapItem(int t, int k) {
+    gametest::TapNode(popup->getTabItem(t, k));
+    Driver::advance(0.45);             // the press effect ends
+  }
+  // On the drawing tab: pages through to the tool's page and taps it.
+  void ShowToolPage(int pg) {
+    while (popup->getPage() < pg) { popup->Next(); Driver::advance(0.15); }
+    while (popup->getPage() > pg) { popup->Prev(); Driver::advance(0.15); }
+  }
+  void Tool(int i) {
+    ShowToolPage(i < 4 ? 0 : i < 8 ? 1 : 2);
+    TapItem(5, i);
+  }
+  eng::Sprite* AddSticker(int k) {      // k 0-based
+    TapTab(4);
+    if (k >= 4) {
+      popup->Next();
+      Driver::advance(0.15);
+    }
+    TapItem(4, k);
+    std::vector<eng::Sprite*> all = popup->getStickers();
+    return all.empty() ? nullptr : all.back();
+  }
+  eng::RefPtr<eng::Image> Canvas() { return eng::RefPtr<eng::Image>(popup->getCanvas()->newImage()); }
+};
+
 }  // namespace crown

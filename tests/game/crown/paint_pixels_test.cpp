@@ -8,24 +8,9 @@
 namespace crown {
 namespace {
 
-class PaintPixels : public PopupTest<Phase10_PaintPopUp> {
+class PaintPixels : public StudioTest {
  protected:
-  void TapTab(int t) {
-    gametest::TapNode(popup->getTabIcon(t));
-    Driver::advance(0.15);
-  }
-  void TapItem(int t, int k) {
-    gametest::TapNode(popup->getTabItem(t, k));
-    Driver::advance(0.45);
-  }
-  void Tool(int i) {                    // on the drawing tab
-    const int pageOf = i < 4 ? 0 : i < 8 ? 1 : 2;
-    while (popup->getPage() < pageOf) { popup->Next(); Driver::advance(0.15); }
-    while (popup->getPage() > pageOf) { popup->Prev(); Driver::advance(0.15); }
-    TapItem(5, i);
-  }
   void Stroke(Vec2 from, Vec2 to) { gametest::Drag(from, to, 12); }
-  eng::RefPtr<eng::Image> Canvas() { return eng::RefPtr<eng::Image>(popup->getCanvas()->newImage()); }
 };
 
 const Vec2 kOnStroke(375, 600), kOffStroke(375, 680);

@@ -10,27 +10,7 @@
 namespace crown {
 namespace {
 
-class PaintTest : public PopupTest<Phase10_PaintPopUp> {
- protected:
-  void TapTab(int t) {
-    gametest::TapNode(popup->getTabIcon(t));
-    Driver::advance(0.15);
-  }
-  void TapItem(int t, int k) {
-    gametest::TapNode(popup->getTabItem(t, k));
-    Driver::advance(0.45);             // the press effect ends
-  }
-  eng::Sprite* AddSticker(int k) {      // k 0-based, on the page it is on
-    TapTab(4);
-    if (k >= 4) {
-      popup->Next();
-      Driver::advance(0.15);
-    }
-    TapItem(4, k);
-    std::vector<eng::Sprite*> all = popup->getStickers();
-    return all.empty() ? nullptr : all.back();
-  }
-};
+using PaintTest = StudioTest;
 
 bool Shown(const eng::Node* n) { return n->getScaleX() > 0.5f; }
 
@@ -220,14 +200,12 @@ TEST_F(PaintTest, DeleteModeClosesStickersAndHidesTheButtonAfterTheLast) {
 
 TEST_F(PaintTest, ToolsSetTheBrushAndOpeningTheToolsStartsWithTheRainbow) {
   TapTab(5);
-  struct Case { int page, tool; bool rainbow; bool erases; };
-  const Case cases[] = {{0, 2, false, false}, {2, Phase10_PaintPopUp::kEraserTool, false, true},
-                        {0, Phase10_PaintPopUp::kRainbowTool, true, false}, {1, 6, false, false}};
+  struct Case { int tool; bool rainbow; bool erases; };
+  const Case cases[] = {{2, false, false}, {Phase10_PaintPopUp::kEraserTool, false, true},
+                        {Phase10_PaintPopUp::kRainbowTool, true, false}, {6, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tool);
-    while (popup->getPage() < c.page) { popup->Next(); Driver::advance(0.15); }
-    while (popup->getPage() > c.page) { popup->Prev(); Driver::advance(0.15); }
-    TapItem(5, c.tool);
+    Tool(c.tool);
     for (int i = 0; i < Phase10_PaintPopUp::kTrashTool; ++i)
       EXPECT_EQ(popup->getSelectionMark(i)->isVisible(), i == c.tool) << i;
     EXPECT_EQ(popup->isRainbowMode(), c.rainbow);
@@ -237,8 +215,7 @@ TEST_F(PaintTest, ToolsSetTheBrushAndOpeningTheToolsStartsWithTheRainbow) {
     }
   }
   // Leaving on the eraser and coming back: the rainbow pencil draws again, no mark shown.
-  while (popup->getPage() < 2) { popup->Next(); Driver::advance(0.15); }
-  TapItem(5, Phase10_PaintPopUp::kEraserTool);
+  Tool(Phase10_PaintPopUp::kEraserTool);
   TapTab(1);
   TapTab(5);
   EXPECT_TRUE(popup->isRainbowMode());

@@ -85,8 +85,9 @@ TEST_F(Playthrough, WandNecklaceAndCrownFinishTheLevel) {
   }
 }
 
-// The level map reaches the level by its name.
+// The level map reaches the level by its name, and so does level 9's next button.
 TEST_F(Playthrough, TheLevelMapOpensIt) {
+  EXPECT_TRUE(SettingPanel::NavigationNEXTPREAvailable(10));
   eng::Director::get().replaceScene(LevelScreen::scene());
   ASSERT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
   auto* map = dynamic_cast<LevelScreen*>(Driver::findByClass("LevelScreen"));
