@@ -227,6 +227,39 @@ TEST(ImageDecode, EveryPNGFormTheToolsWriteGivesTheSamePixels) {
   }
 }
 
+TEST(ImageDecode, EveryJPEGCodingDecodesWithinTheSizeBound) {
+  // Flat and detailed pictures in each coding: the bound on pixels per byte of data must not
+  // refuse real files, not even a large flat one coded arithmetically.
+  struct Case {
+    const char* name;
+    int w, h;
+    bool flat;
+    void (*tune)(jpeg_compress_struct&);
+  };
+  const Case cases[] = {
+      {"baseline", 48, 40, false, nullptr},
+      {"progressive", 48, 40, false, [](jpeg_compress_struct& c) { jpeg_simple_progression(&c); }},
+      {"arithmetic", 48, 40, false, [](jpeg_compress_struct& c) { c.arith_code = TRUE; }},
+      {"flat baseline 2048 x 2048", 2048, 2048, true, nullptr},
+      {"flat progressive 2048 x 2048", 2048, 2048, true, [](jpeg_compress_struct& c) { jpeg_simple_progression(&c); }},
+      {"flat arithmetic 2048 x 2048", 2048, 2048, true, [](jpeg_compress_struct& c) { c.arith_code = TRUE; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto colour = [&](int x, int y) {
+      return c.flat ? Color4B(200, 120, 40, 255) : Color4B(uint8_t(x * 5), uint8_t(y * 6), uint8_t(x ^ y), 255);
+    };
+    DecodedImage img;
+    std::string why;
+    ASSERT_TRUE(decode(jpegRGB(c.w, c.h, colour, 95, c.tune), img, &why)) << why;
+    ASSERT_EQ(img.width, c.w);
+    ASSERT_EQ(img.height, c.h);
+    const int x = c.w / 3, y = c.h / 2;
+    const uint8_t* p = &img.rgba[(size_t(y) * c.w + x) * 4];
+    EXPECT_TRUE(near(Color4B(p[0], p[1], p[2], p[3]), colour(x, y), 12)) << str(Color4B(p[0], p[1], p[2], p[3]));
+  }
+}
+
 TEST(ImageDecode, DamagedOrOversizedFilesAreRefusedBeforeTheirPixelsAreReserved) {
   const std::string jpeg = jpegOf(48, 40);
   struct Case {
@@ -237,6 +270,8 @@ TEST(ImageDecode, DamagedOrOversizedFilesAreRefusedBeforeTheirPixelsAreReserved)
   const Case cases[] = {
       {"JPEG claiming 10759 x 8438 in 91 bytes", fault("jpeg-claims-huge-size.jpg"), "Premature end"},
       {"JPEG whose frame header says 16000 x 16000", withJpegSize(jpeg, 16000, 16000), "more than its data holds"},
+      {"arithmetic-coded JPEG claiming 10759 x 8438 in 119 bytes", fault("jpeg-arithmetic-claims-huge-size.jpg"),
+       "more than its data holds"},
       {"PNG claiming 16384 x 16384 in 68 bytes", fault("png-claims-huge-size.png"), "more pixels than its data"},
       {"TIFF claiming 16384 x 16384 in 114 bytes", fault("tiff-claims-huge-size.tif"), "outside the file"},
       {"JPEG cut in half", fault("jpeg-truncated.jpg"), "Premature end"},

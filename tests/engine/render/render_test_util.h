@@ -155,9 +155,10 @@ std::string tiffRGBA(int w, int h, Fn fn) {
   return s;
 }
 
-// A baseline RGB JPEG of w x h, pixels from fn(x, y) (top-left origin, alpha ignored).
+// A baseline RGB JPEG of w x h, pixels from fn(x, y) (top-left origin, alpha ignored); `tune`
+// may change the coding (progressive, arithmetic) after the defaults are set.
 template <class Fn>
-std::string jpegRGB(int w, int h, Fn fn, int quality = 95) {
+std::string jpegRGB(int w, int h, Fn fn, int quality = 95, void (*tune)(jpeg_compress_struct&) = nullptr) {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr err;
   cinfo.err = jpeg_std_error(&err);
@@ -171,6 +172,7 @@ std::string jpegRGB(int w, int h, Fn fn, int quality = 95) {
   cinfo.in_color_space = JCS_RGB;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
+  if (tune) tune(cinfo);
   jpeg_start_compress(&cinfo, TRUE);
   std::vector<unsigned char> row(size_t(w) * 3);
   while (cinfo.next_scanline < cinfo.image_height) {
