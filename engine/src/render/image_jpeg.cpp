@@ -43,11 +43,11 @@ void jpegSilence(j_common_ptr) {}
 // Huffman-coded data spends at least one bit on every 8 x 8 block of every component (its DC
 // code), so a file of n bytes holds at most 8n blocks. Arithmetic coding may spend almost nothing
 // on a flat block (a flat 8192 x 8192 picture takes 215 bytes) and may legally end its data early
-// (the rest decodes as zeros), so nothing bounds it strictly: such a file may always be as large
-// as 2048 x 2048 in full colour, and beyond that needs a byte per 512 blocks.
-constexpr uint64_t kHuffmanBlocksPerByte = 8;
-constexpr uint64_t kArithmeticBlocksPerByte = 512;
+// (the rest decodes as zeros), so nothing bounds it: such a file may always be as large as
+// 2048 x 2048 in full colour, and beyond that is held to the same 8 blocks a byte.
+constexpr uint64_t kBlocksPerByte = 8;
 constexpr uint64_t kArithmeticFreeBlocks = 3 * (2048 / 8) * (2048 / 8);
+
 uint64_t blockCount(const jpeg_decompress_struct& c) {
   int maxH = 1, maxV = 1;
   for (int i = 0; i < c.num_components; ++i) {
@@ -89,9 +89,8 @@ bool decodeJPEG(const unsigned char* data, size_t len, DecodedImage& out, std::s
                   cinfo.image_height);
     longjmp(err.jump, 1);
   }
-  const uint64_t blockLimit = cinfo.arith_code
-                                 ? std::max(uint64_t(len) * kArithmeticBlocksPerByte, kArithmeticFreeBlocks)
-                                 : uint64_t(len) * kHuffmanBlocksPerByte;
+  const uint64_t blockLimit = cinfo.arith_code ? std::max(uint64_t(len) * kBlocksPerByte, kArithmeticFreeBlocks)
+                                              : uint64_t(len) * kBlocksPerByte;
   if (blockCount(cinfo) > blockLimit) {
     std::snprintf(err.why, sizeof err.why, "JPEG claims %u x %u pixels, more than its data holds",
                   cinfo.image_width, cinfo.image_height);

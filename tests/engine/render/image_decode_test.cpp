@@ -272,6 +272,8 @@ TEST(ImageDecode, DamagedOrOversizedFilesAreRefusedBeforeTheirPixelsAreReserved)
       {"JPEG whose frame header says 16000 x 16000", withJpegSize(jpeg, 16000, 16000), "more than its data holds"},
       {"arithmetic-coded JPEG claiming 10759 x 8438 in 119 bytes", fault("jpeg-arithmetic-claims-huge-size.jpg"),
        "more than its data holds"},
+      {"arithmetic-coded JPEG claiming 10759 x 8438 in 3560 bytes", fault("jpeg-arithmetic-3560-bytes-huge.jpg"),
+       "more than its data holds"},
       {"PNG claiming 16384 x 16384 in 68 bytes", fault("png-claims-huge-size.png"), "more pixels than its data"},
       {"TIFF claiming 16384 x 16384 in 114 bytes", fault("tiff-claims-huge-size.tif"), "outside the file"},
       {"JPEG cut in half", fault("jpeg-truncated.jpg"), "Premature end"},
