@@ -29,10 +29,12 @@ Color4B Pic(int x, int y) { return Color4B(uint8_t(x * 4), uint8_t(y * 4), 200, 
 TEST_F(MaskedSpriteGL, CutsThePictureUnderTheMaskToItsAlpha) {
   dir.writePNG("mask.png", 24, 20, [](int x, int y) { return Color4B(90, 10, 10, MaskAlpha(x, y)); });
   dir.writePNG("pic.png", 60, 60, Pic);
-  struct Case { const char* name; float dx, dy; int shiftX, shiftY; };   // picture pixel = mask pixel + shift
+  // Picture pixel = mask pixel + shift; a mask between pixels still takes whole picture pixels.
+  struct Case { const char* name; Vec2 maskAt; float dx, dy; int shiftX, shiftY; };
   const Case cases[] = {
-      {"no offset", 0, 0, 0, 0},
-      {"offset: the picture slides left and up under the mask", 5, 3, 5, 3},
+      {"no offset", {25, 35}, 0, 0, 0, 0},
+      {"offset: the picture slides left and up under the mask", {25, 35}, 5, 3, 5, 3},
+      {"mask between pixels: copied, not blurred", {25.4f, 35.4f}, 0, 0, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -40,14 +42,14 @@ TEST_F(MaskedSpriteGL, CutsThePictureUnderTheMaskToItsAlpha) {
     Sprite* picture = Sprite::create("pic.png");
     Sprite* mask = Sprite::create("mask.png");
     picture->setPosition(30, 30);          // covers (0, 0) ... (60, 60) of the parent
-    mask->setPosition(25, 35);             // covers (13, 25) ... (37, 45)
+    mask->setPosition(c.maskAt);           // covers (13, 25) ... (37, 45)
     parent->addChild(picture);
     parent->addChild(mask, -1);
     RefPtr<Sprite> cut(maskedSpriteWithSprite(picture, mask, c.dx, c.dy));
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->getContentSize().width, 24);
     EXPECT_EQ(cut->getContentSize().height, 20);
-    EXPECT_EQ(cut->getPosition(), Vec2(25, 35));
+    EXPECT_EQ(cut->getPosition(), c.maskAt);
 
     // Shown with its top-left at the screen's top-left, screen pixel (x, y) is mask pixel (x, y).
     cut->setAnchorPoint(Vec2(0, 1));
@@ -72,7 +74,7 @@ TEST_F(MaskedSpriteGL, CutsThePictureUnderTheMaskToItsAlpha) {
 
     // Both sprites are back as they were and still draw normally in their parent.
     EXPECT_EQ(picture->getPosition(), Vec2(30, 30));
-    EXPECT_EQ(mask->getPosition(), Vec2(25, 35));
+    EXPECT_EQ(mask->getPosition(), c.maskAt);
     EXPECT_EQ(picture->getBlendFunc(), BlendFunc::ALPHA_PREMULTIPLIED);
     EXPECT_EQ(mask->getBlendFunc(), BlendFunc::ALPHA_PREMULTIPLIED);
     EXPECT_FALSE(mask->getTexture()->isAliased());
