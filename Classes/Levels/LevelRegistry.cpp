@@ -7,6 +7,7 @@
 #include "Levels/Phase6.h"
 #include "Levels/Phase7.h"
 #include "Levels/Phase10.h"
+#include "Levels/Phase11.h"
 
 void RegisterLevelScenes() {
   RegisterScene("Phase1", [] { return Phase1::scene(); });
@@ -15,4 +16,5 @@ void RegisterLevelScenes() {
   RegisterScene("Phase6", [] { return Phase6::scene(); });
   RegisterScene("Phase7", [] { return Phase7::scene(); });
   RegisterScene("Phase10", [] { return Phase10::scene(); });
+  RegisterScene("Phase11", [] { return Phase11::scene(); });
 }

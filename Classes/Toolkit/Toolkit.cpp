@@ -85,6 +85,13 @@ eng::Label* createLabel(eng::Node* parent, const std::string& text, const std::s
   return label;
 }
 
+void ShrinkLabelToFit(eng::Label* label, float width) {
+  if (!label) return;
+  const float rendered = label->getRenderedWidth();
+  if (rendered <= width || rendered <= 0) return;
+  label->setFontSize(float(int(label->getFontSize() * width / rendered)));
+}
+
 spine::SkeletonAnimation* createSkeletonAnimation(eng::Node* parent, const std::string& jsonFile,
                                                   const std::string& atlasFile, float scaleX,
                                                   float scaleY, const eng::Vec2& point, int z) {

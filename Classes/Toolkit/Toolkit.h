@@ -37,6 +37,11 @@ eng::Label* createLabel(eng::Node* parent, const std::string& text, const std::s
 eng::Label* createLabel(eng::Node* parent, const std::string& text, const std::string& fontName,
                         float x, float y, float fontSize, const eng::Color3B& colour, int tag, int z);
 
+// Shrinking a label to fit a width: a label no wider than `width` keeps its font size, a wider one
+// takes the integer part of fontSize * width / renderedWidth. A label that renders nothing (no
+// font) is left as it is.
+void ShrinkLabelToFit(eng::Label* label, float width);
+
 // Skeleton character loaded at scale 1, then given the two scales, time scale 1 and the point.
 spine::SkeletonAnimation* createSkeletonAnimation(eng::Node* parent, const std::string& jsonFile,
                                                   const std::string& atlasFile, float scaleX,

@@ -17,6 +17,7 @@
 #include "Levels/Phase6.h"
 #include "Levels/Phase7.h"
 #include "Levels/Phase10.h"
+#include "Levels/Phase11.h"
 #include "Popups/BookDrawingView.h"
 #include "Popups/DrinkPopup.h"
 #include "Popups/GiftView.h"
@@ -84,6 +85,7 @@ BENCHMARK(BM_SceneBuild<Phase4>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneBuild<Phase6>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneBuild<Phase7>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneBuild<Phase10>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneBuild<Phase11>)->Unit(benchmark::kMillisecond);
 
 // One virtual second of the running level (60 frames), headless.
 template <class L>
@@ -103,6 +105,7 @@ BENCHMARK(BM_Frames<Phase4>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frames<Phase6>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frames<Phase7>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frames<Phase10>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frames<Phase11>)->Unit(benchmark::kMillisecond);
 
 // The frame on which level 6 opens its cake jigsaw: the popup built and added to the running
 // level, then its first frame (its textures are cached after the first round, as in play).
