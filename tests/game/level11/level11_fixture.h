@@ -45,12 +45,13 @@ class Level11Test : public gametest::LevelTest<Phase11> {
  protected:
   Level11Test() : LevelTest("Phase11") {}
 
-  // A fresh game, also after the last one left its scene, with an empty trace.
+  void SetUp() override { Begin(1); }
+  // A fresh game, also after the last one left its scene, on an empty trace.
   void Begin(uint64_t seed) {
     level = nullptr;
     Driver::tearDown();
-    Start(seed);
     eng::Trace::get().clear();
+    Start(seed);
   }
 
   Vec2 World(Vec2 layerPoint) const { return level->convertToWorldSpace(layerPoint); }
