@@ -82,15 +82,13 @@ bool Phase11::init() {
   if (!ScreenLayer::init()) return false;
 
   LevelFrameOptions o;
-  o.level = 12;                   // the value the settings panel knows the game by
-  o.promotionPopupOff = false;    // the game leaves the host's popup alone
   o.particlesZ = 1000;
   o.hintHandImage = "";           // the hint animation's hand blinks on the leaves
   o.hintAnimation = true;
   o.hintAnimationZ = 1000;
   o.storyView = false;
   o.levelsButtonZ = 15;
-  frame = BuildLevelFrame(this, o);
+  buildFrame(12, o);              // 12: the value the settings panel knows the game by
   if (frame.settingPanel) frame.settingPanel->HidePrevious();
   TouchOn();
 
@@ -409,18 +407,19 @@ void Phase11::method_level() {
   ScreenLayer::method_level();
 }
 
-void Phase11::keyBackClicked() {
-  if (frame.settingPanel && !frame.settingPanel->isMenuEnabled()) return;
-  if (leaving) return;
+// Back, once the panel lets it through: the intro goes, the failure popup turns; otherwise the
+// game is left for the level screen (the layer's last step).
+bool Phase11::closeOwnPopup() {
+  if (leaving) return true;
   AudioEngine::get().stopAllEffects();
   if (intro && intro->getTag() == kTagLeafIntro) {
     dismissIntro();
-    return;
+    return true;
   }
   if (failure) {
     failure->Toggle();
-    return;
+    return true;
   }
   leave();
-  LeaveToLevelScreen(this);
+  return false;
 }

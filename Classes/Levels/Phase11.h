@@ -6,8 +6,8 @@
 #include <array>
 #include <vector>
 
+#include "Levels/LevelScene.h"
 #include "Popups/LeafJumpPopup.h"
-#include "Screens/ScreenCommon.h"
 #include "engine/base.h"
 
 namespace eng {
@@ -26,7 +26,7 @@ int LeafLaneAt(float x);
 // The design x of lane 1 ... 3 (the leaves' centres).
 float LeafLaneX(int lane);
 
-class Phase11 : public ScreenLayer, public LeafJumpPopupParent {
+class Phase11 : public LevelScene, public LeafJumpPopupParent {
  public:
   static constexpr int kLeafCount = 6;         // the ring of leaves the river reuses
   static constexpr int kStartSeconds = 30;
@@ -46,7 +46,6 @@ class Phase11 : public ScreenLayer, public LeafJumpPopupParent {
   void touchOn();                   // the settings panel and touches back on
   void touchOff();
   void method_level() override;
-  void keyBackClicked() override;
   void touchesBegan(const eng::TouchList& touches) override;
 
   // ---- the game's own steps ------------------------------------------------------------------
@@ -93,6 +92,7 @@ class Phase11 : public ScreenLayer, public LeafJumpPopupParent {
   void buildLeaves();
   void buildFairy();
   void buildGauges();
+  bool closeOwnPopup() override;         // back: the intro, the failure popup
   int drawLane();                        // a lane other than the last placed leaf's
   void dismissIntro();
   bool winTap();                         // the far bank, from the goal phase on
@@ -103,7 +103,6 @@ class Phase11 : public ScreenLayer, public LeafJumpPopupParent {
   void leave();
   void showSeconds();
 
-  LevelFrame frame;
   std::array<eng::Sprite*, kLeafCount> leaves{};
   std::array<int, kLeafCount> leafLane{};
   int nextLeaf = 0;

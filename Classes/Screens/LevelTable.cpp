@@ -114,6 +114,7 @@ std::vector<LevelRow> buildRows() {
   r->multiTouch = false;
   r->keyBackDelay = 1.5f;
   r->sendsScreenView = false;
+  r->promotionPopupOff = false;   // the game's opening leaves the host's popup alone
   r->boardSwitchesPanel = false;
   return rows;
 }

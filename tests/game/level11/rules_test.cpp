@@ -30,7 +30,9 @@ TEST_F(Rules, OpeningTheGame) {
   for (int i = 0; i < Phase11::kLeafCount; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(level->getLeaf(i)->getPosition(), Vec2(LeafLaneX(level->getLeafLane(i)), 650 + 280 * i));
-    if (i > 0) EXPECT_NE(level->getLeafLane(i), level->getLeafLane(i - 1));
+    if (i > 0) {
+      EXPECT_NE(level->getLeafLane(i), level->getLeafLane(i - 1));
+    }
   }
   // Multi-touch off, no screen view, no promotion call.
   std::vector<std::string> bridge;

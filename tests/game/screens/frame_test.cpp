@@ -72,7 +72,7 @@ TEST_F(FrameTest, UnsetOptionsFollowTheLevel) {
   struct Row { int level; const char* multiTouch; double keyBack; bool screenView; bool promotionOff; };
   for (const Row& r : {Row{1, "false", 3, true, true}, Row{2, "true", 1, true, true},
                        Row{7, "true", 1.5, false, false}, Row{9, "", 3, true, true},
-                       Row{12, "false", 1.5, false, true}}) {
+                       Row{12, "false", 1.5, false, false}}) {
     SCOPED_TRACE(r.level);
     eng::Trace::get().clear();
     eng::Scene* s = eng::Scene::create();
