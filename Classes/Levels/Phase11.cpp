@@ -318,8 +318,14 @@ void Phase11::newleafCreate() {
 // ---- the far bank ------------------------------------------------------------------------------------
 
 bool Phase11::winTap() {
-  if (farBank->getPosition() != design(kFarBankShown) && farBank->getNumberOfRunningActions() == 0)
-    farBank->runAction(MoveTo::create(0.5f, design(kFarBankShown)));
+  // The bank comes down, and the hand shows it once it is there.
+  if (farBank->getPosition() != design(kFarBankShown) && farBank->getNumberOfRunningActions() == 0) {
+    HintAnimation* hint = frame.hint;
+    Sprite* bank = farBank;
+    farBank->runAction(Sequence::create({MoveTo::create(0.5f, design(kFarBankShown)), CallFunc::create([hint, bank] {
+                                           if (hint) hint->BlinkHint(bank->getPosition(), 1.0f);
+                                         })}));
+  }
   if (!farBank->getBoundingBox().containsPoint(touchPoint)) return false;
 
   AudioEngine::get().playEffect(kJumpSound);
@@ -370,35 +376,32 @@ void Phase11::popUpViewFail() {
 
 // ---- leaving -------------------------------------------------------------------------------------------
 
+// Every way out: taps, back and the clock stop, and nothing else may start a second scene change.
+bool Phase11::startLeaving() {
+  if (leaving) return false;
+  leave();
+  TouchOff();
+  DisabledKeyBack();
+  return true;
+}
+
 void Phase11::leave() {
   leaving = true;
   unschedule("timeUpdate");
 }
 
 void Phase11::ViewDone() {
-  if (leaving) return;
-  leave();
-  TouchOff();
-  DisabledKeyBack();
-  ReplaceSceneWithIris(LevelScreen::scene(), 1.0f);
+  if (startLeaving()) ReplaceSceneWithIris(LevelScreen::scene(), 1.0f);
 }
 
 void Phase11::QuitChosen() {
-  if (leaving) return;
-  leave();
-  TouchOff();
-  DisabledKeyBack();
-  ReplaceSceneWithIris(LevelScreen::scene(), 1.5f);
+  if (startLeaving()) ReplaceSceneWithIris(LevelScreen::scene(), 1.5f);
 }
 
 void Phase11::ReplayChosen() { replay(); }
 
 void Phase11::replay() {
-  if (leaving) return;
-  leave();
-  TouchOff();
-  DisabledKeyBack();
-  Director::get().replaceScene(Phase11::scene());
+  if (startLeaving()) Director::get().replaceScene(Phase11::scene());
 }
 
 void Phase11::method_level() {

@@ -101,6 +101,7 @@ class Phase11 : public LevelScene, public LeafJumpPopupParent {
   void flyAnimation();                   // "Fiy" once, then "Idle" looping
   void fairyReturn(std::vector<eng::FiniteTimeAction*> fallSteps);
   void leave();
+  bool startLeaving();                   // false when a way out is already on its way
   void showSeconds();
 
   std::array<eng::Sprite*, kLeafCount> leaves{};

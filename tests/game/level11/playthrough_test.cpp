@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Screens/LevelScreen.h"
+#include "Toolkit/HintAnimation.h"
 #include "level11_fixture.h"
 
 namespace level11 {
@@ -24,8 +25,13 @@ class Playthrough : public Level11Test {
       GoodJump();
       if (HasFatalFailure()) return 0;
     }
-    // The bank comes down with the last leaf; a tap on it wins.
+    // The bank comes down with the last leaf and the hand shows it; a tap on it wins.
     EXPECT_FALSE(level->isFinished());
+    EXPECT_TRUE(WaitUntil([&] { return Idle(level->getFarBank()); }, 1));
+    Driver::advance(1.1);
+    eng::Sprite* hand = level->getFrame().hint->getHand();
+    EXPECT_EQ(hand->getPosition(), level->getFarBank()->getPosition());
+    EXPECT_GT(hand->getScaleX(), 0.0f);
     TapBank();
     EXPECT_TRUE(level->isFinished());
     return Driver::now();

@@ -16,6 +16,7 @@
 #include "engine/menu.h"
 #include "engine/scene.h"
 #include "engine/store.h"
+#include "engine/trace.h"
 
 namespace level11 {
 namespace {
@@ -184,6 +185,10 @@ TEST_F(PopupTest, FailureGrowsInWithTheMessage) {
   ExpectFailureView(0);
   EXPECT_EQ(popup->getText(0)->getString(), "Not fast enough");
   EXPECT_EQ(popup->getText(1)->getString(), "Are you sure you want to quit ?");
+  // The game's back key turns it; the popup has none of its own, and reports no screen.
+  Driver::advance(3.5);
+  EXPECT_FALSE(popup->isKeypadEnabled());
+  for (const eng::TraceEvent& e : eng::Trace::get().eventsOfType("bridge")) EXPECT_NE(e.get("name"), "sendScreen");
 }
 
 TEST_F(PopupTest, TapsOnTheBoardStayThereTapsBesideItReachTheGame) {
