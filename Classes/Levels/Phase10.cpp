@@ -407,6 +407,9 @@ void Phase10::getCrayonCompletedImage(Sprite* sprite) {
     frame.settingPanel->EnabledPanelAll();
     frame.settingPanel->OpenSettingPanel();
   }
+  // The last level has no next button and its strip waits off screen: the way on is the levels
+  // button, so that is what pulses.
+  if (frame.levelsButton) ScaleInOutEffect(frame.levelsButton);
   if (board) board->EnabledTreamentButton();
   sayIfQuiet(kSayFarewell);
   finished = true;

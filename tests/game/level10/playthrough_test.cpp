@@ -72,13 +72,15 @@ TEST_F(Playthrough, WandNecklaceAndCrownFinishTheLevel) {
       EXPECT_GT(PlayTimes(s)[0], last) << s;
       last = PlayTimes(s)[0];
     }
-    // The finale: the strip opens and home pulses; next stays hidden on the last level.
+    // The finale: the strip opens and home pulses; next stays hidden on the last level, so the
+    // levels button pulses.
     Driver::advance(4);
     EXPECT_EQ(CountPlays("level finish particle.mp3"), 4u);
     SettingPanel* panel = level->getSettingPanel();
     EXPECT_TRUE(panel->isOpen());
     EXPECT_GT(panel->getButton(SettingPanel::kHome)->getNumberOfRunningActions(), 0u);
     EXPECT_GT(panel->getButton(SettingPanel::kNext)->getPositionX(), 5000);
+    EXPECT_GT(level->getLevelsButton()->getNumberOfRunningActions(), 0u) << "the way on pulses";
     EXPECT_TRUE(level->isFinished());
     std::printf("[ level 10 ] seed %d: scripted playthrough finished %.1f virtual seconds after the story (%.1f from the start)\n",
                 int(seed), finishedAt - storyGone, finishedAt);
