@@ -61,6 +61,8 @@ class LevelScene : public ScreenLayer {
   void keyBackClicked() override;
 
  protected:
+  // The level's row, for a level that builds its frame in pieces (LevelFrame.h).
+  void setLevelRow(int level) { row_ = &LevelRowOrDefault(level); }
   // Builds the frame from the level's row (RunningLevel, multi-touch, back key, analytics,
   // settings panel, particles, hint hand, target ring, story page, levels button, banner
   // squeeze); set fields of `options` only where this level differs from its row.

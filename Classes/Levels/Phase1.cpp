@@ -80,12 +80,28 @@ Phase1::~Phase1() = default;
 
 // ---- construction ---------------------------------------------------------------------------------
 
-bool Phase1::init() {
-  if (!ScreenLayer::init()) return false;
-  const Size win = Director::get().getWinSize();
+// Level 1's frame differs from the others: no hint hand (its own ten hints instead), the levels
+// button higher up and taller, and the banner squeeze only when the host sends one.
+LevelFrameOptions Phase1FrameOptions() {
+  LevelFrameOptions o;
+  o.level = 1;
+  o.hintHandImage.clear();
+  o.levelsButtonAt = Vec2(60.0f, 1070.0f);
+  o.levelsButtonInLayerPoints = true;
+  o.levelsButtonScaleY = 0.8f;
+  o.levelsButtonZ = 15;
+  o.bannerSqueezeAtOnce = false;
+  return o;
+}
 
-  // 1. state
-  demoClass::setMultiTouchOn(false);
+bool Phase1::init() {
+  if (!LevelScene::init()) return false;
+  const Size win = Director::get().getWinSize();
+  const LevelFrameOptions o = Phase1FrameOptions();
+
+  // 1. multi-touch, back key, promotion, analytics; state
+  setLevelRow(1);
+  OpenLevelFrame(this, o);
   activeView = 0;
   for (bool& f : doneFlags) f = false;
   doneFlags[0] = true;
@@ -95,23 +111,14 @@ bool Phase1::init() {
   // 2. background (also the praise gate) and the particle layer
   voiceGate = createSprite(this, "Phase_1_ipadbg.png", win.width / 2, win.height / 2);
   voiceGate->setScale(POSX, POSY);
-  particles = ParticleSetup::create();
-  addChild(particles, 100);
+  setSpeaker(voiceGate);
+  AddFrameParticles(this, o, frame);
 
-  // 3. back key, promotion, analytics
-  scheduleEnabledKeyBack(3.0f);
-  demoClass::Promotion_ShowHomeScreenPopup(false);
-  GoogleAnalytics::sendScreen("Tindlewick_Phase1");
-
-  // 4. machines, belt, shelf and the five views
+  // 3. machines, belt, shelf and the five views
   CreateCommonSprites();
-  CreateView1();
-  CreateView2();
-  CreateView3();
-  CreateView4();
-  CreateView5();
+  for (int view = 1; view <= 5; ++view) createView(view);
 
-  // 5. the fairy and her idle list
+  // 4. the fairy and her idle list
   fairy = createSkeletonAnimation(this, "Phase1_Girl_1.json", "Phase1_Girl_1.atlas", 0.65f, 0.65f,
                                   Vec2(-300.0f, -200.0f), 10);
   fairy->runAction(MoveTo::create(0.5f, fairyHome));
@@ -119,13 +126,8 @@ bool Phase1::init() {
   randomAnimations = {"Idle_EB", "Idle", "Left", "Right", "Up", "Idle_Happy_EB", "Idle_Happy"};
   schedule("RandomAnimation", [this](float) { RandomAnimation(); }, 0);
 
-  // 6. settings panel, completion check
-  settingPanel = SettingPanel::create();
-  addChild(settingPanel, 15);
-  settingPanel->DisabledPanel();
-  settingPanel->HidePrevious();
-  settingPanel->Buttons_Out();
-  settingPanel->setPositionY(SettingPanelY(1));
+  // 5. settings panel, completion check
+  AddFrameSettingPanel(this, o, frame);
   scheduleUpdate();
 
   // hints: ten hands anchored at their top-left corner
@@ -135,40 +137,26 @@ bool Phase1::init() {
     addChild(h, 20);
   }
 
-  // 7. first hint, running level, story
+  // 6. first hint, story, screen shape, levels button, banner allowance
   hints[0]->BlinkHint(shadows[1]->getPosition(), 1.5f);
-  RunningLevel = 1;
-  StoryView* story = StoryView::create();
-  if (story) addChild(story, kStoryViewZ, kTagStoryView);
-
-  // 8. screen shape
+  AddFrameStory(this, o, frame);
   applyScreenShape();
-
-  // 9. levels button
-  levelsButton = MenuItemImage::create("Setting_Panel_2.png", "Setting_Panel_2.png",
-                                       [this](MenuItem*) { method_level(); });
-  levelsButton->setScale(POSX, 0.8f * POSY);
-  levelsButton->setTag(kTagLevelsButton);
-  levelsMenu = Menu::create({levelsButton});
-  levelsMenu->setPosition(60.0f, 1070.0f);
-  addChild(levelsMenu, 15);
-
-  // banner allowance from the host (applied only when the host sends one)
-  scheduleScaleMyView();
+  AddFrameLevelsButton(this, o, frame);
+  FinishLevelFrame(this, o);
   return true;
 }
 
 void Phase1::applyScreenShape() {
   // The level squeezes about its centre; so do the panel and the story page.
   setAnchorPoint(Vec2(0.5f, 0.5f));
-  settingPanel->setAnchorPoint(Vec2(0.5f, 0.5f));
+  frame.settingPanel->setAnchorPoint(Vec2(0.5f, 0.5f));
   Node* story = getChildByTag(kTagStoryView);
   if (story) story->setAnchorPoint(Vec2(0.5f, 0.5f));
   if (isIphone5) {
-    settingPanel->setPositionY(30);
+    frame.settingPanel->setPositionY(30);
     setScaleY(0.85f);
     voiceGate->setScaleY(1.35f);
-    settingPanel->setScaleY(1.2f);
+    frame.settingPanel->setScaleY(1.2f);
     if (story) {
       story->setScaleY(1.1f);
       story->setPositionY(150);
@@ -176,7 +164,7 @@ void Phase1::applyScreenShape() {
   } else if (isIphone) {
     setScaleY(0.95f);
     voiceGate->setScaleY(1.15f);
-    settingPanel->setScaleY(1.1f);
+    frame.settingPanel->setScaleY(1.1f);
     if (story) story->setScaleY(1.05f);
   }
 }
@@ -275,8 +263,8 @@ void Phase1::buildPanel(Panel& p, int view) {
   p.page = 0;
 }
 
-void Phase1::CreateView4() { buildPanel(panel4, 4); }
-void Phase1::CreateView5() { buildPanel(panel5, 5); }
+void Phase1::CreateView4() { buildPanel(panels[4], 4); }
+void Phase1::CreateView5() { buildPanel(panels[5], 5); }
 
 void Phase1::scaleChoiceIn(Sprite* choice, float delay, int view) {
   const float sx = view == 5 ? POSX - 0.15f : POSX;
@@ -317,34 +305,63 @@ void Phase1::exitPanel(Panel& p) {
   fairy->runAction(EaseSineOut::create(MoveTo::create(3.0f, fairyHome)));
 }
 
-void Phase1::Entry_View_4() { enterPanel(panel4, 4, "NOW CHOOSE THE RIGHT BUBBLE .mp3"); }
-void Phase1::Entry_View_5() { enterPanel(panel5, 5, "SELECT FAVORITE TONGUE CLEANER.mp3"); }
-void Phase1::Exit_View_4() { exitPanel(panel4); }
-void Phase1::Exit_View_5() { exitPanel(panel5); }
+// Index = view: how each view is built, opened (machines) or entered (panels), and closed.
+namespace {
+using ViewStep = void (Phase1::*)();
+struct ViewSteps {
+  ViewStep create, open, close;
+};
+const std::array<ViewSteps, 6> kViewSteps = {{
+    {nullptr, nullptr, nullptr},
+    {&Phase1::CreateView1, &Phase1::OpenView1, &Phase1::CloseView1},
+    {&Phase1::CreateView2, &Phase1::OpenView2, &Phase1::CloseView2},
+    {&Phase1::CreateView3, &Phase1::OpenView3, &Phase1::CloseView3},
+    {&Phase1::CreateView4, &Phase1::Entry_View_4, &Phase1::Exit_View_4},
+    {&Phase1::CreateView5, &Phase1::Entry_View_5, &Phase1::Exit_View_5},
+}};
+}  // namespace
+
+void Phase1::createView(int view) {
+  if (view >= 1 && view <= 5) (this->*kViewSteps[size_t(view)].create)();
+}
+void Phase1::openView(int view) {
+  if (view >= 1 && view <= 3) (this->*kViewSteps[size_t(view)].open)();
+}
+void Phase1::enterView(int view) {
+  if (view == 4 || view == 5) (this->*kViewSteps[size_t(view)].open)();
+}
+void Phase1::closeView(int view) {
+  if (view >= 1 && view <= 5) (this->*kViewSteps[size_t(view)].close)();
+}
+
+void Phase1::Entry_View_4() { enterPanel(panels[4], 4, "NOW CHOOSE THE RIGHT BUBBLE .mp3"); }
+void Phase1::Entry_View_5() { enterPanel(panels[5], 5, "SELECT FAVORITE TONGUE CLEANER.mp3"); }
+void Phase1::Exit_View_4() { exitPanel(panels[4]); }
+void Phase1::Exit_View_5() { exitPanel(panels[5]); }
 
 void Phase1::NextActionView4() {
-  if (panel4.page != 0) return;
-  hideChoices(panel4);
-  showPage(panel4, 4, 1, 0.1f, 0);
+  if (panels[4].page != 0) return;
+  hideChoices(panels[4]);
+  showPage(panels[4], 4, 1, 0.1f, 0);
 }
 
 void Phase1::PrevActionView4() {
-  if (panel4.page != 1) return;
-  hideChoices(panel4);
-  showPage(panel4, 4, 0, 0.1f, 0);
+  if (panels[4].page != 1) return;
+  hideChoices(panels[4]);
+  showPage(panels[4], 4, 0, 0.1f, 0);
 }
 
 // The tongue-cleaner panel clears its choices on every arrow tap, even one that turns no page.
 void Phase1::NextActionView5() {
-  hideChoices(panel5);
-  if (panel5.page != 0) return;
-  showPage(panel5, 5, 1, 0.1f, 0);
+  hideChoices(panels[5]);
+  if (panels[5].page != 0) return;
+  showPage(panels[5], 5, 1, 0.1f, 0);
 }
 
 void Phase1::PrevActionView5() {
-  hideChoices(panel5);
-  if (panel5.page != 1) return;
-  showPage(panel5, 5, 0, 0.1f, 0);
+  hideChoices(panels[5]);
+  if (panels[5].page != 1) return;
+  showPage(panels[5], 5, 0, 0.1f, 0);
 }
 
 bool Phase1::arrowTap(Panel& p, Sprite* arrow) {
@@ -353,17 +370,17 @@ bool Phase1::arrowTap(Panel& p, Sprite* arrow) {
   TapSound();
   voiceGate->runAction(DelayTime::create(0.6f));
   ScaleInOutEffectOnce(arrow);
-  const bool four = &p == &panel4;
-  if (arrow == p.down) {
-    if (four) NextActionView4(); else NextActionView5();
-  } else {
-    if (four) PrevActionView4(); else PrevActionView5();
-  }
+  // Index = view: the page turns of each panel.
+  using Turn = void (Phase1::*)();
+  static const std::array<Turn, 6> next = {nullptr, nullptr, nullptr, nullptr, &Phase1::NextActionView4, &Phase1::NextActionView5};
+  static const std::array<Turn, 6> prev = {nullptr, nullptr, nullptr, nullptr, &Phase1::PrevActionView4, &Phase1::PrevActionView5};
+  const size_t view = size_t(&p - panels.data());
+  (this->*(arrow == p.down ? next : prev)[view])();
   return true;
 }
 
 void Phase1::panelTouch(int view) {
-  Panel& p = view == 4 ? panel4 : panel5;
+  Panel& p = panels[size_t(view)];
   Sprite* object = objects[view];
 
   // The object on the belt, before the panel comes in.
@@ -375,7 +392,7 @@ void Phase1::panelTouch(int view) {
   // Done.
   if (available(p.done) && isObjectTapped(touchPoint, p.done)) {
     TapSound();
-    if (view == 4) Exit_View_4(); else Exit_View_5();
+    exitPanel(p);
     doneFlags[view] = true;
     markUsed(p.done);
     markUsed(shadows[view]);
@@ -428,13 +445,13 @@ void Phase1::panelTouch(int view) {
       }
       a->setDelayPerUnit(0.25f);
       objects[4]->runAction(Sequence::create({DelayTime::create(0.25f), Animate::create(a)}));
-      particles->ResetParticle(false, Vec2(434.95f, 226.50f), 0.25f);
+      frame.particles->ResetParticle(false, Vec2(434.95f, 226.50f), 0.25f);
     } else {
       copy->runAction(Sequence::create(
           {Spawn::create({MoveTo::create(0.25f, homes[5]), RotateTo::create(0.25f, 90.0f)}), RemoveSelf::create()}));
       shadows[5]->runAction(Sequence::create({DelayTime::create(0.25f), Hide::create()}));
       objects[5]->runAction(ImageChange::create(numberedName("Phase_1_tool_Thumb_%d.png", number), 0.25f));
-      particles->ResetParticle(false, Vec2(385.03f, 152.58f), 0.25f);
+      frame.particles->ResetParticle(false, Vec2(385.03f, 152.58f), 0.25f);
     }
     return;
   }
@@ -522,7 +539,7 @@ void Phase1::FairyFetch(int view) {
   } else {
     path.push_back(DelayTime::create(2.0f));
     path.push_back(CallFunc::create([this, view] {
-      if (view == 4) Entry_View_4(); else Entry_View_5();
+      enterView(view);
     }));
   }
   fairy->runAction(Sequence::create(path));
@@ -540,7 +557,7 @@ void Phase1::FairyFetch(int view) {
   }
 
   // 5. sparkle on the shelf; the machine objects count as done now
-  particles->ResetParticle(false, shadows[view]->getPosition(), 8.1f);
+  frame.particles->ResetParticle(false, shadows[view]->getPosition(), 8.1f);
   if (view <= 3) {
     doneFlags[view] = true;
     scheduleOnce("ShowCommonHint", [this](float) { ShowCommonHint(); }, 9.0f);
@@ -588,16 +605,11 @@ void Phase1::RandomAnimation() {
 void Phase1::SetActiveView(int view) { activeView = view; }
 
 void Phase1::StoryCallBack() {
-  settingPanel->EnabledPanelAll();
+  frame.settingPanel->EnabledPanelAll();
   AudioEngine::get().playEffect("LET'S SELECT AN OBJECT TO REDESIGN.mp3");
 }
 
-void Phase1::TapSound() { AudioEngine::get().playEffect("Tap button.mp3"); }
-void Phase1::EntrySound() { AudioEngine::get().playEffect(""); }
-void Phase1::PutSound() { AudioEngine::get().playEffect(""); }
 void Phase1::EntryVocal() { AudioEngine::get().playEffect(""); }
-
-void Phase1::method_level() { ScreenLayer::method_level(); }
 
 FiniteTimeAction* Phase1::SetViewAction(int view) {
   return CallFuncO::create(
@@ -614,8 +626,8 @@ void Phase1::update(float) {
     if (!doneFlags[i]) return;
   const Size win = Director::get().getWinSize();
   completed = true;
-  particles->ResetParticle(true, Vec2(win.width / 2, win.height / 2), 8.0f);
-  settingPanel->Effect_next();
+  frame.particles->ResetParticle(true, Vec2(win.width / 2, win.height / 2), 8.0f);
+  frame.settingPanel->Effect_next();
   AudioEngine::get().playEffect(kCompletionSentence);
   unscheduleUpdate();
 }
@@ -658,10 +670,8 @@ void Phase1::touchesBegan(const TouchList& touches) {
     if (available(shadows[view])) {
       BeltEntry(objects[view]);
       if (view == 5) AudioEngine::get().playEffect("TAP ON THE TONGUE CLEANER FOR FAIRY TO PICK IT UP .mp3");
-    } else if (view == 4) {
-      Entry_View_4();
     } else {
-      Entry_View_5();
+      enterView(view);
     }
     return;
   }
@@ -672,7 +682,7 @@ void Phase1::touchesBegan(const TouchList& touches) {
       continue;
     TapSound();
     activeView = view;
-    if (view == 3) OpenView3(); else if (view == 2) OpenView2(); else OpenView1();
+    openView(view);
     ScaleInOutEffectOnce(shadows[view]);
     return;
   }
@@ -690,25 +700,25 @@ void Phase1::touchesEnded(const TouchList& touches) {
   if (HasTaggedPopup()) return;
   if (activeView == 2) view2Ended();
   else if (activeView == 3) view3Ended();
-  settingPanel->ShowSettingPanel();
+  frame.settingPanel->ShowSettingPanel();
   logTouchPoint();
 }
 
 // ---- back key -----------------------------------------------------------------------------------------------
 
-bool Phase1::backClosesView() {
+bool Phase1::closeOwnPopup() {
   const Popup* p = popupFor(activeView);
   if (!p) return false;   // main view and the design panels leave the level
   if (p->layer->getNumberOfRunningActions() == 0 && !doneFlags[6]) leaveView(activeView, false);
   return true;
 }
 
-void Phase1::keyBackClicked() {
+LevelBackOptions Phase1::backOptions() const {
   LevelBackOptions o;
   o.boardStep = false;
   o.touchOnAfterStory = true;
   o.leave = LeaveStyle::Level1;
-  LevelBackKey(this, settingPanel, nullptr, [this] { return backClosesView(); }, o);
+  return o;
 }
 
 // ---- accessors ------------------------------------------------------------------------------------------------
@@ -733,24 +743,32 @@ Sprite* Phase1::getBrushPart(int n) const {
   }
 }
 
+const Phase1::Panel* Phase1::panelFor(int view) const {
+  return view == 4 || view == 5 ? &panels[size_t(view)] : nullptr;
+}
+
 Layer* Phase1::getPanel(int view) const {
-  return view == 4 ? panel4.layer.get() : view == 5 ? panel5.layer.get() : nullptr;
+  const Panel* p = panelFor(view);
+  return p ? p->layer.get() : nullptr;
 }
 Sprite* Phase1::getPanelChoice(int view, int choice) const {
-  const Panel* p = view == 4 ? &panel4 : view == 5 ? &panel5 : nullptr;
+  const Panel* p = panelFor(view);
   if (!p || choice < 1 || choice > int(p->choices.size())) return nullptr;
-  return p->choices[choice - 1];
+  return p->choices[size_t(choice - 1)];
 }
 Sprite* Phase1::getPanelArrow(int view, bool up) const {
-  const Panel* p = view == 4 ? &panel4 : view == 5 ? &panel5 : nullptr;
+  const Panel* p = panelFor(view);
   return p ? (up ? p->up : p->down) : nullptr;
 }
 Sprite* Phase1::getPanelDone(int view) const {
-  return view == 4 ? panel4.done : view == 5 ? panel5.done : nullptr;
+  const Panel* p = panelFor(view);
+  return p ? p->done : nullptr;
 }
 Sprite* Phase1::getPanelBackground(int view) const {
-  return view == 4 ? panel4.background : view == 5 ? panel5.background : nullptr;
+  const Panel* p = panelFor(view);
+  return p ? p->background : nullptr;
 }
 int Phase1::getPanelPage(int view) const {
-  return view == 4 ? panel4.page : view == 5 ? panel5.page : -1;
+  const Panel* p = panelFor(view);
+  return p ? p->page : -1;
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Screens/ScreenCommon.h"
+#include "Levels/LevelScene.h"
 #include "engine/base.h"
 
 namespace eng {
@@ -26,7 +26,7 @@ class HintAnimation;
 class ParticleSetup;
 class SettingPanel;
 
-class Phase1 : public ScreenLayer {
+class Phase1 : public LevelScene {
  public:
   static constexpr int kHintCount = 10;
   static constexpr int kStoryViewZ = 1215752192;
@@ -89,17 +89,12 @@ class Phase1 : public ScreenLayer {
   void PlaySound(const std::string& name, float seconds);
   void RandomAnimation() override;
   void StoryCallBack() override;
-  void method_level() override;
-  void TapSound() override;        // "Tap button.mp3"
-  void EntrySound() override;
-  void PutSound() override;
   void EntryVocal() override;
   void update(float dt) override;  // completion
 
   void touchesBegan(const eng::TouchList& touches) override;
   void touchesMoved(const eng::TouchList& touches) override;
   void touchesEnded(const eng::TouchList& touches) override;
-  void keyBackClicked() override;
 
   // ---- read access for tests and tools --------------------------------------------------------------
   int getActiveView() const { return activeView; }
@@ -108,8 +103,6 @@ class Phase1 : public ScreenLayer {
   bool isCompleted() const { return completed; }
   spine::SkeletonAnimation* getFairy() const { return fairy; }
   spine::SkeletonAnimation* getBoy() const { return boy; }
-  SettingPanel* getSettingPanel() const { return settingPanel; }
-  ParticleSetup* getParticles() const { return particles; }
   HintAnimation* getHint(int i) const { return i >= 0 && i < kHintCount ? hints[i] : nullptr; }
   eng::Sprite* getVoiceGate() const { return voiceGate; }
   eng::Sprite* getBag() const { return bag; }
@@ -132,7 +125,10 @@ class Phase1 : public ScreenLayer {
   eng::Sprite* getPanelDone(int view) const;
   eng::Sprite* getPanelBackground(int view) const;
   int getPanelPage(int view) const;
-  eng::MenuItem* getLevelsButton() const { return levelsButton; }
+
+ protected:
+  bool closeOwnPopup() override;                 // back closes the open machine view
+  LevelBackOptions backOptions() const override;
 
  private:
   struct Panel {
@@ -168,9 +164,13 @@ class Phase1 : public ScreenLayer {
   void closePopup(Popup& p);
   bool arrowTap(Panel& p, eng::Sprite* arrow);
   void panelTouch(int view);
-  bool backClosesView();      // the level's own popup step of the back key
   void leaveView(int view, bool tapped);
   const Popup* popupFor(int view) const;   // 1 ... 3, else null
+  const Panel* panelFor(int view) const;   // 4 or 5, else null
+  void openView(int view);                 // a machine view, 1 ... 3
+  void createView(int view);
+  void closeView(int view);
+  void enterView(int view);                // a design panel, 4 or 5
   void rebuildLater(int view);
   bool waitingOnBelt(const eng::Sprite* item) const;   // made, at rest and under the finger
   void pickUpFromBelt(int view, eng::Sprite* item);
@@ -203,11 +203,7 @@ class Phase1 : public ScreenLayer {
   eng::Vec2 fairyHome{120.42f, -200.0f};
   std::vector<std::string> randomAnimations;
   std::array<HintAnimation*, kHintCount> hints{};
-  ParticleSetup* particles = nullptr;
-  SettingPanel* settingPanel = nullptr;
   eng::Sprite* voiceGate = nullptr;
-  eng::Menu* levelsMenu = nullptr;
-  eng::MenuItem* levelsButton = nullptr;
 
   // shelf (index = view)
   std::array<eng::Sprite*, 6> shadows{};
@@ -232,14 +228,15 @@ class Phase1 : public ScreenLayer {
   eng::Sprite* brushScan = nullptr;
   eng::Sprite* brushMachineBrush = nullptr;
 
+  // the machine views 1 ... 3 (index = view; 0 unused)
+  std::array<Popup, 4> popups;
+
   // view 1
-  Popup popup1;
   spine::SkeletonAnimation* boy = nullptr;
   eng::Sprite* funnel = nullptr;
   eng::Sprite* machineButton = nullptr;
 
   // view 2
-  Popup popup2;
   std::array<eng::Sprite*, 6> fruits{};
   std::array<eng::Sprite*, 3> combo{};
   eng::Sprite* glassBack = nullptr;
@@ -251,7 +248,6 @@ class Phase1 : public ScreenLayer {
   eng::ProgressTimer* spoonGauge = nullptr;
 
   // view 3
-  Popup popup3;
   eng::Sprite* brushMiddle = nullptr;
   eng::Sprite* brushHead = nullptr;
   eng::Sprite* brushHandle = nullptr;
@@ -261,7 +257,6 @@ class Phase1 : public ScreenLayer {
   eng::Sprite* carrierRight = nullptr;   // "Green_character1.png", flipped
   eng::Sprite* carrierSmall = nullptr;   // "Green_character2.png"
 
-  // views 4 and 5
-  Panel panel4;
-  Panel panel5;
+  // the design panels of views 4 and 5 (index = view; 0 ... 3 unused)
+  std::array<Panel, 6> panels;
 };

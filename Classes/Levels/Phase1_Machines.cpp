@@ -131,25 +131,20 @@ void Phase1::leaveView(int view, bool tapped) {
     bag->runAction(Sequence::create({DelayTime::create(1.0f), SetViewAction(0)}));
     CloseView1();
   } else {
-    if (view == 2) CloseView2(); else CloseView3();
+    closeView(view);
     rebuildLater(view);
   }
   ShowCommonHint();
 }
 
 const Phase1::Popup* Phase1::popupFor(int view) const {
-  switch (view) {
-    case 1: return &popup1;
-    case 2: return &popup2;
-    case 3: return &popup3;
-    default: return nullptr;
-  }
+  return view >= 1 && view <= 3 ? &popups[size_t(view)] : nullptr;
 }
 
 void Phase1::rebuildLater(int view) {
   popupFor(view)->layer->runAction(Sequence::create({DelayTime::create(1.0f), RemoveSelf::create()}));
   bag->runAction(Sequence::create({DelayTime::create(1.1f), CallFunc::create([this, view] {
-                                     if (view == 2) CreateView2(); else CreateView3();
+                                     createView(view);
                                      // A fruit dropped just before the close switched touches
                                      // off until its bob ends; the bob went with the old popup.
                                      TouchOn();
@@ -160,20 +155,20 @@ void Phase1::rebuildLater(int view) {
 void Phase1::closePopup(Popup& p) {
   AudioEngine::get().playEffect("PopUp Window Exit.mp3");
   HideAllHint();
-  settingPanel->EnabledPanelAll();
+  frame.settingPanel->EnabledPanelAll();
   p.layer->runAction(EaseBackIn::create(ScaleTo::create(1.0f, 0)));
   p.close->runAction(EaseElasticIn::create(ScaleTo::create(0.2f, 0), 0.3f));
 }
 
-void Phase1::CloseView1() { closePopup(popup1); }
-void Phase1::CloseView2() { closePopup(popup2); }
-void Phase1::CloseView3() { closePopup(popup3); }
+void Phase1::CloseView1() { closePopup(popups[1]); }
+void Phase1::CloseView2() { closePopup(popups[2]); }
+void Phase1::CloseView3() { closePopup(popups[3]); }
 
 // ---- view 1: the toothpaste machine -------------------------------------------------------------
 
 void Phase1::CreateView1() {
-  buildPopupFrame(popup1, "Phase_1_Tube_popup.png", 1);
-  Layer* l = popup1.layer.get();
+  buildPopupFrame(popups[1], "Phase_1_Tube_popup.png", 1);
+  Layer* l = popups[1].layer.get();
   boy = createSkeletonAnimation(l, "TubeVIew_Char.json", "TubeVIew_Char.atlas", POSX, POSY,
                                 Vec2(-40.0f, 355.0f), 15);
   boy->setVisible(false);
@@ -227,13 +222,13 @@ void Phase1::OpenView1() {
       Spawn::create({SoundAction::create("Boy_Run_Soda.mp3", dRun), SoundAction::create("ADD SOME SODA .mp3", 1.36f)}),
   }));
 
-  popup1.layer->runAction(ScaleTo::create(0.5f, 1.0f));
-  popup1.close->runAction(Sequence::create(
+  popups[1].layer->runAction(ScaleTo::create(0.5f, 1.0f));
+  popups[1].close->runAction(Sequence::create(
       {DelayTime::create(1.0f), EaseElasticOut::create(ScaleTo::create(0.2f, POSX, POSY), 0.3f)}));
   machineButton->stopAllActions();
   machineButton->setTexture("Phase_1_Tube_Machine_Button1.png");
   machineButton->setScale(canvasScale());
-  settingPanel->DisabledPanel();
+  frame.settingPanel->DisabledPanel();
 }
 
 void Phase1::boyStep(int tag) {
@@ -242,7 +237,7 @@ void Phase1::boyStep(int tag) {
   const float a = GetAnimationDuration(boy, st.activity);
   const float b = GetAnimationDuration(boy, st.backRun);
 
-  particles->ResetParticle(false, Vec2(475.91f, 701.76f), a);
+  frame.particles->ResetParticle(false, Vec2(475.91f, 701.76f), a);
   hints[1]->HideHint();
   TapSound();
   boy->stopAllActions();
@@ -289,20 +284,20 @@ void Phase1::boyStep(int tag) {
 
 void Phase1::pressMachineButton() {
   const float s = canvasScale();
-  particles->ResetParticle(false, getPositionRelativeToThis(machineButton), 0);
+  frame.particles->ResetParticle(false, getPositionRelativeToThis(machineButton), 0);
   AudioEngine::get().playEffect("switch on off.mp3");
   AudioEngine::get().playEffect("LET'S WAIT FOR A WHILE .mp3");
   hints[1]->HideHint();
   boy->stopAllActions();
   machineButton->stopAllActions();
   machineButton->runAction(Sequence::create({ScaleTo::create(0.2f, 1.1f * s), ScaleTo::create(0.2f, s)}));
-  popup1.layer->runAction(Sequence::create({DelayTime::create(0.5f), CallFunc::create([this] { CloseView1(); })}));
+  popups[1].layer->runAction(Sequence::create({DelayTime::create(0.5f), CallFunc::create([this] { CloseView1(); })}));
   boy->setTag(6);
   scheduleOnce("StartEffect", [this](float) { StartEffect(); }, 1.3f);
 }
 
 void Phase1::view1Began() {
-  if (!popup1.layer->isRunning()) return;
+  if (!popups[1].layer->isRunning()) return;
   const int tag = boy->getTag();
   if (isObjectTapped(touchPoint, funnel) && boy->getNumberOfRunningActions() == 0 && tag >= 1 && tag <= 4) {
     boyStep(tag);
@@ -317,7 +312,7 @@ void Phase1::view1Began() {
     pickUpFromBelt(1, beltTube);
     return;
   }
-  if (!doneFlags[6] && popup1.close->getNumberOfRunningActions() == 0 && closeButtonHit(popup1)) leaveView(1, true);
+  if (!doneFlags[6] && popups[1].close->getNumberOfRunningActions() == 0 && closeButtonHit(popups[1])) leaveView(1, true);
 }
 
 void Phase1::StartEffect() {
@@ -419,8 +414,8 @@ void Phase1::StartEffect() {
 // ---- view 2: the fruit-mixing glass ------------------------------------------------------------------
 
 void Phase1::CreateView2() {
-  buildPopupFrame(popup2, "Phase_1_popup_Fruit.png", 2);
-  Layer* l = popup2.layer.get();
+  buildPopupFrame(popups[2], "Phase_1_popup_Fruit.png", 2);
+  Layer* l = popups[2].layer.get();
   for (int i = 0; i < 6; ++i) {
     fruits[i] = createSprite(l, numberedName("Phase_1_Fruit_%d.png", i + 1), kFruitPoints[i], 1);
     fruits[i]->setTag(999 + i);
@@ -461,7 +456,7 @@ void Phase1::CreateView2() {
 }
 
 void Phase1::OpenView2() {
-  settingPanel->DisabledPanel();
+  frame.settingPanel->DisabledPanel();
   AudioEngine::get().playEffect("PopUp Window Entry.mp3");
   AudioEngine::get().playEffect("LET'S MAKE A MOUTH FRESHNER WITH THE HELP OF  THESE FRUITS .mp3");
   HideAllHint();
@@ -471,8 +466,8 @@ void Phase1::OpenView2() {
   const Vec2 from = getPositionRelativeToThis(first);
   const Vec2 to = getPositionRelativeToThis(glassFront);
   hints[0]->OneWayHintAnimation(2.0f, from.x, from.y, to.x, to.y, kHintForever, 2);
-  popup2.layer->runAction(ScaleTo::create(0.5f, 1.0f));
-  popup2.close->runAction(Sequence::create(
+  popups[2].layer->runAction(ScaleTo::create(0.5f, 1.0f));
+  popups[2].close->runAction(Sequence::create(
       {DelayTime::create(1.0f), EaseElasticOut::create(ScaleTo::create(0.2f, POSX, POSY), 0.3f)}));
   bag->runAction(Sequence::create(
       {DelayTime::create(3.6f), SoundAction::create("MAKE SURE TO FOLLOW THE COMBINATION GIVEN ON THE TOP .mp3", 3.15f)}));
@@ -483,12 +478,12 @@ void Phase1::AddFruitParticle(int tag) {
                                          "pear.plist", "rasberies.plist", "rasberies.plist"};
   if (tag < 999 || tag > 1004) return;
   const Vec2 p = getPositionRelativeToThis(glassBack) + Vec2(0, glassBack->getContentSize().height);
-  particles->ResetParticle(kPlists[tag - 999], p, 0.2f);
+  frame.particles->ResetParticle(kPlists[tag - 999], p, 0.2f);
   eng::log("AddFruitParticle%d", tag);
 }
 
 void Phase1::view2Began() {
-  if (!popup2.layer->isRunning()) return;
+  if (!popups[2].layer->isRunning()) return;
   if (available(spoon) && isObjectTapped(touchPoint, spoon)) {
     TapSound();
     doneFlags[6] = true;
@@ -517,11 +512,11 @@ void Phase1::view2Began() {
     hints[0]->RoundHint(Vec2(384.05f, 467.05f), 0);
     return;
   }
-  if (!doneFlags[6] && popup2.close->getNumberOfRunningActions() == 0 && closeButtonHit(popup2)) leaveView(2, true);
+  if (!doneFlags[6] && popups[2].close->getNumberOfRunningActions() == 0 && closeButtonHit(popups[2])) leaveView(2, true);
 }
 
 void Phase1::view2Moved() {
-  if (!doneFlags[6] || !popup2.layer->isRunning()) return;
+  if (!doneFlags[6] || !popups[2].layer->isRunning()) return;
   const Vec2 glass = getPositionRelativeToThis(glassBack);
   const float glassHeight = glassBack->getContentSize().height;
 
@@ -535,7 +530,7 @@ void Phase1::view2Moved() {
     for (int k = 0; k < 3; ++k) {
       if (combo[k]->getTag() != fruit->getTag()) continue;
       matched = true;
-      settingPanel->ShowSettingPanel();
+      frame.settingPanel->ShowSettingPanel();
       TouchOff();
       AddFruitParticle(fruit->getTag());
       combo[k]->setTag(-1);
@@ -581,7 +576,7 @@ void Phase1::view2Moved() {
   if (!isObjectTapped(glass + Vec2(0, glassHeight / 2), spoon)) return;
 
   // Stirring.
-  settingPanel->ShowSettingPanel();
+  frame.settingPanel->ShowSettingPanel();
   doneFlags[6] = false;
   spoon->runAction(Sequence::create({
       JumpTo::create(0.5f, Vec2(384.0f, 560.0f), 100.0f, 1),
@@ -602,8 +597,8 @@ void Phase1::view2Moved() {
       {ProgressFromTo::create(3.0f, 0, 100), DelayTime::create(1.5f), ProgressFromTo::create(2.0f, 100, 0)}));
   for (Sprite* sl : slices) sl->runAction(FadeOut::create(5.0f));
 
-  particles->ResetParticle("dropsOrange.plist", Vec2(632.60f, 450.19f), 5.1f);
-  particles->runAction(Sequence::create(
+  frame.particles->ResetParticle("dropsOrange.plist", Vec2(632.60f, 450.19f), 5.1f);
+  frame.particles->runAction(Sequence::create(
       {DelayTime::create(5.1f), Repeat::create(SoundAction::create("liquid drop.mp3", 0.47f), 4)}));
   bottleGauge->runAction(Sequence::create({DelayTime::create(5.1f), ProgressTo::create(2.0f, 100)}));
 
@@ -642,8 +637,8 @@ void Phase1::view2Ended() {
 
 void Phase1::CreateView3() {
   const Size win = Director::get().getWinSize();
-  buildPopupFrame(popup3, "Phase_1_Brush_popup.png", 3);
-  Layer* l = popup3.layer.get();
+  buildPopupFrame(popups[3], "Phase_1_Brush_popup.png", 3);
+  Layer* l = popups[3].layer.get();
   l->setAnchorPoint(Vec2(0.6f, 0.65f));
   brushMiddle = createSprite(l, "Phase_1_Brush_middle.png", win.width / 2, win.height / 2, 2);
   brushHead = createSprite(l, "Phase_1_Brush_up.png", kPartParked, 1);
@@ -657,10 +652,10 @@ void Phase1::CreateView3() {
 }
 
 void Phase1::OpenView3() {
-  settingPanel->DisabledPanel();
+  frame.settingPanel->DisabledPanel();
   AudioEngine::get().playEffect("PopUp Window Entry.mp3");
   AudioEngine::get().playEffect("NOW LET'S MAKE A TOOTH BRUSH .mp3");
-  popup3.layer->runAction(EaseExponentialOut::create(ScaleTo::create(0.5f, 1.0f)));
+  popups[3].layer->runAction(EaseExponentialOut::create(ScaleTo::create(0.5f, 1.0f)));
   auto arrive = [](Node* n, Vec2 at) {
     n->runAction(Sequence::create({DelayTime::create(1.5f), Place::create(at + Vec2(0, 500.0f)),
                                    EaseBackOut::create(MoveTo::create(0.25f, at + Vec2(0, 80.0f)))}));
@@ -669,7 +664,7 @@ void Phase1::OpenView3() {
   arrive(carrierLeft, kTop - Vec2(120.0f, 0));
   arrive(carrierRight, kTop + Vec2(120.0f, 0));
   brushHint(1);
-  popup3.close->runAction(Sequence::create(
+  popups[3].close->runAction(Sequence::create(
       {DelayTime::create(1.0f), EaseElasticOut::create(ScaleTo::create(1.0f, POSX, POSY), 0.3f)}));
   bag->runAction(Sequence::create({DelayTime::create(3.0f), SoundAction::create("TAP ON THE PART TO JOIN IT .mp3", 2.5f)}));
 }
@@ -713,7 +708,7 @@ void Phase1::moveHeldPart() {
 }
 
 void Phase1::view3Began() {
-  if (!popup3.layer->isRunning()) return;
+  if (!popups[3].layer->isRunning()) return;
   Sprite* brush = objects[3];
   if (waitingOnBelt(brush)) {
     pickUpFromBelt(3, brush);
@@ -741,11 +736,11 @@ void Phase1::view3Began() {
     moveHeldPart();
     return;
   }
-  if (!doneFlags[6] && popup3.close->getNumberOfRunningActions() == 0 && closeButtonHit(popup3)) leaveView(3, true);
+  if (!doneFlags[6] && popups[3].close->getNumberOfRunningActions() == 0 && closeButtonHit(popups[3])) leaveView(3, true);
 }
 
 void Phase1::view3Moved() {
-  if (!doneFlags[6] || !popup3.layer->isRunning()) return;
+  if (!doneFlags[6] || !popups[3].layer->isRunning()) return;
   moveHeldPart();
   const Vec2 middle = getPositionRelativeToThis(brushMiddle);
   switch (selectedPart) {
@@ -770,7 +765,7 @@ void Phase1::brushJoined(int n) {
   const Size win = Director::get().getWinSize();
   hints[0]->HideHint();
   AudioEngine::get().playEffect("Brush part joint.mp3");
-  settingPanel->ShowSettingPanel();
+  frame.settingPanel->ShowSettingPanel();
   doneFlags[6] = false;
 
   // The carriers step aside from the snap point and hop off the screen.
@@ -782,7 +777,7 @@ void Phase1::brushJoined(int n) {
   };
 
   if (n == 1) {
-    particles->ResetParticle(false, kUpper, 0.5f);
+    frame.particles->ResetParticle(false, kUpper, 0.5f);
     brushHead->setZOrder(0);
     brushHead->runAction(MoveTo::create(0.5f, kUpper));
     leave(carrierLeft, kUpper, false);
@@ -797,7 +792,7 @@ void Phase1::brushJoined(int n) {
     bag->runAction(Sequence::create({DelayTime::create(2.25f), SoundAction::create("NOW JOIN THE HANDLE OF THE BRUSH .mp3", 2.5f)}));
     brushHint(3);
   } else if (n == 3) {
-    particles->ResetParticle(false, kBottom, 0.5f);
+    frame.particles->ResetParticle(false, kBottom, 0.5f);
     brushHandle->setZOrder(0);
     brushHandle->runAction(MoveTo::create(0.5f, kBottom));
     leave(carrierLeft, kBottom, false);
@@ -812,7 +807,7 @@ void Phase1::brushJoined(int n) {
     bag->runAction(Sequence::create({DelayTime::create(1.7f), SoundAction::create("FIX THE TOP .mp3", 2.5f)}));
     brushHint(2);
   } else if (n == 2) {
-    particles->ResetParticle(false, kTop, 0.5f);
+    frame.particles->ResetParticle(false, kTop, 0.5f);
     brushBristles->setZOrder(0);
     brushBristles->runAction(Sequence::create({MoveTo::create(0.5f, kTop), RotateTo::create(0.2f, 0.0f)}));
     leave(carrierSmall, kTop, true);
@@ -825,9 +820,9 @@ void Phase1::brushJoined(int n) {
 
 void Phase1::brushCut() {
   AudioEngine::get().playEffect("Brush part joint.mp3");
-  settingPanel->ShowSettingPanel();
+  frame.settingPanel->ShowSettingPanel();
   doneFlags[6] = false;
-  particles->ResetParticle(false, kCutPoint, 0.5f);
+  frame.particles->ResetParticle(false, kCutPoint, 0.5f);
 
   Animation* snip = framesAnimation("Phase_1_Scissor_%d.png", 1, 2, 0.1f);
   snip->setRestoreOriginalFrame(true);
@@ -836,7 +831,7 @@ void Phase1::brushCut() {
       Repeat::create(Spawn::create({Animate::create(snip), SoundAction::create("scissor cut.mp3", 0.2f)}), 4),
       MoveBy::create(0.5f, Vec2(-800.0f, 0)),
   }));
-  Sprite* cut = createSprite(popup3.layer.get(), "Phase_1_Brush_after-cutting.png", brushHead->getPosition(), 3);
+  Sprite* cut = createSprite(popups[3].layer.get(), "Phase_1_Brush_after-cutting.png", brushHead->getPosition(), 3);
   cut->setVisible(false);
   cut->runAction(Sequence::create({DelayTime::create(1.1f), Show::create(), CallFunc::create([this] { CloseView3(); })}));
   brushBristles->runAction(Sequence::create({DelayTime::create(1.1f), Hide::create()}));

@@ -41,10 +41,8 @@ bool LevelTurnsPromotionPopupOff(int level) { return rowOf(level).promotionPopup
 
 // ---- level frame ------------------------------------------------------------------------------------------
 
-LevelFrame BuildLevelFrame(ScreenLayer* level, const LevelFrameOptions& o) {
-  LevelFrame f;
-  if (!level) return f;
-
+void OpenLevelFrame(ScreenLayer* level, const LevelFrameOptions& o) {
+  if (!level) return;
   const std::string className = LevelClassName(o.level);
   if (std::optional<bool> multi = o.multiTouch ? o.multiTouch : LevelMultiTouch(o.level))
     demoClass::setMultiTouchOn(*multi);
@@ -55,20 +53,28 @@ LevelFrame BuildLevelFrame(ScreenLayer* level, const LevelFrameOptions& o) {
     demoClass::Promotion_ShowHomeScreenPopup(false);
   std::string screen = o.analyticsName.value_or(LevelSendsScreenView(o.level) ? "Tindlewick_" + className : "");
   if (!screen.empty()) GoogleAnalytics::sendScreen(screen);
+}
 
+void AddFrameSettingPanel(ScreenLayer* level, const LevelFrameOptions& o, LevelFrame& f) {
+  if (!level) return;
   f.settingPanel = SettingPanel::create();
-  if (f.settingPanel) {
-    level->addChild(f.settingPanel, o.panelZ >= 0 ? o.panelZ : SettingPanelZOrder(o.level));
-    f.settingPanel->setPositionY(o.panelY >= 0 ? o.panelY : SettingPanelY(o.level));
-    f.settingPanel->DisabledPanel();
-    f.settingPanel->Buttons_Out();
-    if (o.level == 1) f.settingPanel->HidePrevious();
-    if (o.level >= 10) f.settingPanel->HideNext();   // the last level and the mini game
-  }
+  if (!f.settingPanel) return;
+  level->addChild(f.settingPanel, o.panelZ >= 0 ? o.panelZ : SettingPanelZOrder(o.level));
+  f.settingPanel->setPositionY(o.panelY >= 0 ? o.panelY : SettingPanelY(o.level));
+  f.settingPanel->DisabledPanel();
+  f.settingPanel->Buttons_Out();
+  if (o.level == 1) f.settingPanel->HidePrevious();
+  if (o.level >= 10) f.settingPanel->HideNext();   // the last level and the mini game
+}
 
+void AddFrameParticles(ScreenLayer* level, const LevelFrameOptions& o, LevelFrame& f) {
+  if (!level) return;
   f.particles = ParticleSetup::create();
   if (f.particles) level->addChild(f.particles, o.particlesZ);
+}
 
+void AddFrameHints(ScreenLayer* level, const LevelFrameOptions& o, LevelFrame& f) {
+  if (!level) return;
   if (!o.hintHandImage.empty()) {
     f.hintHand = createSprite(level, o.hintHandImage, 10000, 10000, o.hintHandZ);
     level->setHintHand(f.hintHand);
@@ -77,25 +83,44 @@ LevelFrame BuildLevelFrame(ScreenLayer* level, const LevelFrameOptions& o) {
     f.hint = HintAnimation::create();
     if (f.hint) level->addChild(f.hint, o.hintAnimationZ);
   }
+}
 
-  if (o.storyView) {
-    f.storyView = StoryView::create();
-    if (f.storyView)
-      level->addChild(f.storyView, o.storyViewZ >= 0 ? o.storyViewZ : StoryViewZOrder(o.level), kTagStoryView);
-  }
+void AddFrameStory(ScreenLayer* level, const LevelFrameOptions& o, LevelFrame& f) {
+  if (!level || !o.storyView) return;
+  f.storyView = StoryView::create();
+  if (f.storyView)
+    level->addChild(f.storyView, o.storyViewZ >= 0 ? o.storyViewZ : StoryViewZOrder(o.level), kTagStoryView);
+}
 
+void AddFrameLevelsButton(ScreenLayer* level, const LevelFrameOptions& o, LevelFrame& f) {
+  if (!level) return;
   f.levelsButton = eng::MenuItemImage::create("Setting_Panel_2.png", "Setting_Panel_2.png",
                                               [level](eng::MenuItem*) { level->method_level(); });
-  f.levelsButton->setScale(POSX, 0.7f * POSY);
+  f.levelsButton->setScale(POSX, o.levelsButtonScaleY * POSY);
   f.levelsButton->setTag(kTagLevelsButton);
   f.levelsMenu = eng::Menu::create({f.levelsButton});
-  f.levelsMenu->setPosition(60 * POSX, 975 * POSY);
+  const eng::Vec2 at = o.levelsButtonInLayerPoints ? o.levelsButtonAt
+                                                   : eng::Vec2(o.levelsButtonAt.x * POSX, o.levelsButtonAt.y * POSY);
+  f.levelsMenu->setPosition(at);
   level->addChild(f.levelsMenu, o.levelsButtonZ);
+}
 
-  if (o.bannerSqueeze) {
-    level->scheduleScaleMyView();
-    level->ScaleMyView_Init();
-  }
+void FinishLevelFrame(ScreenLayer* level, const LevelFrameOptions& o) {
+  if (!level || !o.bannerSqueeze) return;
+  level->scheduleScaleMyView();
+  if (o.bannerSqueezeAtOnce) level->ScaleMyView_Init();
+}
+
+LevelFrame BuildLevelFrame(ScreenLayer* level, const LevelFrameOptions& o) {
+  LevelFrame f;
+  if (!level) return f;
+  OpenLevelFrame(level, o);
+  AddFrameSettingPanel(level, o, f);
+  AddFrameParticles(level, o, f);
+  AddFrameHints(level, o, f);
+  AddFrameStory(level, o, f);
+  AddFrameLevelsButton(level, o, f);
+  FinishLevelFrame(level, o);
   return f;
 }
 

@@ -48,7 +48,11 @@ struct LevelFrameOptions {
   bool storyView = true;              // level 11 has none
   int storyViewZ = -1;                // -1: StoryViewZOrder(level)
   int levelsButtonZ = kZLevelsButton;
-  bool bannerSqueeze = true;          // schedule ScaleMyView and call ScaleMyView_Init last
+  eng::Vec2 levelsButtonAt{60, 975};  // design point of the levels button's menu
+  bool levelsButtonInLayerPoints = false;   // levelsButtonAt taken as it is
+  float levelsButtonScaleY = 0.7f;    // times POSY (x: POSX)
+  bool bannerSqueeze = true;          // schedule ScaleMyView ...
+  bool bannerSqueezeAtOnce = true;    // ... and call ScaleMyView_Init last
 };
 
 struct LevelFrame {
@@ -69,6 +73,14 @@ struct LevelFrame {
 // own content before or after, as its scene needs; the story view only starts after its 1 s slide,
 // so StoryCallBack never runs inside init.
 LevelFrame BuildLevelFrame(ScreenLayer* level, const LevelFrameOptions& options);
+// The same in pieces, for a level whose own content must come between them (in this order).
+void OpenLevelFrame(ScreenLayer* level, const LevelFrameOptions& options);   // multi-touch ... analytics
+void AddFrameSettingPanel(ScreenLayer* level, const LevelFrameOptions& options, LevelFrame& frame);
+void AddFrameParticles(ScreenLayer* level, const LevelFrameOptions& options, LevelFrame& frame);
+void AddFrameHints(ScreenLayer* level, const LevelFrameOptions& options, LevelFrame& frame);
+void AddFrameStory(ScreenLayer* level, const LevelFrameOptions& options, LevelFrame& frame);
+void AddFrameLevelsButton(ScreenLayer* level, const LevelFrameOptions& options, LevelFrame& frame);
+void FinishLevelFrame(ScreenLayer* level, const LevelFrameOptions& options);   // banner squeeze
 
 // ---- the in-level back key ----------------------------------------------------------------------
 enum class BackResult {
