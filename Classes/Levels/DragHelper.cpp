@@ -44,7 +44,7 @@ void DragHold::pick(Node* node, int id, int heldZ, const DragHoldOptions& option
   home_ = node->getPosition();
   options_ = options;
   if (options.reservedMark) node->setOpacity(254);
-  node->setZOrder(heldZ);
+  if (options.raise) node->setZOrder(heldZ);
 }
 
 void DragHold::drop() {
@@ -60,7 +60,12 @@ void DragHold::returnHome(int restZ) {
   if (!n) return;
   if (o.stopActions) n->stopAllActions();
   if (o.fadeBack) {
-    DragReturnHome(n, home, restZ);
+    if (o.restZOnReturn) {
+      DragReturnHome(n, home, restZ);
+    } else {
+      n->runAction(FadeTo::create(1.0f, 255));
+      MoveToPositionEffect(n, home, 0);
+    }
     return;
   }
   n->runAction(Sequence::create({MoveTo::create(o.returnTime, home), ZorderChange::create(unsigned(restZ))}));

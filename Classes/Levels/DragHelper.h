@@ -31,6 +31,8 @@ struct DragHoldOptions {
   float returnTime = 1.0f;      // seconds home after a miss
   bool fadeBack = true;         // ease back (1 s) and fade to full opacity; false: a plain move
   bool stopActions = false;     // stop the node's actions before it goes home
+  bool restZOnReturn = true;    // take the resting z-order once home; false: keep the held one
+  bool raise = true;            // take heldZ at pick-up; false: the z-order is left alone
 };
 
 // One held item at a time. The node is not owned (it belongs to its parent); a scene that can

@@ -709,7 +709,7 @@ void Phase1::touchesEnded(const TouchList& touches) {
 bool Phase1::closeOwnPopup() {
   const Popup* p = popupFor(activeView);
   if (!p) return false;   // main view and the design panels leave the level
-  if (p->layer->getNumberOfRunningActions() == 0 && !doneFlags[6]) leaveView(activeView, false);
+  if (p->layer->getNumberOfRunningActions() == 0 && !held.isHolding()) leaveView(activeView, false);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Levels/DragHelper.h"
 #include "Levels/LevelScene.h"
 #include "engine/base.h"
 
@@ -98,8 +99,10 @@ class Phase1 : public LevelScene {
 
   // ---- read access for tests and tools --------------------------------------------------------------
   int getActiveView() const { return activeView; }
-  bool getDoneFlag(int i) const { return i >= 0 && i < 7 ? doneFlags[i] : false; }
-  int getSelectedPart() const { return selectedPart; }
+  // Flags 0 ... 5: the start and the five objects done; 6: a part or fruit is held.
+  bool getDoneFlag(int i) const { return i == 6 ? held.isHolding() : i >= 0 && i < 6 ? doneFlags[i] : false; }
+  int getSelectedPart() const { return held.id(); }   // fruit 0 ... 5, the spoon 6, brush part 1 ... 4; -1
+
   bool isCompleted() const { return completed; }
   spine::SkeletonAnimation* getFairy() const { return fairy; }
   spine::SkeletonAnimation* getBoy() const { return boy; }
@@ -193,9 +196,9 @@ class Phase1 : public LevelScene {
 
   // state
   int activeView = 0;
-  bool doneFlags[7] = {};
-  int selectedPart = -1;
-  eng::Vec2 savedPosition;
+  bool doneFlags[6] = {};
+  static constexpr int kSpoon = 6;     // the held id of the spoon (fruits are 0 ... 5)
+  DragHold held;                       // the fruit, spoon or brush part under the finger
   int flyOffset = 80;
   bool completed = false;
 

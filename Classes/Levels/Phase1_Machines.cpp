@@ -312,7 +312,7 @@ void Phase1::view1Began() {
     pickUpFromBelt(1, beltTube);
     return;
   }
-  if (!doneFlags[6] && popups[1].close->getNumberOfRunningActions() == 0 && closeButtonHit(popups[1])) leaveView(1, true);
+  if (!held.isHolding() && popups[1].close->getNumberOfRunningActions() == 0 && closeButtonHit(popups[1])) leaveView(1, true);
 }
 
 void Phase1::StartEffect() {
@@ -486,11 +486,7 @@ void Phase1::view2Began() {
   if (!popups[2].layer->isRunning()) return;
   if (available(spoon) && isObjectTapped(touchPoint, spoon)) {
     TapSound();
-    doneFlags[6] = true;
-    selectedPart = 6;
-    markUsed(spoon);
-    spoon->setZOrder(20);
-    savedPosition = spoon->getPosition();
+    held.pick(spoon, kSpoon, 20);
     HideAllHint();
     return;
   }
@@ -503,25 +499,21 @@ void Phase1::view2Began() {
     Sprite* f = fruits[i];
     if (!available(f) || !isObjectTapped(touchPoint, f)) continue;
     TapSound();
-    savedPosition = f->getPosition();
-    markUsed(f);
-    f->setZOrder(10);
-    doneFlags[6] = true;
-    selectedPart = i;
+    held.pick(f, i, 10);
     HideAllHint();
     hints[0]->RoundHint(Vec2(384.05f, 467.05f), 0);
     return;
   }
-  if (!doneFlags[6] && popups[2].close->getNumberOfRunningActions() == 0 && closeButtonHit(popups[2])) leaveView(2, true);
+  if (!held.isHolding() && popups[2].close->getNumberOfRunningActions() == 0 && closeButtonHit(popups[2])) leaveView(2, true);
 }
 
 void Phase1::view2Moved() {
-  if (!doneFlags[6] || !popups[2].layer->isRunning()) return;
+  if (!held.isHolding() || !popups[2].layer->isRunning()) return;
   const Vec2 glass = getPositionRelativeToThis(glassBack);
   const float glassHeight = glassBack->getContentSize().height;
 
-  if (selectedPart >= 0 && selectedPart < 6) {
-    Sprite* fruit = fruits[selectedPart];
+  if (held.id() >= 0 && held.id() < 6) {
+    Sprite* fruit = fruits[size_t(held.id())];
     DragFollow(fruit, this, touchPoint, Vec2(0, 30.0f + float(I5_Height)));
     if (!isObjectTapped(glass + Vec2(0, glassHeight), fruit)) return;
 
@@ -534,12 +526,12 @@ void Phase1::view2Moved() {
       TouchOff();
       AddFruitParticle(fruit->getTag());
       combo[k]->setTag(-1);
-      doneFlags[6] = false;
+      held.drop();
       combo[k]->runAction(FadeTo::create(1.0f, 155));
       fruit->runAction(Sequence::create({
           MoveTo::create(0.2f, kFruitDropPoint),
           Repeat::create(Sequence::create({MoveBy::create(0.2f, Vec2(0, 3.0f)), MoveBy::create(0.2f, Vec2(0, -3.0f))}), 4),
-          MoveTo::create(0.5f, savedPosition),
+          MoveTo::create(0.5f, held.home()),
           CallFuncN::create([](Node* n) { n->setOpacity(255); }),
           ZorderChange::create(0),
           CallFunc::create([this] { TouchOn(); }),
@@ -550,10 +542,9 @@ void Phase1::view2Moved() {
       slice->runAction(FadeIn::create(2.5f));
       slices.push_back(slice);
     }
-    if (doneFlags[6]) {
+    if (held.isHolding()) {
       // Not part of the combination (or already in the glass).
-      doneFlags[6] = false;
-      DragReturnHome(fruit, savedPosition, 0);
+      held.returnHome(0);
       PlaySound("AWW WRONG 1 .mp3", 2.0f);
     }
     // The bottle and spoon come once, on the drop that completes the combination.
@@ -571,13 +562,13 @@ void Phase1::view2Moved() {
     return;
   }
 
-  if (selectedPart != 6) return;
+  if (held.id() != kSpoon) return;
   DragFollow(spoon, this, touchPoint);
   if (!isObjectTapped(glass + Vec2(0, glassHeight / 2), spoon)) return;
 
   // Stirring.
   frame.settingPanel->ShowSettingPanel();
-  doneFlags[6] = false;
+  held.drop();
   spoon->runAction(Sequence::create({
       JumpTo::create(0.5f, Vec2(384.0f, 560.0f), 100.0f, 1),
       ZorderChange::create(2),
@@ -621,16 +612,11 @@ void Phase1::view2Moved() {
 }
 
 void Phase1::view2Ended() {
-  if (!doneFlags[6]) return;
+  if (!held.isHolding()) return;
   HideAllHint();
-  if (selectedPart == 6) {
-    spoonHint(hints[0]);
-    DragReturnHome(spoon, savedPosition, 10);
-  } else if (selectedPart >= 0 && selectedPart < 6) {
-    DragReturnHome(fruits[selectedPart], savedPosition, 0);
-  }
-  selectedPart = -1;
-  doneFlags[6] = false;
+  const bool spoonHeld = held.id() == kSpoon;
+  if (spoonHeld) spoonHint(hints[0]);
+  held.returnHome(spoonHeld ? 10 : 0);
 }
 
 // ---- view 3: the toothbrush ----------------------------------------------------------------------------
@@ -684,7 +670,7 @@ void Phase1::brushHint(int part) {
 
 void Phase1::moveHeldPart() {
   auto put = [&](Node* n, Vec2 offset) { DragFollow(n, this, touchPoint, offset); };
-  switch (selectedPart) {
+  switch (held.id()) {
     case 1:
       put(brushHead, Vec2(0, 100.0f));
       put(carrierLeft, Vec2(-120.0f, 100.0f));
@@ -722,11 +708,9 @@ void Phase1::view3Began() {
       TapSound();
       HideAllHint();
     }
-    doneFlags[6] = true;
-    selectedPart = n;
-    markUsed(part);
-    savedPosition = part->getPosition();
-    part->setZOrder(10);
+    DragHoldOptions o;
+    o.restZOnReturn = false;   // a part keeps its raised z on its way back
+    held.pick(part, n, 10, o);
     if (n == 1 || n == 3) {
       carrierLeft->setZOrder(10);
       carrierRight->setZOrder(10);
@@ -736,14 +720,14 @@ void Phase1::view3Began() {
     moveHeldPart();
     return;
   }
-  if (!doneFlags[6] && popups[3].close->getNumberOfRunningActions() == 0 && closeButtonHit(popups[3])) leaveView(3, true);
+  if (!held.isHolding() && popups[3].close->getNumberOfRunningActions() == 0 && closeButtonHit(popups[3])) leaveView(3, true);
 }
 
 void Phase1::view3Moved() {
-  if (!doneFlags[6] || !popups[3].layer->isRunning()) return;
+  if (!held.isHolding() || !popups[3].layer->isRunning()) return;
   moveHeldPart();
   const Vec2 middle = getPositionRelativeToThis(brushMiddle);
-  switch (selectedPart) {
+  switch (held.id()) {
     case 1:
       if (isObjectTapped(touchPoint, brushMiddle) && touchPoint.y > middle.y) brushJoined(1);
       break;
@@ -766,7 +750,7 @@ void Phase1::brushJoined(int n) {
   hints[0]->HideHint();
   AudioEngine::get().playEffect("Brush part joint.mp3");
   frame.settingPanel->ShowSettingPanel();
-  doneFlags[6] = false;
+  held.drop();
 
   // The carriers step aside from the snap point and hop off the screen.
   auto leave = [&](Node* carrier, Vec2 snap, bool right) {
@@ -821,7 +805,7 @@ void Phase1::brushJoined(int n) {
 void Phase1::brushCut() {
   AudioEngine::get().playEffect("Brush part joint.mp3");
   frame.settingPanel->ShowSettingPanel();
-  doneFlags[6] = false;
+  held.drop();
   frame.particles->ResetParticle(false, kCutPoint, 0.5f);
 
   Animation* snip = framesAnimation("Phase_1_Scissor_%d.png", 1, 2, 0.1f);
@@ -855,20 +839,15 @@ void Phase1::brushCut() {
 }
 
 void Phase1::view3Ended() {
-  if (!doneFlags[6]) return;
-  Sprite* parts[5] = {nullptr, brushHead, brushBristles, brushHandle, scissors};
-  if (selectedPart >= 1 && selectedPart <= 4) {
-    Sprite* part = parts[selectedPart];
-    part->runAction(FadeTo::create(1.0f, 255));
-    MoveToPositionEffect(part, savedPosition, 0);
-    if (selectedPart == 1 || selectedPart == 3) {
-      MoveToPositionEffect(carrierLeft, savedPosition - Vec2(120.0f, 0), 0);
-      MoveToPositionEffect(carrierRight, savedPosition + Vec2(120.0f, 0), 0);
-    } else if (selectedPart == 2) {
-      MoveToPositionEffect(carrierSmall, savedPosition + Vec2(50.0f, -50.0f), 0);
-    }
-    brushHint(selectedPart);
+  if (!held.isHolding()) return;
+  const int part = held.id();
+  const Vec2 home = held.home();
+  held.returnHome(0);
+  if (part == 1 || part == 3) {
+    MoveToPositionEffect(carrierLeft, home - Vec2(120.0f, 0), 0);
+    MoveToPositionEffect(carrierRight, home + Vec2(120.0f, 0), 0);
+  } else if (part == 2) {
+    MoveToPositionEffect(carrierSmall, home + Vec2(50.0f, -50.0f), 0);
   }
-  selectedPart = -1;
-  doneFlags[6] = false;
+  brushHint(part);
 }

@@ -126,16 +126,16 @@ void JigsawPopup::touchesBegan(const TouchList& touches) {
   for (size_t i = 0; i < trayItems.size(); ++i) {
     Sprite* tray = trayItems[i];
     if (!tray->getBoundingBox().containsPoint(touchPoint)) continue;
-    if (!pieceInHand && tray->getNumberOfRunningActions() == 0) pickUp(int(i));
+    if (!hold.isHolding() && tray->getNumberOfRunningActions() == 0) pickUp(int(i));
     break;
   }
-  if (!pieceInHand && closeButton && closeButton->getBoundingBox().containsPoint(touchPoint)) pressClose();
+  if (!hold.isHolding() && closeButton && closeButton->getBoundingBox().containsPoint(touchPoint)) pressClose();
 }
 
 void JigsawPopup::touchesMoved(const TouchList& touches) {
   storeTouchPoint(touches);
-  if (closing || !pieceInHand) return;
-  const int i = pieceIndex;
+  if (closing || !hold.isHolding()) return;
+  const int i = hold.id();
   Sprite* board = boardPieces[size_t(i)];
   board->setPosition(touchPoint + dragOffset());
   if (design().dragZ >= 0) board->setZOrder(design().dragZ);
@@ -147,7 +147,7 @@ void JigsawPopup::touchesMoved(const TouchList& touches) {
 
 void JigsawPopup::touchesEnded(const TouchList& touches) {
   storeTouchPoint(touches);
-  if (closing || !pieceInHand) return;
+  if (closing || !hold.isHolding()) return;
   dropElsewhere();
 }
 
@@ -161,10 +161,12 @@ void JigsawPopup::pickUp(int i) {
   board->setScale(0.8f * POSX, 0.8f * POSY * BTN_SCALE_Y);
   board->setVisible(true);
   board->setPosition(tray->getPosition());
-  pieceInHand = true;
-  pieceIndex = i;
+  // The board piece is what the finger carries; it takes its pick-up z-order, if it has one.
+  DragHoldOptions o;
+  o.reservedMark = false;
+  o.raise = p.pickUpZ >= 0;
+  hold.pick(board, i, p.pickUpZ, o);
   TapSound();
-  if (p.pickUpZ >= 0) board->setZOrder(p.pickUpZ);
   HideHint();
 }
 
@@ -172,7 +174,7 @@ void JigsawPopup::place(int i) {
   const JigsawPiece& p = design().pieces[size_t(i)];
   Sprite* board = boardPieces[size_t(i)];
   const Vec2 target = targets[size_t(i)];
-  pieceInHand = false;
+  hold.drop();
   placed[size_t(i)] = true;
   board->runAction(Sequence::create({MoveTo::create(0.2f, target), ScaleTo::create(0.2f, POSX, POSY),
                                      ScaleTo::create(0.2f, 0.8f * POSX, 0.8f * POSY),
@@ -191,11 +193,11 @@ void JigsawPopup::place(int i) {
 }
 
 void JigsawPopup::dropElsewhere() {
-  const int i = pieceIndex;
+  const int i = hold.id();
   Sprite* tray = trayItems[size_t(i)];
   tray->runAction(Sequence::create({DelayTime::create(0.3f), Show::create()}));
   boardPieces[size_t(i)]->runAction(Sequence::create({MoveTo::create(0.3f, tray->getPosition()), Hide::create()}));
-  pieceInHand = false;
+  hold.drop();   // the piece glides back to its tray item, not to where it was picked
   afterDropped(i);
 }
 

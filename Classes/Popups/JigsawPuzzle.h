@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Levels/DragHelper.h"
 #include "Screens/ScreenCommon.h"
 #include "engine/base.h"
 
@@ -92,8 +93,8 @@ class JigsawPopup : public ScreenLayer {
   eng::Sprite* getBoardPiece(int i) const;
   eng::Vec2 getTarget(int i) const;          // layer coordinates
   eng::Sprite* getCloseButton() const { return closeButton; }   // null for the necklace
-  bool isPieceInHand() const { return pieceInHand; }
-  int getPieceIndex() const { return pieceIndex; }
+  bool isPieceInHand() const { return hold.isHolding(); }
+  int getPieceIndex() const { return hold.id(); }   // -1 with nothing in hand
   bool isPlaced(int i) const;                // the piece sits on its spot
   bool isComplete() const;                   // every piece placed
   bool isClosing() const { return closing; } // on its way out (success or closed)
@@ -132,8 +133,7 @@ class JigsawPopup : public ScreenLayer {
   std::vector<eng::Vec2> targets;
   std::vector<bool> placed;
   eng::Sprite* closeButton = nullptr;
-  bool pieceInHand = false;
-  int pieceIndex = -1;
+  DragHold hold;                 // the board piece under the finger
   bool closing = false;
 
  private:
