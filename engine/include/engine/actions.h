@@ -31,7 +31,7 @@ class Sequence : public ActionInterval {
   Sequence* reverse() const override;
  private:
   void finishStep(size_t i);
-  std::vector<FiniteTimeAction*> actions_;   // retained
+  std::vector<RefPtr<FiniteTimeAction>> actions_;
   std::vector<double> starts_;               // start time of each step within the sequence
   std::vector<uint8_t> states_;              // per step: 0 not started, 1 running, 2 finished
   size_t current_ = 0;
@@ -51,7 +51,7 @@ class Spawn : public ActionInterval {
   Spawn* clone() const override;
   Spawn* reverse() const override;
  private:
-  std::vector<FiniteTimeAction*> actions_;   // retained
+  std::vector<RefPtr<FiniteTimeAction>> actions_;
   std::vector<bool> finished_;
 };
 
@@ -71,7 +71,7 @@ class Repeat : public ActionInterval {
   unsigned getTimes() const { return times_; }
   unsigned getCompleted() const { return completed_; }
  private:
-  FiniteTimeAction* inner_ = nullptr;
+  RefPtr<FiniteTimeAction> inner_;
   unsigned times_ = 1, completed_ = 0;
   bool innerStarted_ = false;
 };
@@ -86,9 +86,9 @@ class RepeatForever : public Action {
   void step(float dt) override;
   RepeatForever* clone() const override;
   RepeatForever* reverse() const override;
-  FiniteTimeAction* getInner() const { return inner_; }
+  FiniteTimeAction* getInner() const { return inner_.get(); }
  private:
-  FiniteTimeAction* inner_ = nullptr;
+  RefPtr<FiniteTimeAction> inner_;
 };
 
 // Plays the inner action at `speed` times its rate.
@@ -102,7 +102,7 @@ class Speed : public Action {
   void step(float dt) override;
   Speed* clone() const override;
  private:
-  Action* inner_ = nullptr;
+  RefPtr<Action> inner_;
   float speed_ = 1;
 };
 
@@ -362,7 +362,7 @@ class CallFuncO : public ActionInstant {
   CallFuncO* clone() const override;
  private:
   std::function<void(Ref*)> fn_;
-  Ref* object_ = nullptr;
+  RefPtr<Ref> object_;
 };
 
 }  // namespace eng

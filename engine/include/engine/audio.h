@@ -26,6 +26,10 @@ class AudioBackend {
   virtual bool isEffectPlaying(unsigned handle) const = 0;
   virtual bool isMusicPlaying() const { return true; }   // false once non-looping music ended
   virtual void preloadEffect(const std::string& path) { (void)path; }
+  // Length in seconds of a sound file (a path); 0 if unknown. By default decodedLength.
+  virtual double soundLength(const std::string& path) const { return decodedLength(path); }
+  // The length decoded from the file: MP3 through mpg123, WAV through SDL; 0 if unknown.
+  static double decodedLength(const std::string& path);
 };
 
 struct AudioRecord {
@@ -70,8 +74,8 @@ class AudioEngine {
   bool isEffectPlaying(unsigned id) const;
   void preloadEffect(const std::string& file);
 
-  // Length in seconds of a sound file (decoded: MP3 through mpg123, WAV through SDL); 0 if
-  // unknown. A path or an asset name (looked up through resolveAsset, value.h). Cached.
+  // Length in seconds of a sound file, as the backend tells it (the recording mode decodes the
+  // file); 0 if unknown. A path or an asset name (looked up through resolveAsset, value.h). Cached.
   static double soundDuration(const std::string& path);
 
   const std::vector<AudioRecord>& records() const;

@@ -13,9 +13,9 @@ class ActionEase : public ActionInterval {
   void stop() override;
   void update(float t) override;            // inner->update(ease(t)); 0 and 1 map to 0 and 1 exactly
   virtual float ease(float t) const = 0;
-  ActionInterval* getInner() const { return inner_; }
+  ActionInterval* getInner() const { return inner_.get(); }
  protected:
-  ActionInterval* inner_ = nullptr;         // retained
+  RefPtr<ActionInterval> inner_;
 };
 
 #define ENG_DECLARE_EASE(Name)                                  \

@@ -1,14 +1,13 @@
-// Audio engine: ids, state and the record of every call; the sounding is the backend's job.
+// Audio engine: ids, state and the record of every call; the sounding, decoding and lengths are
+// the backend's job.
 #include "engine/audio.h"
 
 #include <unistd.h>
 
-#include <SDL.h>
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <map>
-#include <mpg123.h>
 #include <mutex>
 
 #include "engine/log.h"
@@ -84,46 +83,6 @@ void pruneFinished() {
   }
 }
 
-double mp3Duration(const std::string& path) {
-  static bool inited = [] { return mpg123_init() == MPG123_OK; }();
-  if (!inited) return 0;
-  int err = 0;
-  mpg123_handle* h = mpg123_new(nullptr, &err);
-  if (!h) return 0;
-  mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0);
-  double secs = 0;
-  if (mpg123_open(h, path.c_str()) == MPG123_OK) {
-    long rate = 0;
-    int channels = 0, enc = 0;
-    if (mpg123_getformat(h, &rate, &channels, &enc) == MPG123_OK && rate > 0 &&
-        mpg123_scan(h) == MPG123_OK) {
-      off_t samples = mpg123_length(h);
-      if (samples > 0) secs = double(samples) / double(rate);
-    }
-    mpg123_close(h);
-  }
-  mpg123_delete(h);
-  return secs;
-}
-
-double wavDuration(const std::string& path) {
-  SDL_AudioSpec spec;
-  Uint8* buf = nullptr;
-  Uint32 len = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) return 0;
-  SDL_FreeWAV(buf);
-  int frameBytes = int(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-  if (frameBytes <= 0 || spec.freq <= 0) return 0;
-  return double(len) / double(frameBytes) / double(spec.freq);
-}
-
-bool endsWith(const std::string& s, const char* suffix) {
-  size_t n = std::strlen(suffix);
-  if (s.size() < n) return false;
-  for (size_t i = 0; i < n; ++i)
-    if (std::tolower((unsigned char)s[s.size() - n + i]) != suffix[i]) return false;
-  return true;
-}
 
 }  // namespace
 
@@ -311,7 +270,7 @@ double AudioEngine::soundDuration(const std::string& name) {
     if (it != cache.end()) return it->second;
   }
   if (::access(path.c_str(), R_OK) != 0) return 0;   // not cached: the file may appear later
-  double d = endsWith(path, ".wav") ? wavDuration(path) : mp3Duration(path);
+  double d = S().backend ? S().backend->soundLength(path) : AudioBackend::decodedLength(path);
   std::lock_guard<std::mutex> lock(m);
   cache[path] = d;
   return d;

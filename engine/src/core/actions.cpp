@@ -53,10 +53,9 @@ Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
   auto* s = new Sequence();
-  s->actions_ = withoutNulls(actions);
   double total = 0;
-  for (auto* a : s->actions_) {
-    a->retain();
+  for (FiniteTimeAction* a : withoutNulls(actions)) {
+    s->actions_.emplace_back(a);
     s->starts_.push_back(total);
     total += a->getDuration();
   }
@@ -67,9 +66,7 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
 
 Sequence* Sequence::createWithTwoActions(FiniteTimeAction* a, FiniteTimeAction* b) { return create({a, b}); }
 
-Sequence::~Sequence() {
-  for (auto* a : actions_) a->release();
-}
+Sequence::~Sequence() = default;
 
 void Sequence::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
@@ -99,7 +96,7 @@ float Sequence::advance(float dt) {
   elapsed_ += dt;
   float left = dt;
   while (current_ < actions_.size()) {
-    FiniteTimeAction* a = actions_[current_];
+    FiniteTimeAction* a = actions_[current_].get();
     if (states_[current_] == 0) {
       states_[current_] = 1;
       currentStarted_ = true;
@@ -143,7 +140,7 @@ void Sequence::update(float t) {
     finishStep(i);
     if (stopped_) return;
   }
-  FiniteTimeAction* a = actions_[k];
+  FiniteTimeAction* a = actions_[k].get();
   if (states_[k] == 0) {
     states_[k] = 1;
     a->startWithTarget(target_);
@@ -168,7 +165,7 @@ void Sequence::update(float t) {
 
 Sequence* Sequence::clone() const {
   std::vector<FiniteTimeAction*> v;
-  for (auto* a : actions_) v.push_back(cloneOf(a));
+  for (const auto& a : actions_) v.push_back(cloneOf(a.get()));
   return create(v);
 }
 
@@ -187,10 +184,9 @@ Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
   auto* s = new Spawn();
-  s->actions_ = withoutNulls(actions);
   float d = 0;
-  for (auto* a : s->actions_) {
-    a->retain();
+  for (FiniteTimeAction* a : withoutNulls(actions)) {
+    s->actions_.emplace_back(a);
     d = std::max(d, a->getDuration());
   }
   s->initWithDuration(d);
@@ -198,14 +194,12 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
   return autoreleased(s);
 }
 
-Spawn::~Spawn() {
-  for (auto* a : actions_) a->release();
-}
+Spawn::~Spawn() = default;
 
 void Spawn::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
   finished_.assign(actions_.size(), false);
-  for (auto* a : actions_) {
+  for (const auto& a : actions_) {
     a->startWithTarget(target);
     if (stopped_) return;
   }
@@ -249,7 +243,7 @@ float Spawn::advance(float dt) {
 void Spawn::update(float t) {
   for (size_t i = 0; i < actions_.size(); ++i) {
     if (finished_[i]) continue;
-    FiniteTimeAction* a = actions_[i];
+    FiniteTimeAction* a = actions_[i].get();
     float d = a->getDuration();
     float f;
     if (d <= 0) f = 1;
@@ -273,13 +267,13 @@ void Spawn::update(float t) {
 
 Spawn* Spawn::clone() const {
   std::vector<FiniteTimeAction*> v;
-  for (auto* a : actions_) v.push_back(cloneOf(a));
+  for (const auto& a : actions_) v.push_back(cloneOf(a.get()));
   return create(v);
 }
 
 Spawn* Spawn::reverse() const {
   std::vector<FiniteTimeAction*> v;
-  for (auto* a : actions_) v.push_back(static_cast<FiniteTimeAction*>(a->reverse()));
+  for (const auto& a : actions_) v.push_back(static_cast<FiniteTimeAction*>(a->reverse()));
   return create(v);
 }
 
@@ -289,15 +283,12 @@ Repeat* Repeat::create(FiniteTimeAction* inner, unsigned times) {
   auto* r = new Repeat();
   if (!inner) log("Assert failed: Repeat of a null action");
   r->inner_ = inner;
-  if (inner) inner->retain();
   r->times_ = times;
   r->initWithDuration(inner ? static_cast<float>(static_cast<double>(inner->getDuration()) * times) : 0);
   return autoreleased(r);
 }
 
-Repeat::~Repeat() {
-  if (inner_) inner_->release();
-}
+Repeat::~Repeat() = default;
 
 void Repeat::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
@@ -383,7 +374,7 @@ void Repeat::update(float t) {
   inner_->update(f);
 }
 
-Repeat* Repeat::clone() const { return create(inner_ ? cloneOf(inner_) : nullptr, times_); }
+Repeat* Repeat::clone() const { return create(inner_ ? cloneOf(inner_.get()) : nullptr, times_); }
 Repeat* Repeat::reverse() const {
   return create(inner_ ? static_cast<FiniteTimeAction*>(inner_->reverse()) : nullptr, times_);
 }
@@ -394,13 +385,10 @@ RepeatForever* RepeatForever::create(FiniteTimeAction* inner) {
   auto* r = new RepeatForever();
   if (!inner) log("Assert failed: RepeatForever of a null action");
   r->inner_ = inner;
-  if (inner) inner->retain();
   return autoreleased(r);
 }
 
-RepeatForever::~RepeatForever() {
-  if (inner_) inner_->release();
-}
+RepeatForever::~RepeatForever() = default;
 
 void RepeatForever::startWithTarget(Node* target) {
   Action::startWithTarget(target);
@@ -430,7 +418,7 @@ void RepeatForever::step(float dt) {
   }
 }
 
-RepeatForever* RepeatForever::clone() const { return create(inner_ ? cloneOf(inner_) : nullptr); }
+RepeatForever* RepeatForever::clone() const { return create(inner_ ? cloneOf(inner_.get()) : nullptr); }
 RepeatForever* RepeatForever::reverse() const {
   return create(inner_ ? static_cast<FiniteTimeAction*>(inner_->reverse()) : nullptr);
 }
@@ -441,14 +429,11 @@ Speed* Speed::create(Action* inner, float speed) {
   auto* s = new Speed();
   if (!inner) log("Assert failed: Speed of a null action");
   s->inner_ = inner;
-  if (inner) inner->retain();
   s->speed_ = speed;
   return autoreleased(s);
 }
 
-Speed::~Speed() {
-  if (inner_) inner_->release();
-}
+Speed::~Speed() = default;
 
 void Speed::startWithTarget(Node* target) {
   Action::startWithTarget(target);
@@ -858,15 +843,12 @@ CallFuncO* CallFuncO::create(std::function<void(Ref*)> fn, Ref* object) {
   auto* a = new CallFuncO();
   a->fn_ = std::move(fn);
   a->object_ = object;
-  if (object) object->retain();
   return autoreleased(a);
 }
-CallFuncO::~CallFuncO() {
-  if (object_) object_->release();
-}
+CallFuncO::~CallFuncO() = default;
 void CallFuncO::execute() {
-  if (fn_) fn_(object_);
+  if (fn_) fn_(object_.get());
 }
-CallFuncO* CallFuncO::clone() const { return create(fn_, object_); }
+CallFuncO* CallFuncO::clone() const { return create(fn_, object_.get()); }
 
 }  // namespace eng

@@ -25,9 +25,7 @@ float bounceTime(float t) {
 }
 }  // namespace
 
-ActionEase::~ActionEase() {
-  if (inner_) inner_->release();
-}
+ActionEase::~ActionEase() = default;
 
 bool ActionEase::initWithAction(ActionInterval* inner) {
   if (!inner) {
@@ -36,7 +34,6 @@ bool ActionEase::initWithAction(ActionInterval* inner) {
     return false;
   }
   inner_ = inner;
-  inner_->retain();
   initWithDuration(inner->getDuration());
   return true;
 }
