@@ -5,13 +5,19 @@
 
 #include "Toolkit/TimelineActions.h"
 #include "engine/actions.h"
+#include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/node.h"
 #include "engine/random.h"
 
+float SentenceSeconds(const Sentence& sentence) {
+  if (sentence.seconds > 0 || sentence.file.empty()) return sentence.seconds;
+  return float(eng::AudioEngine::soundDuration(sentence.file));
+}
+
 void Speak(eng::Node* speaker, const Sentence& sentence, float delay) {
   if (!speaker || sentence.file.empty()) return;
-  SoundAction* say = SoundAction::create(sentence.file, sentence.seconds);
+  SoundAction* say = SoundAction::create(sentence.file, SentenceSeconds(sentence));
   if (delay > 0)
     speaker->runAction(eng::Sequence::create({eng::DelayTime::create(delay), say}));
   else
@@ -32,7 +38,8 @@ bool SpeakIfQuiet(eng::Node* speaker, const std::vector<Sentence>& sentences, fl
   if (delay > 0) steps.push_back(eng::DelayTime::create(delay));
   for (size_t i = 0; i < sentences.size(); ++i) {
     if (i > 0 && gap > 0) steps.push_back(eng::DelayTime::create(gap));
-    if (!sentences[i].file.empty()) steps.push_back(SoundAction::create(sentences[i].file, sentences[i].seconds));
+    if (!sentences[i].file.empty())
+      steps.push_back(SoundAction::create(sentences[i].file, SentenceSeconds(sentences[i])));
   }
   if (steps.empty()) return false;
   speaker->runAction(eng::Sequence::create(steps));
@@ -53,7 +60,7 @@ float Narrator::say(const Sentence& sentence, float delay) {
   if (!speaker_ || sentence.file.empty()) return 0;
   const double now = eng::Director::get().getTotalTime();
   const double start = std::max(now + double(delay), until_);
-  until_ = start + double(sentence.seconds);
+  until_ = start + double(SentenceSeconds(sentence));
   const float wait = float(start - now);
   Speak(speaker_, sentence, wait);
   return wait;

@@ -9,11 +9,14 @@ namespace eng {
 class Node;
 }
 
-// A sentence file and how long it speaks; an empty file says nothing.
+// A sentence file and how long it speaks; an empty file says nothing. Without a length (0) the
+// sentence speaks as long as its voice file (the pack fits each voice to its slot).
 struct Sentence {
   std::string file;
   float seconds = 0;
 };
+// How long the sentence speaks: its own length, else its voice file's (0 without one).
+float SentenceSeconds(const Sentence& sentence);
 
 // Runs the sentence on the speaker after `delay` seconds (0: at once), whatever else it runs.
 void Speak(eng::Node* speaker, const Sentence& sentence, float delay = 0);
