@@ -2,7 +2,7 @@
 // surface-ready hook of the engine's renderer, and the frame / pause / resume calls.
 #include <jni.h>
 
-#include "App/AppDelegate.h"
+#include "Startup/AppDelegate.h"
 #include "android/jni_entry.h"
 #include "engine/application.h"
 #include "engine/director.h"

@@ -3,10 +3,6 @@
 #include "android/jni_entry.h"
 
 void TwRegisterLinkedScenes() {
-#ifdef TW_HAVE_SCREENS
   RegisterScreenScenes();
-#endif
-#ifdef TW_HAVE_LEVELS
   RegisterLevelScenes();
-#endif
 }

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "App/AppDelegate.h"
+#include "App/LanguageId.h"
 #include "App/Globals.h"
 #include "engine/log.h"
 #include "engine/store.h"

@@ -1,11 +1,10 @@
-// Launch sequence, background / foreground handlers, screen classification and the device
-// language index.
-#include "App/AppDelegate.h"
+// Launch sequence, background / foreground handlers and screen classification.
+#include "Startup/AppDelegate.h"
 
 #include <string>
 
 #include "App/Globals.h"
-#include "App/SplashActivity.h"
+#include "Startup/SplashActivity.h"
 #include "Bridge/AndroidJNI.h"
 #include "Bridge/GoogleAnalytics.h"
 #include "Bridge/demoClass.h"
@@ -14,21 +13,6 @@
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/store.h"
-
-const char* const LanguageCodeTable[55] = {
-    "ad", "af", "ar", "be", "bg", "bn", "bs", "ca", "cs", "da", "de",  // 0-10
-    "el", "em", "en", "eo", "es", "et", "fa", "fi", "fr", "he", "hi",  // 11-21
-    "hr", "hu", "id", "it", "ja", "ka", "kn", "ko", "lt", "lv", "mk",  // 22-32
-    "mr", "nl", "no", "pa", "pl", "pt", "px", "ro", "ru", "sk", "sl",  // 33-43
-    "sq", "sr", "sv", "ta", "te", "th", "tr", "uk", "ur", "vi", "zh",  // 44-54
-};
-
-int LanguageIndexForCode(const std::string& code) {
-  for (int i = 0; i < kLanguageCount; ++i) {
-    if (code == LanguageCodeTable[i]) return i;
-  }
-  return kDefaultLanguageIndex;
-}
 
 ScreenClass ClassifyScreen(float width, float height) {
   ScreenClass c;
@@ -62,19 +46,7 @@ ScreenClass ClassifyScreen(float width, float height) {
   return c;
 }
 
-int AppDelegate::getCurrentLanguageID() {
-  return LanguageIndexForCode(eng::Application::get().getCurrentLanguageCode());
-}
-
-int getCurrentLanguageID() { return AppDelegate::getCurrentLanguageID(); }
-
-int ChosenLanguageID() {
-  auto& store = eng::UserDefault::get();
-  if (!store.getBoolForKey(keys::IsLocalAppLanguage)) return getCurrentLanguageID();
-  const int stored = store.getIntegerForKey(keys::MyMultiLanguageID, -1);
-  if (stored >= 0 && stored < kLanguageCount) return stored;
-  return getCurrentLanguageID();
-}
+int AppDelegate::getCurrentLanguageID() { return ::getCurrentLanguageID(); }
 
 AppDelegate::AppDelegate() = default;
 AppDelegate::~AppDelegate() = default;

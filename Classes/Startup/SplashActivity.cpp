@@ -1,5 +1,5 @@
 // The splash scene.
-#include "App/SplashActivity.h"
+#include "Startup/SplashActivity.h"
 
 #include "App/SceneRegistry.h"
 #include "Bridge/demoClass.h"

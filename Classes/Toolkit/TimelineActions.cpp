@@ -36,11 +36,7 @@ AddAnimation* AddAnimation::create(spine::SkeletonAnimation* skeleton, const std
 }
 
 void AddAnimation::execute() {
-#if TW_HAVE_SKELETON_NODE
   if (skeleton_) skeleton_->addAnimation(track_, name_, loop_, 0);
-#else
-  eng::log("AddAnimation: no skeleton runtime in this build (\"%s\")", name_.c_str());
-#endif
 }
 
 AddAnimation* AddAnimation::clone() const { return create(skeleton_, name_, loop_, track_); }
@@ -51,13 +47,9 @@ SetAnimation* SetAnimation::create(spine::SkeletonAnimation* skeleton, const std
 }
 
 void SetAnimation::execute() {
-#if TW_HAVE_SKELETON_NODE
   if (!skeleton_) return;
   skeleton_->clearTracks();
   skeleton_->setAnimation(track_, name_, loop_);
-#else
-  eng::log("SetAnimation: no skeleton runtime in this build (\"%s\")", name_.c_str());
-#endif
 }
 
 SetAnimation* SetAnimation::clone() const { return create(skeleton_, name_, loop_, track_); }

@@ -95,7 +95,6 @@ void ShrinkLabelToFit(eng::Label* label, float width) {
 spine::SkeletonAnimation* createSkeletonAnimation(eng::Node* parent, const std::string& jsonFile,
                                                   const std::string& atlasFile, float scaleX,
                                                   float scaleY, const eng::Vec2& point, int z) {
-#if TW_HAVE_SKELETON_NODE
   spine::SkeletonAnimation* skeleton = spine::SkeletonAnimation::createWithFile(jsonFile, atlasFile, 1.0f);
   if (!skeleton) {
     eng::log("Toolkit: skeleton \"%s\" could not be made", jsonFile.c_str());
@@ -107,11 +106,6 @@ spine::SkeletonAnimation* createSkeletonAnimation(eng::Node* parent, const std::
   skeleton->setPosition(point);
   attach(parent, skeleton, z);
   return skeleton;
-#else
-  (void)parent, (void)atlasFile, (void)scaleX, (void)scaleY, (void)point, (void)z;
-  eng::log("Toolkit: no skeleton runtime in this build for \"%s\"", jsonFile.c_str());
-  return nullptr;
-#endif
 }
 
 eng::ParticleSystem* AddParticle(eng::Node* parent, const std::string& plistFile,
@@ -125,14 +119,10 @@ eng::ParticleSystem* AddParticle(eng::Node* parent, const std::string& plistFile
 }
 
 float GetAnimationDuration(spine::SkeletonAnimation* skeleton, const std::string& animationName) {
-#if TW_HAVE_SKELETON_NODE
   if (!skeleton || !skeleton->getSkeletonData()) return 0;
   for (const auto& animation : skeleton->getSkeletonData()->getAnimations()) {
     if (animation && animation->getName() == animationName) return animation->getDuration();
   }
-#else
-  (void)skeleton, (void)animationName;
-#endif
   return 0;
 }
 

@@ -1,7 +1,7 @@
 // The road through the menus: launch, title screen, level map, a level, and back to the title.
 #include <cmath>
 
-#include "App/AppDelegate.h"
+#include "Startup/AppDelegate.h"
 #include "Screens/IrisTransition.h"
 #include "engine/sprite.h"
 #include "spine/skeleton_animation.h"

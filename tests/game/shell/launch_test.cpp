@@ -1,7 +1,7 @@
 // Launch: screen classification, the launch's order of store writes and bridge calls, the skeleton
 // cache reset, level keys, the stored language, background / foreground, the splash.
-#include "App/AppDelegate.h"
-#include "App/SplashActivity.h"
+#include "Startup/AppDelegate.h"
+#include "Startup/SplashActivity.h"
 #include "Bridge/GoogleAnalytics.h"
 #include "engine/director.h"
 #include "shell_fixture.h"

@@ -1,5 +1,5 @@
 // Device language index, localized strings and the language popup.
-#include "App/AppDelegate.h"
+#include "Startup/AppDelegate.h"
 #include "Localization/LanguageSelection.h"
 #include "engine/director.h"
 #include "engine/touch.h"

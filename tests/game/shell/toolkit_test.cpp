@@ -94,7 +94,6 @@ TEST_F(ToolkitTest, ParticlesCanStartStoppedAndRemoveThemselves) {
   EXPECT_FALSE(q->isAutoRemoveOnFinish());
 }
 
-#if TW_HAVE_SKELETON_NODE
 TEST_F(ToolkitTest, SkeletonsAndAnimationDurations) {
   spine::SkeletonAnimation* sk =
       createSkeletonAnimation(layer_, "kitten.json", "kitten.atlas", 0.5f, 0.25f, eng::Vec2(100, 200), 4);
@@ -132,7 +131,6 @@ TEST_F(ToolkitTest, SetAnimationClearsEveryTrackAddAnimationQueues) {
   ASSERT_NE(sk->getCurrent(1)->next, nullptr);
   EXPECT_EQ(sk->getCurrent(1)->next->animation->getName(), "Idle");
 }
-#endif
 
 // ---- effects ---------------------------------------------------------------------------------------
 
