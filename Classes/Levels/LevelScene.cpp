@@ -9,6 +9,7 @@
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/ease.h"
+#include "engine/touch.h"
 
 using namespace eng;
 
@@ -73,6 +74,20 @@ void LevelScene::openPopup(Node* popup, int tag, int zOrder, const PopupOpenOpti
   popup->runAction(o.delay > 0 ? static_cast<Action*>(Sequence::create({DelayTime::create(o.delay), slide})) : slide);
   if (!o.soundWithSlide) AudioEngine::get().playEffect(kSoundPopupEntry);
   if (o.hideHint) HideHint();
+}
+
+void LevelScene::touchesMoved(const TouchList& touches) {
+  Touch* touch = storeTouchPoint(touches);
+  if (!touch || touchesBlocked()) return;
+  toolPanel.touchMoved(touchPoint, touch->getID());
+}
+
+void LevelScene::touchesEnded(const TouchList& touches) {
+  Touch* touch = storeTouchPoint(touches);
+  if (!touch || touchesBlocked()) return;
+  showFrame();
+  toolPanel.touchEnded(touchPoint, touch->getID());
+  logTouchPoint();
 }
 
 void LevelScene::keyBackClicked() {

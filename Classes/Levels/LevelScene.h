@@ -60,6 +60,11 @@ class LevelScene : public ScreenLayer {
   // The back key in its fixed steps; closeOwnPopup() is the level's own step.
   void keyBackClicked() override;
 
+  // Touches moved and ended go to the tool panel (ended also brings the frame back and logs the
+  // point) unless touchesBlocked(); a level that needs more overrides them and calls these.
+  void touchesMoved(const eng::TouchList& touches) override;
+  void touchesEnded(const eng::TouchList& touches) override;
+
  protected:
   // The level's row, for a level that builds its frame in pieces (LevelFrame.h).
   void setLevelRow(int level) { row_ = &LevelRowOrDefault(level); }
@@ -79,6 +84,8 @@ class LevelScene : public ScreenLayer {
 
   // A popup of the level comes in through the common entry.
   void openPopup(eng::Node* popup, int tag, int zOrder = kZPopup, const PopupOpenOptions& options = {});
+  // True while the level's own touches wait (a story page or a popup is up); default HasTaggedPopup.
+  virtual bool touchesBlocked() const { return HasTaggedPopup(); }
   // Back-key step for the level's own popups: close the open one and return true, or false.
   virtual bool closeOwnPopup() { return false; }
   // How this level's back key differs (board step, order, leave style).

@@ -15,17 +15,12 @@
 namespace eng {
 class FiniteTimeAction;
 class Layer;
-class Menu;
-class MenuItem;
 class ProgressTimer;
-class Sprite;
 }  // namespace eng
 namespace spine {
 class SkeletonAnimation;
 }
 class HintAnimation;
-class ParticleSetup;
-class SettingPanel;
 
 class Phase1 : public LevelScene {
  public:

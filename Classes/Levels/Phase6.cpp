@@ -291,20 +291,6 @@ void Phase6::touchesBegan(const TouchList& touches) {
   toolPanel.touchBegan(touchPoint, touch->getID());
 }
 
-void Phase6::touchesMoved(const TouchList& touches) {
-  Touch* touch = storeTouchPoint(touches);
-  if (!touch || HasTaggedPopup()) return;
-  toolPanel.touchMoved(touchPoint, touch->getID());
-}
-
-void Phase6::touchesEnded(const TouchList& touches) {
-  Touch* touch = storeTouchPoint(touches);
-  if (!touch || HasTaggedPopup()) return;
-  showFrame();
-  toolPanel.touchEnded(touchPoint, touch->getID());
-  logTouchPoint();
-}
-
 void Phase6::dropped(int index) {
   switch (index) {
     case 0: dropWindow(); break;

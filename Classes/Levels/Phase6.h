@@ -12,17 +12,11 @@
 #include "engine/base.h"
 
 namespace eng {
-class MenuItem;
 class ParticleSystem;
-class Sprite;
-}  // namespace eng
+}
 namespace spine {
 class SkeletonAnimation;
 }
-class HintAnimation;
-class ParticleSetup;
-class SettingPanel;
-class TreatmentBoard;
 
 class Phase6 : public LevelScene, public CakeJigsawParent {
  public:
@@ -55,8 +49,6 @@ class Phase6 : public LevelScene, public CakeJigsawParent {
   void resetCakeCallBack() override;   // the cake jigsaw was closed unsolved
 
   void touchesBegan(const eng::TouchList& touches) override;
-  void touchesMoved(const eng::TouchList& touches) override;
-  void touchesEnded(const eng::TouchList& touches) override;
 
   // ---- read access for tests and tools --------------------------------------------------------
   eng::Sprite* getTool(int index) const { return toolPanel.tool(index); }
