@@ -5,10 +5,7 @@
 #include "Levels/DragHelper.h"
 
 #include "App/Globals.h"
-#include "Bridge/GoogleAnalytics.h"
-#include "Bridge/demoClass.h"
 #include "Screens/SettingPanel.h"
-#include "Screens/StoryView.h"
 #include "Toolkit/HintAnimation.h"
 #include "Toolkit/ParticleSetup.h"
 #include "Toolkit/TimelineActions.h"

@@ -25,7 +25,6 @@ class HintAnimation;
 class Phase1 : public LevelScene {
  public:
   static constexpr int kHintCount = 10;
-  static constexpr int kStoryViewZ = 1215752192;
   static constexpr int kPopupZ = 19;
 
   // Used / available mark of shadows, belt objects and popup parts.
