@@ -6,6 +6,7 @@
 #include "Levels/Phase4.h"
 #include "Levels/Phase6.h"
 #include "Levels/Phase7.h"
+#include "Levels/Phase9.h"
 #include "Levels/Phase10.h"
 #include "Levels/Phase11.h"
 
@@ -15,6 +16,7 @@ void RegisterLevelScenes() {
   RegisterScene("Phase4", [] { return Phase4::scene(); });
   RegisterScene("Phase6", [] { return Phase6::scene(); });
   RegisterScene("Phase7", [] { return Phase7::scene(); });
+  RegisterScene("Phase9", [] { return Phase9::scene(); });
   RegisterScene("Phase10", [] { return Phase10::scene(); });
   RegisterScene("Phase11", [] { return Phase11::scene(); });
 }

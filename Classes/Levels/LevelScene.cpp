@@ -59,7 +59,7 @@ void LevelScene::hideFrame() {
 
 void LevelScene::openPopup(Node* popup, int tag, int zOrder, const PopupOpenOptions& o) {
   if (!popup) return;
-  if (o.soundWithSlide && o.tapSound && o.hideHint && o.disablePanel) {
+  if (o.soundWithSlide && o.tapSound && o.hideHint && o.disablePanel && !o.grow) {
     PopupEntry(popup, tag, zOrder, o.openingButton, frame.settingPanel, o.delay);
     return;
   }
@@ -67,6 +67,13 @@ void LevelScene::openPopup(Node* popup, int tag, int zOrder, const PopupOpenOpti
   if (o.openingButton) SettingPanel::TappEffect(o.openingButton, 0);
   addChild(popup, zOrder, tag);
   if (o.disablePanel && frame.settingPanel) frame.settingPanel->DisabledPanel();
+  if (o.grow) {
+    popup->setScale(0);
+    auto* in = Spawn::create({SoundAction::create(kSoundPopupEntry, 0.5f), EaseBackInOut::create(ScaleTo::create(0.5f, 1))});
+    popup->runAction(o.delay > 0 ? static_cast<Action*>(Sequence::create({DelayTime::create(o.delay), in})) : in);
+    if (o.hideHint) HideHint();
+    return;
+  }
   const float h = Director::get().getWinSize().height;
   popup->setPosition(0, h);
   FiniteTimeAction* slide = EaseBackInOut::create(MoveTo::create(1.0f, Vec2(0, 0)));

@@ -26,6 +26,8 @@ struct PopupOpenOptions {
   bool soundWithSlide = true;          // false: "PopUp Window Entry.mp3" at once, the slide silent
   bool hideHint = true;
   bool disablePanel = true;
+  bool grow = false;                   // grows in place from scale 0 with its entry sound (0.5 s)
+                                       // instead of sliding in; delay, tap sound and hint as set
 };
 
 class LevelScene : public ScreenLayer {

@@ -16,6 +16,7 @@
 #include "Levels/Phase4.h"
 #include "Levels/Phase6.h"
 #include "Levels/Phase7.h"
+#include "Levels/Phase9.h"
 #include "Levels/Phase10.h"
 #include "Levels/Phase11.h"
 #include "Popups/BookDrawingView.h"
@@ -84,6 +85,7 @@ BENCHMARK(BM_SceneBuild<Phase3>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneBuild<Phase4>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneBuild<Phase6>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneBuild<Phase7>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneBuild<Phase9>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneBuild<Phase10>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneBuild<Phase11>)->Unit(benchmark::kMillisecond);
 
@@ -104,6 +106,7 @@ BENCHMARK(BM_Frames<Phase3>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frames<Phase4>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frames<Phase6>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frames<Phase7>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frames<Phase9>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frames<Phase10>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frames<Phase11>)->Unit(benchmark::kMillisecond);
 
