@@ -142,6 +142,7 @@ int ToolPanel::touchBegan(const Vec2& point, int finger) {
     s->setAnchorPoint(row.pickAnchor);
     live_[size_t(i)].restScale = Vec2(s->getScaleX(), s->getScaleY());
     if (row.pickScale > 0) s->setScale(row.pickScale * POSX, row.pickScale * POSY);
+    if (!row.heldImage.empty()) s->setTexture(row.heldImage);
     if (!row.loopSound.empty()) loopId_ = AudioEngine::get().playEffect(row.loopSound, true);
     if (ring_ && row.ring) ring_->RoundHint(design(*row.ring), 0);
     if (cb_.picked) cb_.picked(i);
@@ -211,6 +212,7 @@ bool ToolPanel::touchEnded(const Vec2& point, int finger) {
   s->setAnchorPoint(Vec2(0.5f, 0.5f));
   s->setRotation(0);
   if (tools_[size_t(i)].pickScale > 0) s->setScale(live_[size_t(i)].restScale.x, live_[size_t(i)].restScale.y);
+  if (!tools_[size_t(i)].heldImage.empty()) static_cast<Sprite*>(s)->setTexture(tools_[size_t(i)].image);
   if (loopId_) AudioEngine::get().stopEffect(loopId_);
   loopId_ = 0;
   if (def_.hideFrameWhileHeld && cb_.showFrame) cb_.showFrame(true);
@@ -226,6 +228,21 @@ void ToolPanel::release() {
   finger_ = -1;
   if (loopId_) AudioEngine::get().stopEffect(loopId_);
   loopId_ = 0;
+}
+
+void ToolPanel::putBack(int i) {
+  if (i < 0 || i >= count()) return;
+  if (heldIndex() == i) release();
+  Sprite* s = live_[size_t(i)].sprite;
+  if (!s) return;
+  const ToolDef& row = tools_[size_t(i)];
+  s->stopAllActions();
+  if (!row.heldImage.empty()) s->setTexture(row.image);
+  s->setAnchorPoint(Vec2(0.5f, 0.5f));
+  s->setRotation(0);
+  if (row.pickScale > 0) s->setScale(live_[size_t(i)].restScale.x, live_[size_t(i)].restScale.y);
+  s->setPosition(slot(i));
+  s->setZOrder(def_.restZ);
 }
 
 void ToolPanel::missedHint(int i) {

@@ -64,6 +64,7 @@ struct ToolDef {
   bool wand = false;                   // carries the panel's wand particle, shown while held
   bool wandRestart = false;            // the wand's particles start afresh at each pick-up
   std::string loopSound;               // looped while held; empty: none
+  std::string heldImage;               // the picture while held (the icon turns into the tool); empty: unchanged
   int usedOpacity = -1;                // the used look; < 0: the panel's
 };
 
@@ -139,6 +140,9 @@ class ToolPanel {
   bool touchEnded(const eng::Vec2& point, int finger = 0);
   // Lets go of the held tool without a drop test (the level took it away); no hand.
   void release();
+  // Lets go of tool i if it is held and puts it at once on its slot with its resting look
+  // (picture, anchor, rotation, scale); no hand.
+  void putBack(int i);
 
   bool isHolding() const { return hold_.isHolding(); }
   int heldIndex() const { return isHolding() ? hold_.id() : -1; }
