@@ -4,6 +4,7 @@
 #include "Levels/Phase1.h"
 #include "Levels/Phase3.h"
 #include "Levels/Phase4.h"
+#include "Levels/Phase5.h"
 #include "Levels/Phase6.h"
 #include "Levels/Phase7.h"
 #include "Levels/Phase9.h"
@@ -14,6 +15,7 @@ void RegisterLevelScenes() {
   RegisterScene("Phase1", [] { return Phase1::scene(); });
   RegisterScene("Phase3", [] { return Phase3::scene(); });
   RegisterScene("Phase4", [] { return Phase4::scene(); });
+  RegisterScene("Phase5", [] { return Phase5::scene(); });
   RegisterScene("Phase6", [] { return Phase6::scene(); });
   RegisterScene("Phase7", [] { return Phase7::scene(); });
   RegisterScene("Phase9", [] { return Phase9::scene(); });

@@ -14,6 +14,7 @@
 #include "Levels/Phase1.h"
 #include "Levels/Phase3.h"
 #include "Levels/Phase4.h"
+#include "Levels/Phase5.h"
 #include "Levels/Phase6.h"
 #include "Levels/Phase7.h"
 #include "Levels/Phase9.h"
@@ -83,6 +84,7 @@ void BM_SceneBuild(benchmark::State& state) {
 BENCHMARK(BM_SceneBuild<Phase1>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneBuild<Phase3>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneBuild<Phase4>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneBuild<Phase5>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneBuild<Phase6>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneBuild<Phase7>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneBuild<Phase9>)->Unit(benchmark::kMillisecond);
@@ -104,6 +106,7 @@ void BM_Frames(benchmark::State& state) {
 BENCHMARK(BM_Frames<Phase1>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frames<Phase3>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frames<Phase4>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frames<Phase5>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frames<Phase6>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frames<Phase7>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frames<Phase9>)->Unit(benchmark::kMillisecond);
