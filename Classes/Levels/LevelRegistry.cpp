@@ -7,6 +7,7 @@
 #include "Levels/Phase5.h"
 #include "Levels/Phase6.h"
 #include "Levels/Phase7.h"
+#include "Levels/Phase8.h"
 #include "Levels/Phase9.h"
 #include "Levels/Phase10.h"
 #include "Levels/Phase11.h"
@@ -18,6 +19,7 @@ void RegisterLevelScenes() {
   RegisterScene("Phase5", [] { return Phase5::scene(); });
   RegisterScene("Phase6", [] { return Phase6::scene(); });
   RegisterScene("Phase7", [] { return Phase7::scene(); });
+  RegisterScene("Phase8", [] { return Phase8::scene(); });
   RegisterScene("Phase9", [] { return Phase9::scene(); });
   RegisterScene("Phase10", [] { return Phase10::scene(); });
   RegisterScene("Phase11", [] { return Phase11::scene(); });

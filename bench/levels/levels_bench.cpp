@@ -17,6 +17,7 @@
 #include "Levels/Phase5.h"
 #include "Levels/Phase6.h"
 #include "Levels/Phase7.h"
+#include "Levels/Phase8.h"
 #include "Levels/Phase9.h"
 #include "Levels/Phase10.h"
 #include "Levels/Phase11.h"
@@ -87,6 +88,7 @@ BENCHMARK(BM_SceneBuild<Phase4>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneBuild<Phase5>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneBuild<Phase6>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneBuild<Phase7>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneBuild<Phase8>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneBuild<Phase9>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneBuild<Phase10>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneBuild<Phase11>)->Unit(benchmark::kMillisecond);
@@ -109,6 +111,7 @@ BENCHMARK(BM_Frames<Phase4>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frames<Phase5>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frames<Phase6>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frames<Phase7>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frames<Phase8>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frames<Phase9>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frames<Phase10>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frames<Phase11>)->Unit(benchmark::kMillisecond);

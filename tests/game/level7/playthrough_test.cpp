@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "App/SceneRegistry.h"
 #include "Screens/LevelScreen.h"
 
 namespace level7 {
@@ -129,6 +130,12 @@ TEST_F(Playthrough, TheLevelMapAndTheNextButtonsLeadInAndOn) {
   std::vector<std::string> logged;
   eng::setLogSink([&](const std::string& l) { logged.push_back(l); });
   tapNext();
+  if (HasScene("Phase8")) {   // level 8 opens where it is built, else the level stays with a log line
+    eng::setLogSink({});
+    EXPECT_TRUE(reaches("Phase8"));
+    EXPECT_EQ(RunningLevel, 8);
+    return;
+  }
   Driver::advance(2);
   eng::setLogSink({});
   EXPECT_TRUE(InLevel());

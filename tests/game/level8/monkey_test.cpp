@@ -1,0 +1,110 @@
+// Seeded random taps, drags, pinches and back presses on level 8, from the story on, inside the
+// vase jigsaw, and the level without any art: nothing crashes, and the level never ends up stuck.
+#include "level8_fixture.h"
+
+namespace level8 {
+namespace {
+
+class Monkey : public Level8Test {
+ protected:
+  int ReadyTool() const {
+    for (int k = 1; k <= Phase8::kTools; ++k)
+      if (ToolReady(k)) return k;
+    return 0;
+  }
+  void Play(uint64_t seed, double seconds) {
+    gametest::MonkeyHand hand(seed);
+    const double end = Driver::now() + seconds;
+    while (Driver::now() < end && InLevel()) {
+      std::vector<Vec2> targets = gametest::OnScreenSprites(Driver::runningScene());
+      const eng::Rect levels = level->getLevelsButton()->getWorldBoundingBox();
+      const eng::Rect next = level->getSettingPanel()->getButton(SettingPanel::kNext)->getWorldBoundingBox();
+      auto point = [&] { return hand.point(targets, {levels, next}); };
+      const bool closable = level->getChildByTag(kTagStoryView) || Jigsaw() ||
+                            (level->getBoard() && level->getBoard()->isOpen());
+      const float r = hand.chance();
+      const int tool = ReadyTool();
+      if (r < 0.02f && closable) {
+        Driver::back();
+      } else if (r < 0.12f && tool > 0) {
+        if (tool == Phase8::kMop || tool == Phase8::kNet) {
+          Hold(tool);
+          const Vec2 at = tool == Phase8::kMop ? ScrubFinger() : NetFinger();
+          for (int i = 0, n = 5 + hand.below(40); i < n; ++i) MoveTo(at + Vec2(float(i % 2) * 8, 0));
+          Lift(at);
+        } else {
+          UseTool(tool);
+        }
+      } else if (r < 0.16f) {
+        const Vec2 c = point();
+        Driver::pinch(c.x, c.y, 60 + hand.chance() * 100, 60 + hand.chance() * 300, 0.3);
+      } else if (r < 0.5f) {
+        gametest::Tap(point());
+      } else if (r < 0.9f) {
+        gametest::Drag(point(), point(), 2 + hand.below(16));
+      } else {
+        Driver::advance(hand.chance() * 3);
+      }
+    }
+  }
+
+  void ExpectNotStuck() {
+    if (!InLevel()) {
+      EXPECT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
+      return;
+    }
+    Driver::advance(15);
+    if (!InLevel()) return;
+    EXPECT_EQ(level->getDragState(), 0);
+    if (Jigsaw()) {
+      EXPECT_TRUE(Jigsaw()->isTouchEnabled() || Jigsaw()->isClosing());
+      return;
+    }
+    if (level->isFinished()) {
+      EXPECT_GT(level->getSettingPanel()->getButton(SettingPanel::kNext)->getNumberOfRunningActions(), 0u);
+      return;
+    }
+    if (!level->getChildByTag(kTagStoryView) && level->getTool(1)) {
+      EXPECT_GT(ReadyTool(), 0) << "one tool waits for its turn";
+    }
+  }
+};
+
+TEST_F(Monkey, FromTheStoryOn) {
+  for (uint64_t seed : {11u, 12u, 13u}) {
+    SCOPED_TRACE(seed);
+    Start(seed);
+    Play(seed, 90);
+    ExpectNotStuck();
+  }
+}
+
+TEST_F(Monkey, InsideTheJigsaw) {
+  for (uint64_t seed : {21u, 22u}) {
+    SCOPED_TRACE(seed);
+    Start(seed);
+    PlayTo(Phase8::kGlue);
+    UseTool(Phase8::kGlue);
+    WaitJigsawIn();
+    Play(seed * 10, 30);
+    ExpectNotStuck();
+  }
+}
+
+TEST_F(Monkey, WithoutAnyArt) {
+  Start(31, std::string(TW_BINARY_DIR) + "/no-such-asset-pack");
+  ASSERT_TRUE(WaitUntil([&] { return level->getChildByTag(kTagStoryView) == nullptr; }, 20));
+  ASSERT_NE(level->getBoard(), nullptr);
+  Driver::advance(7);
+  Play(31, 30);
+  ExpectNotStuck();
+  ASSERT_TRUE(InLevel());
+  for (int i = 0; i < 4 && InLevel(); ++i) {
+    Driver::advance(2);
+    Driver::back();
+  }
+  EXPECT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
+}
+
+}  // namespace
+}  // namespace level8
