@@ -239,6 +239,26 @@ class GeneratorTest(unittest.TestCase):
         d = float(subprocess.check_output(['soxi', '-D', os.path.join(self.out, 'ADD SOME SODA .mp3')]).decode())
         self.assertLess(abs(d - 1.36), 0.15)
 
+    def test_a_sentence_too_long_for_its_slot_still_ends_inside_it(self):
+        # Even at the fastest natural pace this is far longer than its second: it is sped up
+        # to fit, never cut off, so the file's last moments are the silence after the speech.
+        path = os.path.join(self.tmp, 'long.mp3')
+        text = ('Take the little blue brush, dip it in the water, then brush every tooth '
+                'from the top to the bottom and rinse your mouth three times')
+        audio.voice(text, path, duration=1.2, tmp=self.tmp)
+        wav = os.path.join(self.tmp, 'long.wav')
+        subprocess.check_call(['sox', path, '-b', '16', '-c', '1', wav])
+        import array
+        import wave
+        with wave.open(wav, 'rb') as w:
+            rate = w.getframerate()
+            samples = array.array('h', w.readframes(w.getnframes()))
+        self.assertLess(abs(len(samples) / rate - 1.2), 0.15)
+        loud = [i for i, v in enumerate(samples) if abs(v) > 1000]
+        self.assertTrue(loud)
+        self.assertGreater((loud[-1] - loud[0]) / rate, 0.6)              # it speaks through the slot
+        self.assertGreater((len(samples) - loud[-1]) / rate, 0.05)        # and is silent at its end
+
 
 class SkeletonTest(unittest.TestCase):
     def test_rotations_never_take_the_long_way(self):

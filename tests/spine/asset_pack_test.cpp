@@ -1,5 +1,5 @@
-// Every skeleton of the generated asset pack loads cleanly: its atlas parses, every attachment
-// finds its region and page image, and each animation can be played.
+// Every skeleton of the generated asset pack loads cleanly: its atlas parses, every region lies
+// on its page, every attachment finds its region and page image, and each animation can be played.
 #include <dirent.h>
 
 #include <cstdlib>
@@ -36,6 +36,20 @@ TEST(AssetPack, EverySkeletonLoadsWithAllItsRegions) {
     EXPECT_TRUE(log.lines.empty()) << name << ": " << (log.lines.empty() ? "" : log.lines[0]);
     EXPECT_FALSE(s->getSkeletonData()->getAnimations().empty()) << name;
     for (const auto& page : s->getAtlas()->pages()) EXPECT_NE(page->texture, nullptr) << name << " " << page->name;
+    // Every region lies on its page: one running past the edge would sample the next region or
+    // the page's border.
+    for (const auto& r : s->getAtlas()->regions()) {
+      ASSERT_NE(r->page, nullptr) << name << " " << r->name;
+      int pw = r->page->width, ph = r->page->height;
+      if (auto* t = dynamic_cast<eng::Texture2D*>(r->page->texture)) {
+        EXPECT_EQ(t->getPixelsWide(), pw) << name << " " << r->page->name;
+        EXPECT_EQ(t->getPixelsHigh(), ph) << name << " " << r->page->name;
+      }
+      const int fw = r->rotate() ? r->height : r->width, fh = r->rotate() ? r->width : r->height;
+      EXPECT_TRUE(r->x >= 0 && r->y >= 0 && fw > 0 && fh > 0 && r->x + fw <= pw && r->y + fh <= ph)
+          << name << " " << r->name << ": " << fw << "x" << fh << " at " << r->x << "," << r->y << " on a "
+          << pw << "x" << ph << " page";
+    }
     for (spine::Animation* a : s->getSkeletonData()->getAnimations()) {
       EXPECT_GT(a->getDuration(), 0) << name << " " << a->getName();
       s->setAnimation(1, a->getName(), false);

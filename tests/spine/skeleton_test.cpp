@@ -1,5 +1,6 @@
 // Skeleton posing: world transforms, inherit modes, region quads, draw order, attachments.
 #include <cmath>
+#include <string>
 
 #include "spine_test_util.h"
 
@@ -83,6 +84,45 @@ TEST(Skeleton, InheritModesAndShear) {
   EXPECT_NEAR(sh.getWorldRotationY(), 90, 1e-3);
   // A parent with x scale -1 mirrors its child's position.
   EXPECT_NEAR(sk.findBone("child")->worldX, -4, 1e-4);
+}
+
+// Children that drop their parent's scale under a mirrored parent, or a flipped skeleton: noScale
+// keeps the mirror (a unit axis pair of the same handedness as the parent's), noScaleOrReflection
+// turns instead (its axes stay right-handed in skeleton space). World axes (a, c) and (b, d).
+TEST(Skeleton, NoScaleChildrenUnderMirroredParents) {
+  struct Case {
+    const char* name;
+    float parentScaleX, parentScaleY, skeletonScaleX;
+    const char* mode;
+    float a, b, c, d, worldX;
+  } cases[] = {
+      {"mirrored parent", -3, 2, 1, "noScale", -1, 0, 0, 1, -5},
+      {"mirrored parent", -3, 2, 1, "noScaleOrReflection", -1, 0, 0, -1, -5},
+      {"flipped skeleton", 3, 2, -1, "noScale", -1, 0, 0, 1, -25},
+      {"flipped skeleton", 3, 2, -1, "noScaleOrReflection", -1, 0, 0, 1, -25},
+      {"mirrored parent, flipped skeleton", -3, 2, -1, "noScale", 1, 0, 0, 1, 5},
+      {"mirrored parent, flipped skeleton", -3, 2, -1, "noScaleOrReflection", 1, 0, 0, -1, 5},
+      {"parent mirrored in y", 3, -2, 1, "noScale", 1, 0, 0, -1, 25},
+      {"parent mirrored in y", 3, -2, 1, "noScaleOrReflection", 1, 0, 0, 1, 25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << ", " << c.mode);
+    const std::string json = R"({"bones":[{"name":"root"},{"name":"p","parent":"root","x":10,"scaleX":)" +
+                             std::to_string(c.parentScaleX) + R"(,"scaleY":)" + std::to_string(c.parentScaleY) +
+                             R"(},{"name":"k","parent":"p","x":5,"transform":")" + c.mode + R"("}]})";
+    auto d = load(json);
+    ASSERT_TRUE(d);
+    Skeleton sk(*d);
+    sk.scaleX = c.skeletonScaleX;
+    sk.updateWorldTransform();
+    const Bone& k = *sk.findBone("k");
+    EXPECT_NEAR(k.a, c.a, 1e-4);
+    EXPECT_NEAR(k.b, c.b, 1e-4);
+    EXPECT_NEAR(k.c, c.c, 1e-4);
+    EXPECT_NEAR(k.d, c.d, 1e-4);
+    EXPECT_NEAR(k.worldX, c.worldX, 1e-4);
+    EXPECT_NEAR(k.worldY, 0, 1e-4);
+  }
 }
 
 TEST(Skeleton, RegionAttachmentQuads) {

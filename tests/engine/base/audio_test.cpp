@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
+#include <memory>
 
 #include "engine/audio.h"
 #include "engine/trace.h"
@@ -155,6 +157,63 @@ TEST_F(AudioTest, MP3LengthComesFromTheDecodedStream) {
   EXPECT_NEAR(AudioEngine::soundDuration(mp3), 0.5, 0.03);
   twtest::writeFile(dir + "/broken.mp3", "ID3 not really an mp3");
   EXPECT_EQ(AudioEngine::soundDuration(dir + "/broken.mp3"), 0.0);
+}
+
+// Stands in for the device: hands out its own handles (never the engine's ids) and keeps which
+// are still sounding, so a stop that stays in the engine's books is heard here as a sound that
+// keeps playing.
+class DeviceBackend : public eng::AudioBackend {
+ public:
+  struct Sounding { std::string path; bool loop; };
+  std::map<unsigned, Sounding>* sounding;
+  explicit DeviceBackend(std::map<unsigned, Sounding>* s) : sounding(s) {}
+  bool playMusic(const std::string&, bool) override { return true; }
+  void stopMusic() override {}
+  void pauseMusic() override {}
+  void resumeMusic() override {}
+  void setMusicVolume(float) override {}
+  unsigned playEffect(const std::string& path, bool loop, float) override {
+    (*sounding)[next] = {path, loop};
+    return next++;
+  }
+  void stopEffect(unsigned handle) override { sounding->erase(handle); }
+  void pauseAllEffects() override {}
+  void resumeAllEffects() override {}
+  void setEffectsVolume(float) override {}
+  bool isEffectPlaying(unsigned handle) const override { return sounding->count(handle) > 0; }
+  unsigned next = 700;
+};
+
+TEST_F(AudioTest, StopsByIdAndStopAllReachTheDevice) {
+  std::map<unsigned, DeviceBackend::Sounding> device;
+  AudioEngine& a = AudioEngine::get();
+  a.setBackend(std::make_unique<DeviceBackend>(&device));
+  unsigned once = a.playEffect("tap.wav");
+  unsigned rain = a.playEffect("tap.wav", true);
+  unsigned bag = a.playEffect("GOOD JOB .mp3.wav", true);
+  unsigned voice = a.playEffect("GOOD JOB .mp3.wav");
+  ASSERT_EQ(device.size(), 4u);
+  // Loops stopped by id, long after their file's length has passed.
+  twtest::g_now = 30;
+  a.stopEffect(rain);
+  ASSERT_EQ(device.size(), 3u);
+  for (auto& [handle, snd] : device) EXPECT_FALSE(snd.loop && snd.path.find("tap.wav") != std::string::npos);
+  a.stopEffect(bag);
+  a.stopEffect(once);
+  ASSERT_EQ(device.size(), 1u);
+  EXPECT_NE(device.begin()->second.path.find("GOOD JOB"), std::string::npos);
+  EXPECT_TRUE(a.isEffectPlaying(voice));
+  a.stopEffect(rain);   // stopped twice: nothing else is cut
+  EXPECT_EQ(device.size(), 1u);
+  // Everything at once, loops included.
+  a.playEffect("tap.wav", true);
+  a.playEffect("GOOD JOB .mp3.wav", true);
+  a.stopAllEffects();
+  EXPECT_TRUE(device.empty());
+  // A backend swapped out takes its sounds with it.
+  a.playEffect("tap.wav", true);
+  a.setBackend(nullptr);
+  EXPECT_TRUE(device.empty());
 }
 
 TEST_F(AudioTest, SDLBackendPlaysAndStopsOnTheDummyDriver) {

@@ -280,19 +280,24 @@ TEST_F(StoreTest, AWriterKilledAtAnyMomentLeavesOneCompleteFlushedState) {
   }
 }
 
-TEST_F(StoreTest, AFlushThatCannotWriteKeepsThePreviousFile) {
+// A failed flush keeps the previous file, and the store stays unsaved: once the cause is gone
+// (disk full, read-only data folder), the next flush writes what the failed one could not.
+TEST_F(StoreTest, AFlushThatCannotWriteKeepsThePreviousFileAndTheNextFlushSaves) {
   UserDefault& u = UserDefault::get();
   u.setIntegerForKey("a", 1);
   u.flush();
+  const std::string before = twtest::readFile(path);
   // A directory where the temp file would go makes the write fail.
   ASSERT_EQ(::mkdir((path + ".tmp").c_str(), 0755), 0);
   twtest::LogCapture logs;
   u.setIntegerForKey("a", 2);
   u.flush();
   EXPECT_TRUE(logs.contains("Store"));
+  EXPECT_EQ(twtest::readFile(path), before);
   ::rmdir((path + ".tmp").c_str());
+  u.flush();  // nothing set since the failure
   u.open(path);
-  EXPECT_EQ(u.getIntegerForKey("a"), 1);
+  EXPECT_EQ(u.getIntegerForKey("a"), 2);
 }
 
 }  // namespace

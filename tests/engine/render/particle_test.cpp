@@ -235,3 +235,34 @@ TEST_F(ParticleGL, AStartedSystemDrawsItsParticles) {
   EXPECT_EQ(renderer->stats().drawCalls, 1u);
   EXPECT_EQ(renderer->stats().quads, ps->getParticleCount());
 }
+
+// One half-transparent white particle on black, blended the editor's usual way (source alpha,
+// one minus source alpha): half grey. Alpha applied twice (the texture is premultiplied) would
+// give a quarter.
+TEST_F(ParticleGL, AHalfTransparentWhiteParticleOnBlackIsHalfGrey) {
+  const std::string solid = "<string>" + base64(gzip(tiffRGBA(8, 8, [](int, int) {
+                              return Color4B(255, 255, 255, 255);
+                            }))) + "</string>";
+  std::map<std::string, std::string> one = {
+      {"textureImageData", solid},           {"maxParticles", "<real>1</real>"},
+      {"particleLifespan", "<real>1</real>"}, {"speed", "<real>0</real>"},
+      {"speedVariance", "<real>0</real>"},   {"gravityy", "<real>0</real>"},
+      {"sourcePositionVariancex", "<real>0</real>"}, {"startParticleSize", "<real>32</real>"},
+      {"sourcePositionx", "<real>0</real>"},     {"sourcePositiony", "<real>0</real>"},
+      {"startParticleSizeVariance", "<real>0</real>"}, {"finishParticleSize", "<real>32</real>"},
+      {"blendFuncSource", "<integer>770</integer>"}, {"blendFuncDestination", "<integer>771</integer>"},
+  };
+  for (const char* c : {"startColor", "finishColor"}) {
+    for (const char* ch : {"Red", "Green", "Blue"}) one[std::string(c) + ch] = "<real>1</real>";
+    one[std::string(c) + "Alpha"] = "<real>0.5</real>";
+  }
+  dir.writeBytes("half.plist", particlePlist(one));
+  RefPtr<ParticleSystem> ps(ParticleSystem::create("half.plist"));
+  ps->setPosition(32, 32);
+  ps->resetSystem();
+  for (int i = 0; i < 70 && ps->getParticleCount() == 0; ++i) ps->update(1 / 60.f);   // one a second
+  ASSERT_EQ(ps->getParticleCount(), 1u);
+  RefPtr<Image> img = shoot(ps.get());
+  const Color4B c = img->pixel(W / 2, H / 2);
+  for (int v : {int(c.r), int(c.g), int(c.b)}) EXPECT_NEAR(v, 128, 3);
+}

@@ -38,30 +38,30 @@ class Playthrough : public Level1Test {
 };
 
 TEST_F(Playthrough, ChildOrderTubeFreshenerBrushBubbleTongue) {
-  DismissStory();
-  MakeTube();
-  MakeFreshener();
-  MakeBrush();
-  MakeDesign(4, 2);
+  ASSERT_NO_FATAL_FAILURE(DismissStory());
+  ASSERT_NO_FATAL_FAILURE(MakeTube());
+  ASSERT_NO_FATAL_FAILURE(MakeFreshener());
+  ASSERT_NO_FATAL_FAILURE(MakeBrush());
+  ASSERT_NO_FATAL_FAILURE(MakeDesign(4, 2));
   ASSERT_FALSE(level->isCompleted());
-  MakeDesign(5, 3);
-  ExpectCompletion(3);
+  ASSERT_NO_FATAL_FAILURE(MakeDesign(5, 3));
+  ASSERT_NO_FATAL_FAILURE(ExpectCompletion(3));
   std::printf("[ level 1 ] scripted playthrough complete at %.1f virtual seconds\n", PlayTimes(kDone)[0]);
 }
 
 TEST_F(Playthrough, BubbleFirstAndReopenedStillCompletes) {
-  DismissStory();
-  MakeDesign(4, 1);
+  ASSERT_NO_FATAL_FAILURE(DismissStory());
+  ASSERT_NO_FATAL_FAILURE(MakeDesign(4, 1));
   const unsigned beltRuns = CountPlays("Conveyor belt.mp3");
   // Reopened after it is done: the panel comes straight in, nothing rides the belt.
-  MakeDesign(4, 3, /*firstTime=*/false);
+  ASSERT_NO_FATAL_FAILURE(MakeDesign(4, 3, /*firstTime=*/false));
   EXPECT_EQ(CountPlays("Conveyor belt.mp3"), beltRuns);
-  MakeDesign(5, 1);
-  MakeBrush();
-  MakeFreshener();
+  ASSERT_NO_FATAL_FAILURE(MakeDesign(5, 1));
+  ASSERT_NO_FATAL_FAILURE(MakeBrush());
+  ASSERT_NO_FATAL_FAILURE(MakeFreshener());
   ASSERT_FALSE(level->isCompleted());
-  MakeTube();
-  ExpectCompletion(1);
+  ASSERT_NO_FATAL_FAILURE(MakeTube());
+  ASSERT_NO_FATAL_FAILURE(ExpectCompletion(1));
 }
 
 }  // namespace

@@ -128,6 +128,63 @@ TEST_F(Tools, TheWindowToolTestsTheFingerNotThePicture) {
   EXPECT_TRUE(level->getBoard()->isCompleted(0));
 }
 
+// Each tool's drop area, edge by edge: a point just inside each edge counts, one just outside does
+// not, for the point that tool tests (the finger for the window, the drawn tool for the others,
+// one banner height above the finger). A rectangle with its width and height swapped, or the
+// wrong origin, fails at one of its edges.
+TEST_F(Tools, EveryDropAreaEndsAtItsEdges) {
+  struct Area { int tool; eng::Rect design; bool sizeInLayerPoints; float banners; };
+  const Area areas[] = {
+      {0, eng::Rect(300.122406f, 800.26001f, 150, 180), false, 0},   // window, the finger
+      {1, eng::Rect(446.946381f, 154.570709f, 130, 40), false, 1},   // blanket on the bed
+      {2, eng::Rect(400.954834f, 790.549194f, 100, 100), true, 1},   // magic bag
+      {4, eng::Rect(415.067963f, 780.0f, 100, 100), false, 1},       // the gifts, to the fairy
+      {5, eng::Rect(415.067963f, 780.0f, 100, 100), false, 1},
+  };
+  DismissStory();
+  WaitToolReady(0);
+  const ToolPanel& panel = level->tools();
+  ASSERT_EQ(panel.count(), 6);
+  constexpr float e = 0.5f;
+  for (const Area& a : areas) {
+    SCOPED_TRACE(testing::Message() << "tool " << a.tool + 1);
+    const float x0 = POSX * a.design.origin.x, y0 = POSY * a.design.origin.y;
+    const float w = a.sizeInLayerPoints ? a.design.size.width : POSX * a.design.size.width;
+    const float h = a.sizeInLayerPoints ? a.design.size.height : POSY * a.design.size.height;
+    const float x1 = x0 + w, y1 = y0 + h, mx = x0 + w / 2, my = y0 + h / 2;
+    const Vec2 lift(0, a.banners * float(I5_Height));   // tested point minus the finger
+    struct Probe { const char* edge; Vec2 at; bool hit; };
+    const Probe probes[] = {
+        {"left, inside", {x0 + e, my}, true},     {"left, outside", {x0 - e, my}, false},
+        {"right, inside", {x1 - e, my}, true},    {"right, outside", {x1 + e, my}, false},
+        {"bottom, inside", {mx, y0 + e}, true},   {"bottom, outside", {mx, y0 - e}, false},
+        {"top, inside", {mx, y1 - e}, true},      {"top, outside", {mx, y1 + e}, false},
+        {"corner, inside", {x1 - e, y1 - e}, true}, {"corner, outside", {x1 + e, y1 + e}, false},
+    };
+    for (const Probe& p : probes) {
+      SCOPED_TRACE(p.edge);
+      EXPECT_EQ(panel.hits(a.tool, p.at - lift), p.hit);
+    }
+  }
+  // The same edge through touches: the window tool held just outside its right edge stays held,
+  // and counts as soon as the finger crosses it, coming from outside.
+  const eng::Rect win(300.122406f * POSX, 800.26001f * POSY, 150 * POSX, 180 * POSY);
+  const Vec2 outside(win.maxX() + 2, win.midY()), inside(win.maxX() - 2, win.midY());
+  const Vec2 slot = WorldPos(level->getTool(0));
+  Driver::down(slot.x, slot.y);
+  Driver::step();
+  for (Vec2 p : {Vec2(200, 1010), Vec2(outside.x + 200, 1010), Vec2(outside.x + 100, outside.y), outside}) {
+    Driver::move(World(p).x, World(p).y);   // round the area, never over it
+    Driver::step();
+  }
+  ASSERT_TRUE(level->isDragging());
+  EXPECT_FALSE(level->getBoard()->isCompleted(0));
+  Driver::move(World(inside).x, World(inside).y);
+  Driver::step();
+  Lift(inside);
+  EXPECT_TRUE(level->getBoard()->isCompleted(0));
+}
+
 // Praise that needs a quiet level is left out while a sentence still runs on it; the sentences
 // that always come are spoken anyway.
 TEST_F(Tools, PraiseWaitsForAQuietLevel) {

@@ -100,6 +100,42 @@ TEST_F(NavigationTest, AStationWithoutItsLevelSaysSoAndTheMapStays) {
   EXPECT_TRUE(map->getCornerMenu()->isEnabled());
 }
 
+// Every station and the mini game: a tap opens that level, or, while its level is missing, says so
+// and leaves the map as it was (the other levels all there).
+TEST_F(NavigationTest, EveryStationOpensItsOwnLevel) {
+  for (int n = 1; n <= 11; ++n) {
+    for (bool present : {true, false}) {
+      SCOPED_TRACE(std::to_string(n) + (present ? " present" : " missing"));
+      Driver::tearDown();
+      ClearSceneRegistry();
+      Start(1);
+      RegisterScene("LevelScreen", [] { return LevelScreen::scene(); });
+      for (int other = 1; other <= 11; ++other)
+        if (other != n || present) RegisterLevels({other});
+      RunScene("LevelScreen");
+      LevelScreen* map = Map();
+      ASSERT_NE(map, nullptr);
+      Driver::step(3);
+      logLines.clear();
+      RunningLevel = 1;
+      TapNode(n <= 10 ? map->getStation(n) : map->getMiniGameStation());
+      if (present) {
+        EXPECT_EQ(RunningLevel, n);
+        ASSERT_TRUE(WaitUntil([] { return RunningName() == "FrameLevel"; }, 5));
+        auto* level = Find<FrameLevel>("FrameLevel");
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->level, n);
+      } else {
+        EXPECT_TRUE(Logged("level " + std::to_string(n) + " is not available yet"));
+        EXPECT_EQ(RunningLevel, 1);
+        Driver::advance(2);
+        EXPECT_EQ(RunningName(), "LevelScreen");
+        EXPECT_TRUE(map->isTouchEnabled());
+      }
+    }
+  }
+}
+
 TEST_F(NavigationTest, APanThatEndsOverAStationDoesNotOpenIt) {
   RegisterAllLevels();
   RunScene("LevelScreen");

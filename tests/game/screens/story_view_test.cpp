@@ -138,6 +138,27 @@ TEST_F(StoryViewTest, TheStoryTable) {
   EXPECT_FLOAT_EQ(StoryView::PageTwoDelay(8), 3.0f);
 }
 
+// Each level's narration is as long as its voice file, and the card leaves when the voice ends:
+// a length from the wrong row would cut a story short or hold a silent card.
+TEST_F(StoryViewTest, EveryStoryLeavesWhenItsVoiceEnds) {
+  for (int level = 1; level <= 10; ++level) {
+    SCOPED_TRACE(level);
+    const double voice = eng::AudioEngine::soundDuration(StoryView::NarrationFile(level));
+    ASSERT_GT(voice, 1.0);
+    EXPECT_NEAR(StoryView::NarrationLength(level), voice, 0.1);
+    Driver::tearDown();
+    ClearSceneRegistry();
+    Start(1);
+    FrameLevel* l = Open(level);
+    ASSERT_NE(l, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return l->storyCalls > 0; }, 20));
+    const std::vector<double> narrated = PlayTimes(StoryView::NarrationFile(level));
+    ASSERT_EQ(narrated.size(), 1u);
+    EXPECT_NEAR(l->storyTimes[0] - narrated[0], voice, 0.1 + 3 * kFrame);
+    story.reset();
+  }
+}
+
 TEST_F(StoryViewTest, PageTwoShrinksToSixHundredWide) {
   LanguageID = 13;
   Open(10);   // the longest English page 2

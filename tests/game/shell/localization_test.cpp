@@ -3,6 +3,10 @@
 #include "Localization/LanguageSelection.h"
 #include "engine/director.h"
 #include "engine/touch.h"
+#include "engine/menu.h"
+#include "engine/sprite.h"
+
+#include <set>
 #include "shell_fixture.h"
 
 namespace shelltest {
@@ -84,6 +88,7 @@ TEST_F(LanguagePopupTest, ChoosingKoreanIsStoredToldAndKept) {
   ASSERT_EQ(bridge.size(), 1u);
   EXPECT_EQ(bridge[0].get("name"), "My_LanguageCodeIs");
   EXPECT_EQ(bridge[0].get("arg"), "29");
+  ASSERT_FALSE(Sounds("play").empty());
   EXPECT_EQ(Sounds("play").back().file, "Other button.mp3");
 
   eng::Driver::tap(380, 740);   // French: ignored, everything is disabled now
@@ -100,6 +105,55 @@ TEST_F(LanguagePopupTest, ChoosingKoreanIsStoredToldAndKept) {
   Restart("fr");
   ASSERT_TRUE(eng::Driver::launch(app_));
   EXPECT_EQ(LanguageID, 29);
+}
+
+// Every flag, tapped where it is drawn, chooses the language it shows: its index is the one the
+// device code of that language gives, told to the host and stored under both keys.
+TEST_F(LanguagePopupTest, EveryFlagChoosesItsOwnLanguage) {
+  struct Flag { float x, y; const char* image; const char* code; };
+  const Flag flags[] = {
+      {180, 740, "Language_0.png", "zh"}, {380, 740, "Language_1.png", "fr"},
+      {580, 740, "Language_2.png", "de"}, {180, 570, "Language_3.png", "es"},
+      {380, 570, "Language_4.png", "ru"}, {580, 570, "Language_5.png", "ko"},
+      {180, 400, "Language_6.png", "ja"}, {380, 400, "Language_7.png", "nl"},
+      {580, 400, "Language_8.png", "ar"}, {180, 240, "Language_9.png", "hi"},
+      {380, 240, "Language_10.png", "en"},
+  };
+  std::set<int> chosen;
+  for (const Flag& f : flags) {
+    SCOPED_TRACE(f.code);
+    const int index = LanguageIndexForCode(f.code);
+    ASSERT_NE(index, 0) << "no such device code";
+    if (!popup_) {
+      popup_ = LanguageSelection::create();
+      below_->addChild(popup_, 1000000, 2373);
+      eng::Driver::step(1);
+    }
+    eng::Trace::get().clear();
+    eng::UserDefault::get().setIntegerForKey("MyMultiLanguageID", -1);
+    LanguageID = -1;
+    eng::Driver::tap(f.x, f.y);
+    EXPECT_EQ(LanguageID, index);
+    EXPECT_EQ(eng::UserDefault::get().getIntegerForKey("MyMultiLanguageID"), index);
+    EXPECT_TRUE(eng::UserDefault::get().getBoolForKey("IsLocalAppLanguage"));
+    auto bridge = Events("bridge");
+    ASSERT_EQ(bridge.size(), 1u);
+    EXPECT_EQ(bridge[0].get("arg"), std::to_string(index));
+    // The flag drawn there is the one of this language.
+    const eng::Vec2 at = popup_->convertToNodeSpace(eng::Vec2(f.x, f.y));
+    int tag = -1;
+    for (int t = 0; t < 11; ++t)
+      if (popup_->getLanguageItem(t)->getPosition().distance(at) < 1) tag = t;
+    ASSERT_GE(tag, 0);
+    auto* shown = dynamic_cast<eng::Sprite*>(static_cast<eng::MenuItemSprite*>(popup_->getLanguageItem(tag))->getNormalImage());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown->getFileName().find(f.image), std::string::npos) << shown->getFileName();
+    chosen.insert(index);
+    popup_->removeFromParent();   // its navigation goes with it
+    popup_ = nullptr;
+    eng::Driver::step(1);
+  }
+  EXPECT_EQ(chosen.size(), 11u);
 }
 
 TEST_F(LanguagePopupTest, ClosingReturnsToTheScreenBelow) {
@@ -119,7 +173,7 @@ TEST_F(LanguagePopupTest, ClosingReturnsToTheScreenBelow) {
     EXPECT_NE(below_->getChildByTag(2373), nullptr);
     eng::Driver::advance(0.6);
     EXPECT_EQ(below_->getChildByTag(2373), nullptr);
-    EXPECT_EQ(BridgeNames(), c.calls);
+    ASSERT_EQ(BridgeNames(), c.calls);
     EXPECT_EQ(Events("bridge").back().get("arg"), "true");
     EXPECT_EQ(eng::TouchDispatcher::get().isMultiTouchEnabled(), !c.mainScreen);
     popup_ = nullptr;
