@@ -165,8 +165,8 @@ TEST_F(AudioTest, MP3LengthComesFromTheDecodedStream) {
 class DeviceBackend : public eng::AudioBackend {
  public:
   struct Sounding { std::string path; bool loop; };
-  std::map<unsigned, Sounding>* sounding;
-  explicit DeviceBackend(std::map<unsigned, Sounding>* s) : sounding(s) {}
+  // Shared with the test, so a test that stops early leaves nothing dangling.
+  std::shared_ptr<std::map<unsigned, Sounding>> sounding = std::make_shared<std::map<unsigned, Sounding>>();
   bool playMusic(const std::string&, bool) override { return true; }
   void stopMusic() override {}
   void pauseMusic() override {}
@@ -185,9 +185,11 @@ class DeviceBackend : public eng::AudioBackend {
 };
 
 TEST_F(AudioTest, StopsByIdAndStopAllReachTheDevice) {
-  std::map<unsigned, DeviceBackend::Sounding> device;
+  auto backend = std::make_unique<DeviceBackend>();
+  auto sounding = backend->sounding;
+  auto& device = *sounding;
   AudioEngine& a = AudioEngine::get();
-  a.setBackend(std::make_unique<DeviceBackend>(&device));
+  a.setBackend(std::move(backend));
   unsigned once = a.playEffect("tap.wav");
   unsigned rain = a.playEffect("tap.wav", true);
   unsigned bag = a.playEffect("GOOD JOB .mp3.wav", true);

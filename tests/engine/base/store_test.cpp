@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <random>
 
 #include "engine/store.h"
@@ -281,23 +282,40 @@ TEST_F(StoreTest, AWriterKilledAtAnyMomentLeavesOneCompleteFlushedState) {
 }
 
 // A failed flush keeps the previous file, and the store stays unsaved: once the cause is gone
-// (disk full, read-only data folder), the next flush writes what the failed one could not.
+// (a read-only data folder, a full disk), the next flush writes what the failed one could not.
 TEST_F(StoreTest, AFlushThatCannotWriteKeepsThePreviousFileAndTheNextFlushSaves) {
+  struct Cause {
+    const char* name;
+    std::function<bool(const std::string& tmp)> make;
+    std::function<void(const std::string& tmp)> remove;
+  };
+  const Cause causes[] = {
+      // A directory where the temp file would go: it cannot even be opened.
+      {"temp file cannot be created", [](const std::string& tmp) { return ::mkdir(tmp.c_str(), 0755) == 0; },
+       [](const std::string& tmp) { ::rmdir(tmp.c_str()); }},
+      // The temp file on a full disk: it opens, the write fails.
+      {"disk full", [](const std::string& tmp) { return ::symlink("/dev/full", tmp.c_str()) == 0; },
+       [](const std::string& tmp) { ::unlink(tmp.c_str()); }},
+  };
   UserDefault& u = UserDefault::get();
-  u.setIntegerForKey("a", 1);
-  u.flush();
-  const std::string before = twtest::readFile(path);
-  // A directory where the temp file would go makes the write fail.
-  ASSERT_EQ(::mkdir((path + ".tmp").c_str(), 0755), 0);
-  twtest::LogCapture logs;
-  u.setIntegerForKey("a", 2);
-  u.flush();
-  EXPECT_TRUE(logs.contains("Store"));
-  EXPECT_EQ(twtest::readFile(path), before);
-  ::rmdir((path + ".tmp").c_str());
-  u.flush();  // nothing set since the failure
-  u.open(path);
-  EXPECT_EQ(u.getIntegerForKey("a"), 2);
+  int value = 1;
+  for (const Cause& c : causes) {
+    SCOPED_TRACE(c.name);
+    u.setIntegerForKey("a", value);
+    u.flush();
+    const std::string before = twtest::readFile(path);
+    ASSERT_TRUE(c.make(path + ".tmp"));
+    twtest::LogCapture logs;
+    u.setIntegerForKey("a", ++value);
+    u.flush();
+    EXPECT_TRUE(logs.contains("Store"));
+    EXPECT_EQ(twtest::readFile(path), before);
+    c.remove(path + ".tmp");
+    u.flush();  // nothing set since the failure
+    u.open(path);
+    EXPECT_EQ(u.getIntegerForKey("a"), value);
+    ++value;
+  }
 }
 
 }  // namespace
