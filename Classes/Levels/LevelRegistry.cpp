@@ -2,6 +2,7 @@
 // can build them by name.
 #include "App/SceneRegistry.h"
 #include "Levels/Phase1.h"
+#include "Levels/Phase2.h"
 #include "Levels/Phase3.h"
 #include "Levels/Phase4.h"
 #include "Levels/Phase5.h"
@@ -14,6 +15,7 @@
 
 void RegisterLevelScenes() {
   RegisterScene("Phase1", [] { return Phase1::scene(); });
+  RegisterScene("Phase2", [] { return Phase2::scene(); });
   RegisterScene("Phase3", [] { return Phase3::scene(); });
   RegisterScene("Phase4", [] { return Phase4::scene(); });
   RegisterScene("Phase5", [] { return Phase5::scene(); });

@@ -12,6 +12,7 @@
 #include "App/Globals.h"
 #include "App/SceneRegistry.h"
 #include "Levels/Phase1.h"
+#include "Levels/Phase2.h"
 #include "Levels/Phase3.h"
 #include "Levels/Phase4.h"
 #include "Levels/Phase5.h"
@@ -83,6 +84,7 @@ void BM_SceneBuild(benchmark::State& state) {
   eng::Driver::tearDown();
 }
 BENCHMARK(BM_SceneBuild<Phase1>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneBuild<Phase2>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneBuild<Phase3>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneBuild<Phase4>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneBuild<Phase5>)->Unit(benchmark::kMillisecond);
@@ -106,6 +108,7 @@ void BM_Frames(benchmark::State& state) {
   eng::Driver::tearDown();
 }
 BENCHMARK(BM_Frames<Phase1>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frames<Phase2>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frames<Phase3>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frames<Phase4>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frames<Phase5>)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,11 @@
 // Ten skeletons of 40 bones and 30 slots playing a keyed animation for 600 frames: the cost of
 // advancing and posing them (update + world transform) and of drawing them into a renderer
-// that only counts. Counters give microseconds per skeleton per frame.
+// that only counts. Counters give microseconds per skeleton per frame. Also the slot texture
+// swap a level makes on every finger move (the kitten's pupils): 10,000 calls must hold no more
+// heap than the first few did.
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -133,5 +137,37 @@ void BM_UpdateAndDraw(benchmark::State& state) {
   state.counters["us_per_skeleton_frame"] = us / (double(state.iterations()) * kFrames * kSkeletons);
 }
 BENCHMARK(BM_UpdateAndDraw)->Unit(benchmark::kMillisecond);
+
+// Two pupils following the finger: both eye slots get a new picture on every move, and every 10th
+// move a frame is drawn. The heap held after 10,000 moves is compared with the heap after the
+// first 100 (the textures are cached by then).
+void BM_EyeRotationSetTexture(benchmark::State& state) {
+  Fixture& f = fixture();
+  spine::SkeletonAnimation* s = f.nodes[0];
+  CountingRenderer r;
+  const eng::AffineTransform t = eng::AffineTransform::identity();
+  constexpr int kCalls = 10000, kWarmUp = 100;
+  double us = 0, growthKiB = 0;
+  int failed = 0;
+  for (auto _ : state) {
+    size_t warm = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kCalls; ++i) {
+      const float dx = float(i % 7) - 3, dy = float(i % 5) - 2;
+      failed += !s->EyeRotation_setTexture("bench.png", "s0", dx, dy);
+      failed += !s->EyeRotation_setTexture("bench.png", "s1", -dx, dy);
+      if (i % 10 == 0) s->draw(r, t, 255);
+      if (i + 1 == kWarmUp) warm = mallinfo2().uordblks;
+    }
+    us += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    growthKiB = (double(mallinfo2().uordblks) - double(warm)) / 1024.0;
+  }
+  benchmark::DoNotOptimize(r.sink);
+  state.counters["us_per_call"] = us / (double(state.iterations()) * kCalls * 2);
+  state.counters["heap_growth_KiB"] = growthKiB;   // after the warm-up; flat means about 0
+  state.counters["owned_attachments"] = double(s->ownedAttachmentCount());
+  state.counters["failed_calls"] = failed;
+}
+BENCHMARK(BM_EyeRotationSetTexture)->Unit(benchmark::kMillisecond);
 
 }  // namespace
