@@ -7,6 +7,7 @@
 
 #include "App/Globals.h"
 #include "Levels/DragHelper.h"
+#include "Levels/ToolPanel.h"
 #include "Screens/SettingPanel.h"
 #include "Screens/TreatmentBoard.h"
 #include "SkeletonSprite.h"
@@ -32,33 +33,67 @@ namespace {
 
 // ---- the tools ------------------------------------------------------------------------------------
 
-struct ToolRow {
-  const char* image;
-  Vec2 slot;                 // design point of its rest place
-  float slideDelay;          // after the story
-  const char* carried;       // the sprite carried instead of the tool; null: the tool itself
-  Vec2 ring;                 // design point of the target ring while held
-  Vec2 hintFrom, hintTo;     // the hand after a miss (design points)
-};
-const ToolRow kTools[Phase2::kToolCount] = {
-    {"Phase2_Tool_1.png", {90.56f, 759.68f}, 0.8f, nullptr, {485.85f, 642.76f}, {109.58f, 740.66f}, {511.78f, 632.81f}},
-    {"Phase2_Tool_2.png", {92.61f, 607.74f}, 1.3f, "Phase2_Used_Tool_2.png", {481.85f, 816.35f}, {112.49f, 595.86f}, {524.86f, 797.50f}},
-    {"Phase2_Tool_3.png", {86.56f, 459.05f}, 1.7f, "Phase2_Used_Tool_3.png", {405.08f, 521.88f}, {106.55f, 438.09f}, {502.81f, 633.89f}},
-    {"Phase2_Tool_4.png", {104.50f, 310.36f}, 2.1f, nullptr, {488.87f, 515.91f}, {107.52f, 297.39f}, {506.81f, 515.03f}},
-    {"Phase2_Tool_5.png", {92.50f, 156.69f}, 2.5f, "Phase2_Used_Tool_5.png", {530.80f, 444.14f}, {93.58f, 146.53f}, {646.54f, 578.78f}},
-};
+// The five tools in their order: slot, when each slides in, how it is held, where it drops, the
+// target ring and the hand after a miss. The comb, the toothbrush and the stick are carried as
+// bigger pictures of their own while the tool waits hidden; comb and brush have no drop of
+// their own (they work by rubbing), the others test the finger itself.
+ToolPanelDef PanelDef() {
+  ToolPanelDef d;
+  d.panelImage = "Phase2_panel.png";
+  d.panelRest = {109.58f, 449.11f};
+  d.scaleXByButtonScale = false;         // tools 2 to 5 are widened after the panel is built
+  d.z = d.heldZ = d.restZ = 10;
+  d.dimmedOpacity = Phase2::kDimmed;
+  d.usedOpacity = Phase2::kDimmed;
+  d.wandParticle = "flyingParticles.plist";   // the drink sparkles on its way to her mouth
+  return d;
+}
+
+std::vector<ToolDef> ToolRows() {
+  std::vector<ToolDef> t(Phase2::kToolCount);
+  t[0].image = "Phase2_Tool_1.png";      // drink (mixed first in its popup); its hand waits 1.5 s
+  t[0].slot = {90.56f, 759.68f};
+  t[0].slideDelay = 0.8f;
+  t[0].pickAnchor = {1, 0};
+  t[0].wand = true;
+  t[0].drop = {DropShape::Rect, Rect(429.01f, 516.94f, 250, 180), false, DropPoint::Finger};
+  t[0].ring = Vec2(485.85f, 642.76f);
+
+  t[1].image = "Phase2_Tool_2.png";      // comb
+  t[1].slot = {92.61f, 607.74f};
+  t[1].slideDelay = 1.3f;
+  t[1].ring = Vec2(481.85f, 816.35f);
+  t[1].missHint = ToolHint{{112.49f, 595.86f}, {524.86f, 797.50f}};
+
+  t[2].image = "Phase2_Tool_3.png";      // toothbrush
+  t[2].slot = {86.56f, 459.05f};
+  t[2].slideDelay = 1.7f;
+  t[2].ring = Vec2(405.08f, 521.88f);
+  t[2].missHint = ToolHint{{106.55f, 438.09f}, {502.81f, 633.89f}};
+
+  t[3].image = "Phase2_Tool_4.png";      // bag
+  t[3].slot = {104.50f, 310.36f};
+  t[3].slideDelay = 2.1f;
+  t[3].pickAnchor = {0.5f, 0};
+  t[3].drop = {DropShape::Rect, Rect(439.92f, 453.04f, 300, 300), false, DropPoint::Finger};
+  t[3].ring = Vec2(488.87f, 515.91f);
+  t[3].missHint = ToolHint{{107.52f, 297.39f}, {506.81f, 515.03f}};
+
+  t[4].image = "Phase2_Tool_5.png";      // magic stick: a 150-point square around her hand
+  t[4].slot = {92.50f, 156.69f};
+  t[4].slideDelay = 2.5f;
+  t[4].drop = {DropShape::Rect, Rect(530.80f - 70, 444.14f - 70, 150, 150), true, DropPoint::Finger};
+  t[4].ring = Vec2(530.80f, 444.14f);
+  t[4].missHint = ToolHint{{93.58f, 146.53f}, {646.54f, 578.78f}};
+  return t;
+}
+const ToolHint kDrinkHint{{109.58f, 740.66f}, {511.78f, 632.81f}};
+const char* const kCarried[Phase2::kToolCount] = {nullptr, "Phase2_Used_Tool_2.png", "Phase2_Used_Tool_3.png", nullptr,
+                                                  "Phase2_Used_Tool_5.png"};
 enum Tool { kDrink = 0, kComb, kBrush, kBag, kStick };
-const Vec2 kPanelRest(109.58f, 449.11f);
 const Vec2 kFirstHint(109.58f, 740.66f);      // the hand pulses on the drink
 const Vec2 kCarriedStart(-300, 156.69f);
 const int kToolZ = 10;
-
-// Drop areas: design rectangles for the drink and the bag; the stick's square is in layer points
-// around its point.
-const Rect kMouth(429.01f, 516.94f, 250, 180);
-const Rect kBagTarget(439.92f, 453.04f, 300, 300);
-const Vec2 kStickTarget(530.80f, 444.14f);
-const float kStickSquare = 150, kStickSquareInset = 70;
 
 // The comb: sound and hair particles only inside this area (origin design, size layer points);
 // each strand wears down where the comb's box meets a box around it.
@@ -129,21 +164,18 @@ bool oddBit() { return Random::next() % 2 == 1; }
 
 }  // namespace
 
-Vec2 Phase2::getToolSlot(int i) const { return i >= 0 && i < kToolCount ? design(kTools[i].slot) : Vec2(); }
-
 // ---- construction ------------------------------------------------------------------------------
 
 bool Phase2::init() {
-  if (!ScreenLayer::init()) return false;
+  if (!LevelScene::init()) return false;
   buildScene();
 
   LevelFrameOptions o;
-  o.level = 2;                  // multi-touch on, back key after 1 s, "Tindlewick_Phase2"
   o.particlesZ = 10000;
   o.hintAnimation = true;       // the target ring
   o.hintAnimationZ = 4;
   o.levelsButtonZ = 15;
-  frame = BuildLevelFrame(this, o);
+  buildFrame(2, o);             // multi-touch on, back key after 1 s, "Tindlewick_Phase2"
   if (frame.hintHand) {
     frame.hintHand->setAnchorPoint(Vec2(0.2f, 0.8f));
     frame.hintHand->setPosition(100000, 279.45f);
@@ -205,45 +237,29 @@ void Phase2::buildScene() {
 
 void Phase2::StoryCallBack() {
   if (board) return;   // the working state is built once
-  buildToolPanel();
-  board = TreatmentBoard::create();
-  if (board) {
-    board->setSettingPanel(frame.settingPanel);
-    addChild(board, kZTreatmentBoard);
-  }
+  buildTools();
+  buildBoard();
   TappedHint(design(kFirstHint), 2.5f);
   scheduleOnce("EntryVocal", [this](float) { EntryVocal(); }, 1.0f);
   scheduleRandomAnimation();
   if (frame.settingPanel) frame.settingPanel->EnabledPanelAll();
 }
 
-void Phase2::buildToolPanel() {
-  const Vec2 rest = design(kPanelRest);
-  toolPanel = createSprite(this, "Phase2_panel.png", Vec2(-300, rest.y), kToolZ);
-  toolPanel->runAction(Spawn::create({EaseBackOut::create(MoveTo::create(1.0f, rest)),
-                                      SoundAction::create("Panel Entry.mp3", 1.0f)}));
-  for (int i = 0; i < kToolCount; ++i) {
-    const ToolRow& row = kTools[i];
-    const Vec2 slot = design(row.slot);
-    Sprite* tool = createSprite(this, row.image, Vec2(-300, slot.y), kToolZ);
-    tool->runAction(Sequence::create(
-        {DelayTime::create(row.slideDelay),
-         Spawn::create({SoundAction::create("Tool entry.mp3", 0.7f), EaseBackOut::create(MoveTo::create(0.7f, slot))})}));
-    if (i > 0) {
-      tool->setOpacity(kDimmed);
-      tool->setScaleX(BTN_SCALE_X);
-    }
-    tools[size_t(i)] = tool;
-  }
-  const Size drink = tools[kDrink]->getContentSize();
-  flying = AddParticle(tools[kDrink], "flyingParticles.plist", Vec2(drink.width / 2, drink.height / 2), false, false, 1);
-  flying->setScale(0.5f);
-  flying->setVisible(false);
+void Phase2::buildTools() {
+  ToolPanelCallbacks cb;
+  cb.canPick = [this](int i) { return i != kDrink || drinkReady; };   // the drink is mixed first
+  cb.picked = [this](int i) { picked(i); };
+  cb.moved = [this](int i) { moved(i); };
+  cb.dropped = [this](int i) { dropped(i); };
+  cb.missed = [this](int i) { missed(i); };
+  buildToolPanel(PanelDef(), ToolRows(), cb);
+  for (int i = 1; i < kToolCount; ++i) toolPanel.tool(i)->setScaleX(BTN_SCALE_X);
+  if (ParticleSystem* flying = toolPanel.wand(kDrink)) flying->setScale(0.5f);
 
   std::array<Sprite**, kToolCount> carried = {nullptr, &comb, &brush, nullptr, &stick};
   for (int i = 0; i < kToolCount; ++i) {
-    if (!kTools[i].carried) continue;
-    Sprite* s = createSprite(this, kTools[i].carried, design(kCarriedStart), kToolZ);
+    if (!kCarried[i]) continue;
+    Sprite* s = createSprite(this, kCarried[i], design(kCarriedStart), kToolZ);
     s->setVisible(false);
     *carried[size_t(i)] = s;
   }
@@ -251,24 +267,13 @@ void Phase2::buildToolPanel() {
   AddParticle(stick, "magicWand.plist", Vec2(15, stick->getContentSize().height - 20), false, false, 1);
 }
 
-void Phase2::EntryVocal() { Speak(this, kEntry); }
+void Phase2::EntryVocal() { say(kEntry); }
 
 // ---- small helpers -------------------------------------------------------------------------------------
 
-void Phase2::setOpacity(int i, uint8_t opacity) {
-  if (tools[size_t(i)]) tools[size_t(i)]->setOpacity(opacity);
-}
-
-void Phase2::toolHint(int i, float delay) { ShowHint(delay, design(kTools[i].hintFrom), design(kTools[i].hintTo)); }
-
-void Phase2::showFrame(bool shown) {
-  if (frame.settingPanel) {
-    if (shown)
-      frame.settingPanel->ShowSettingPanel();
-    else
-      frame.settingPanel->HideSettingPanel();
-  }
-  if (board) board->setVisible(shown);
+void Phase2::toolHint(int i, float delay) {
+  const ToolHint& h = i == kDrink ? kDrinkHint : *toolPanel.def(i).missHint;
+  ShowHint(delay, toolPanel.designPoint(h.from), design(h.to));
 }
 
 void Phase2::startLoop(const char* file) {
@@ -285,12 +290,21 @@ void Phase2::stopLoop() {
 
 void Phase2::onExit() {
   stopLoop();
-  ScreenLayer::onExit();
+  LevelScene::onExit();
 }
 
 // The next button stays live while the child plays; a popup switches the panel off itself.
 void Phase2::updatePanel() {
   if (frame.settingPanel && !HasTaggedPopup()) frame.settingPanel->EnabledPanelAll();
+}
+
+// A carried picture goes back to its tool's slot and hides; the tool shows there 0.5 s later.
+void Phase2::putAway(Sprite* carried, int tool, bool stop) {
+  Sprite* t = toolPanel.tool(tool);
+  t->setPosition(toolPanel.slot(tool));
+  if (stop) carried->stopAllActions();
+  carried->runAction(Sequence::create({MoveTo::create(0.5f, toolPanel.slot(tool)), Hide::create()}));
+  t->runAction(Sequence::create({DelayTime::create(0.5f), Show::create()}));
 }
 
 // ---- the idle loop ------------------------------------------------------------------------------------
@@ -327,43 +341,43 @@ void Phase2::followEyes(const Vec2& touchInLevel, bool centre) {
 
 // ---- touches -------------------------------------------------------------------------------------------
 
-bool Phase2::toolUsable(int i) const {
-  const Sprite* t = tools[size_t(i)];
-  return t && t->getOpacity() == kActive && t->getNumberOfRunningActions() == 0 &&
-         t->getBoundingBox().containsPoint(touchPoint);
+bool Phase2::drinkTapped() const {
+  const Sprite* t = toolPanel.tool(kDrink);
+  return !drinkReady && !toolPanel.isHolding() && toolPanel.state(kDrink) == ToolState::Active && t->isVisible() &&
+         t->getNumberOfRunningActions() == 0 && t->getBoundingBox().containsPoint(touchPoint);
 }
 
 void Phase2::touchesBegan(const TouchList& touches) {
-  if (!storeTouchPoint(touches)) return;
-  if (HasTaggedPopup() || !board) return;
-  if (dragging) return;   // one tool at a time, whatever the other fingers do
-  for (int i = 0; i < kToolCount; ++i) {
-    if (!toolUsable(i)) continue;
-    pick(i);
+  Touch* touch = storeTouchPoint(touches);
+  if (!touch || HasTaggedPopup() || !toolPanel.isBuilt()) return;
+  if (drinkTapped()) {
+    openDrink();
     return;
   }
+  toolPanel.touchBegan(touchPoint, touch->getID());
 }
 
-void Phase2::pick(int i) {
-  Sprite* tool = tools[size_t(i)];
-  HideHint();
-  if (i == kDrink && !drinkReady) {
-    // The drink is made first, in its popup.
-    if (zoom) zoom->zoomOnPoint(Vec2(0, 0), 0.3f, 1);
-    PopupEntry(DrinkPopup::create(), kTagMainPopup, kZPopup, tool, frame.settingPanel);
-    reportingPopup = kTagMainPopup;
-    return;
-  }
-  TapSound();
-  dragging = true;
-  toolIndex = i;
-  showFrame(false);
-  if (frame.hint) frame.hint->RoundHint(design(kTools[i].ring), 0);
+void Phase2::touchesMoved(const TouchList& touches) {
+  Touch* touch = storeTouchPoint(touches);
+  if (!touch || HasTaggedPopup()) return;
+  followEyes(touchPoint, false);
+  toolPanel.touchMoved(touchPoint, touch->getID());
+}
+
+void Phase2::touchesEnded(const TouchList& touches) {
+  Touch* touch = storeTouchPoint(touches);
+  if (!touch || HasTaggedPopup()) return;
+  followEyes(touchPoint, true);
+  toolPanel.touchEnded(touchPoint, touch->getID());
+  logTouchPoint();
+}
+
+// The panel has taken the tool up (sound, ring, frame aside); what each tool adds.
+void Phase2::picked(int i) {
+  Sprite* tool = toolPanel.tool(i);
   switch (i) {
     case kDrink:
       SettingPanel::TappEffect(tool, 0);
-      tool->setAnchorPoint(Vec2(1, 0));
-      if (flying) flying->setVisible(true);
       break;
     case kComb:
       comb->setAnchorPoint(Vec2(0.5f, 0));
@@ -384,9 +398,6 @@ void Phase2::pick(int i) {
       brush->setVisible(true);
       tool->setVisible(false);
       break;
-    case kBag:
-      tool->setAnchorPoint(Vec2(0.5f, 0));
-      break;
     case kStick:
       stick->setPosition(touchPoint);
       stick->setVisible(true);
@@ -397,60 +408,51 @@ void Phase2::pick(int i) {
   }
 }
 
-void Phase2::touchesMoved(const TouchList& touches) {
-  if (!storeTouchPoint(touches)) return;
-  if (HasTaggedPopup()) return;
-  followEyes(touchPoint, false);
-  if (dragging) carry(toolIndex);
+// The held tool followed the finger without a drop: the carried pictures follow too.
+void Phase2::moved(int i) {
+  switch (i) {
+    case kComb: combStroke(touchPoint); break;
+    case kBrush: brushStroke(touchPoint); break;
+    case kStick: stick->setPosition(touchPoint); break;
+    default: break;
+  }
 }
 
-void Phase2::carry(int i) {
-  const Vec2 p = touchPoint;
+void Phase2::dropped(int i) {
   switch (i) {
-    case kDrink:
-      tools[kDrink]->setPosition(p);
-      tools[kDrink]->setZOrder(kToolZ);
-      if (design(kMouth).containsPoint(p)) drinkGiven();
+    case kDrink: drinkGiven(); break;
+    case kBag: bagDelivered(); break;
+    case kStick:
+      stick->setPosition(touchPoint);
+      stickDelivered();
       break;
-    case kComb:
-      combStroke(p);
-      break;
-    case kBrush:
-      brushStroke(p);
-      break;
-    case kBag:
-      tools[kBag]->setPosition(p);
-      tools[kBag]->setZOrder(kToolZ);
-      if (design(kBagTarget).containsPoint(p)) bagDelivered();
-      break;
-    case kStick: {
-      stick->setPosition(p);
-      stick->setZOrder(kToolZ);
-      const Vec2 corner(POSX * kStickTarget.x - kStickSquareInset, POSY * kStickTarget.y - kStickSquareInset);
-      if (Rect(corner.x, corner.y, kStickSquare, kStickSquare).containsPoint(p)) stickDelivered();
-      break;
-    }
-    default:
-      break;
+    default: break;
   }
 }
 
 // ---- tool 1: the drink ------------------------------------------------------------------------------------
 
+void Phase2::openDrink() {
+  HideHint();
+  if (zoom) zoom->zoomOnPoint(Vec2(0, 0), 0.3f, 1);
+  PopupOpenOptions o;
+  o.openingButton = toolPanel.tool(kDrink);
+  openPopup(DrinkPopup::create(), kTagMainPopup, kZPopup, o);
+  reportingPopup = kTagMainPopup;
+}
+
 void Phase2::drinkGiven() {
-  Sprite* glass = tools[kDrink];
+  Sprite* glass = toolPanel.tool(kDrink);
   const float drink = GetAnimationDuration(fairy, "Drink");
   glass->runAction(Sequence::create({MoveTo::create(0.1f, design(kGlassAtMouth)),
                                      SoundAction::create(kDrinkSound, std::max(0.0f, drink - 0.2f)),
                                      SoundAction::create(kDrinkSound, drink),
                                      CallFunc::create([this] { HideTool(kDrink); })}));
-  if (frame.hint) frame.hint->HideRoundHint();
   TouchOff();
-  showFrame(true);
+  showFrame();
   fairy->setAnimation(1, "Drink", false);
   fairy->addAnimation(1, "Drink", false, 0);
-  dragging = false;
-  PraiseIfQuiet(this, kHopeBetter, {});
+  praiseIfQuiet(kHopeBetter, {});
 }
 
 void Phase2::DrinkCompletedAction() {
@@ -459,7 +461,7 @@ void Phase2::DrinkCompletedAction() {
   if (frame.settingPanel) frame.settingPanel->EnabledPanelAll();
   toolHint(kDrink, 1.5f);
   drinkReady = true;
-  Speak(this, kGiveDrink);
+  say(kGiveDrink);
 }
 
 void Phase2::DrinkNotCompletedAction() {
@@ -502,11 +504,11 @@ void Phase2::combStroke(const Vec2& p) {
     tidy = tidy && s->getOpacity() == 0;
   }
   if (!tidy) return;
+  toolPanel.release();
   if (hairParticles) hairParticles->stopSystem();
   if (frame.particles) frame.particles->ResetParticle("starsExplosion.plist", design(Vec2(484.88f, 804.42f)), 0.5f);
-  dragging = false;
   stopLoop();
-  showFrame(true);
+  showFrame();
   comb->runAction(CallFunc::create([this] { HideTool(kComb); }));
 }
 
@@ -533,9 +535,9 @@ void Phase2::brushStroke(const Vec2& p) {
   --brushProgress;
   if (brushProgress >= 255 - kBrushStrokes + 1) return;
   teethClean = true;
+  toolPanel.release();
   HideTool(kBrush);
-  dragging = false;
-  showFrame(true);
+  showFrame();
   fairy->setAnimation(1, "Left_Happy", false);
   stopLoop();
 }
@@ -543,22 +545,18 @@ void Phase2::brushStroke(const Vec2& p) {
 // ---- tools 1-3 done ------------------------------------------------------------------------------------------
 
 void Phase2::HideTool(int n) {
-  auto backHome = [this](Sprite* carried, int tool) {
-    carried->runAction(Sequence::create({MoveTo::create(0.5f, tools[size_t(tool)]->getPosition()), Hide::create()}));
-    tools[size_t(tool)]->runAction(Sequence::create({DelayTime::create(0.5f), Show::create()}));
-  };
   switch (n) {
     case kDrink: {
-      PraiseIfQuiet(this, kMessyHair, kCombHair);
+      praiseIfQuiet(kMessyHair, kCombHair);
       if (frame.particles) frame.particles->ResetParticle(false, Vec2(384, 512), 0.1f);
       if (board) board->setToolCompleted(0);
       TouchOn();
-      Sprite* glass = tools[kDrink];
+      Sprite* glass = toolPanel.tool(kDrink);
       glass->setAnchorPoint(Vec2(0.5f, 0.5f));
-      if (flying) flying->setVisible(false);
-      glass->runAction(MoveTo::create(0.2f, getToolSlot(kDrink)));
-      setOpacity(kDrink, kDimmed);
-      setOpacity(kComb, kActive);
+      toolPanel.hideWand(kDrink);
+      glass->runAction(MoveTo::create(0.2f, toolPanel.slot(kDrink)));
+      toolPanel.markUsed(kDrink);
+      toolPanel.activate(kComb);
       drinkReady = false;
       toolDone[kDrink] = true;
       toolHint(kComb, 1);
@@ -566,10 +564,10 @@ void Phase2::HideTool(int n) {
     }
     case kComb:
       if (board) board->setToolCompleted(1);
-      PraiseIfQuiet(this, kTidy, kBrushingTime);
-      backHome(comb, kComb);
-      setOpacity(kComb, kDimmed);
-      setOpacity(kBrush, kActive);
+      praiseIfQuiet(kTidy, kBrushingTime);
+      putAway(comb, kComb, false);
+      toolPanel.markUsed(kComb);
+      toolPanel.activate(kBrush);
       toolDone[kComb] = true;
       toolHint(kBrush, 1);
       fairy->setAnimation(1, "Idle_Wiered_EB", false);
@@ -577,17 +575,16 @@ void Phase2::HideTool(int n) {
     case kBrush:
       if (frame.particles) frame.particles->ResetParticle(false, Vec2(384, 512), 0.1f);
       if (board) board->setToolCompleted(2);
-      SpeakIfQuiet(this, kSparkling);
+      sayIfQuiet(kSparkling);
       if (zoom) {
         zoom->zoomOnPoint(design(kZoomPoint), 0.3f, 1);
         zoom->setTouchEnabled(true);
       }
-      backHome(brush, kBrush);
-      setOpacity(kBrush, kDimmed);
+      putAway(brush, kBrush, false);
+      toolPanel.markUsed(kBrush);
       if (bubbles) bubbles->stopSystem();
       brush->setOpacity(kActive);
-      setOpacity(kBag, kActive);
-      dragging = false;
+      toolPanel.activate(kBag);
       toolDone[kBrush] = true;
       toolHint(kBag, 1);
       break;
@@ -599,12 +596,14 @@ void Phase2::HideTool(int n) {
 // ---- tool 4: the bag ------------------------------------------------------------------------------------------
 
 void Phase2::bagDelivered() {
-  tools[kBag]->setAnchorPoint(Vec2(0.5f, 0.5f));
-  if (frame.hint) frame.hint->HideRoundHint();
-  dragging = false;
-  showFrame(true);
+  toolPanel.tool(kBag)->setAnchorPoint(Vec2(0.5f, 0.5f));
+  showFrame();
   if (frame.settingPanel) frame.settingPanel->DisabledPanel();
-  PopupSlideIn(BagPuzzle::create(), kTagBagPuzzle, kZPopup);
+  PopupOpenOptions o;
+  o.tapSound = false;
+  o.hideHint = false;
+  o.disablePanel = false;
+  openPopup(BagPuzzle::create(), kTagBagPuzzle, kZPopup, o);
   reportingPopup = kTagBagPuzzle;
 }
 
@@ -612,33 +611,36 @@ void Phase2::CheckIsBagPuzzleDone(bool done) {
   if (reportingPopup != kTagBagPuzzle) return;   // one report per opening
   reportingPopup = 0;
   if (frame.settingPanel) frame.settingPanel->EnabledPanelAll();
-  tools[kBag]->runAction(MoveTo::create(0.5f, getToolSlot(kBag)));
+  toolPanel.tool(kBag)->runAction(MoveTo::create(0.5f, toolPanel.slot(kBag)));
   if (!done) {
     toolHint(kBag, 1.5f);
-    setOpacity(kBag, kActive);
+    toolPanel.activate(kBag);
     return;
   }
   if (board) board->setToolCompleted(3);
   if (packedBag) packedBag->setVisible(true);
-  setOpacity(kBag, kDimmed);
-  setOpacity(kStick, kActive);
+  toolPanel.markUsed(kBag);
+  toolPanel.activate(kStick);
   toolDone[kBag] = true;
   toolHint(kStick, 1.5f);
-  Speak(this, oddBit() ? kRedesignMagicStick : kChooseStick);
+  say(oddBit() ? kRedesignMagicStick : kChooseStick);
 }
 
 // ---- tool 5: the magic stick ----------------------------------------------------------------------------------
 
 void Phase2::stickDelivered() {
-  dragging = false;
   stick->runAction(Sequence::create(
       {MoveTo::create(0.2f, design(kStickAtHand)),
        Repeat::create(Sequence::create({RotateBy::create(0.3f, -10), RotateBy::create(0.3f, 10)}), 3)}));
-  if (frame.hint) frame.hint->HideRoundHint();
-  Speak(this, kRedesignStick);
-  showFrame(true);
+  say(kRedesignStick);
+  showFrame();
   if (frame.settingPanel) frame.settingPanel->DisabledPanel();
-  PopupSlideIn(StickDecoration::create(), kTagStickDecoration, kZPopup, 3.0f);
+  PopupOpenOptions o;
+  o.delay = 3.0f;
+  o.tapSound = false;
+  o.hideHint = false;
+  o.disablePanel = false;
+  openPopup(StickDecoration::create(), kTagStickDecoration, kZPopup, o);
   reportingPopup = kTagStickDecoration;
 }
 
@@ -665,77 +667,53 @@ void Phase2::StickerDecorationClose(Sprite* designed) {
     hand->setZOrder(10);
   }
   stick->setVisible(false);
-  tools[kStick]->setVisible(true);
-  setOpacity(kStick, kDimmed);
+  Sprite* tool = toolPanel.tool(kStick);
+  tool->setPosition(toolPanel.slot(kStick));
+  tool->setVisible(true);
+  toolPanel.markUsed(kStick);
   toolDone[kStick] = true;
   if (board) board->setToolCompleted(4);
   if (frame.settingPanel) frame.settingPanel->Effect_next();
   if (frame.particles) frame.particles->ResetParticle(true, Vec2(10000, 10000), 2);
-  Speak(this, kFeelingNice, 2.5f);
+  say(kFeelingNice, 2.5f);
 }
 
 // ---- a missed drop -----------------------------------------------------------------------------------------------
 
-void Phase2::touchesEnded(const TouchList& touches) {
-  if (!storeTouchPoint(touches)) return;
-  if (HasTaggedPopup()) return;
-  followEyes(touchPoint, true);
-  if (dragging) missed(toolIndex);
-  logTouchPoint();
-}
-
+// The panel has sent the (possibly hidden) tool home with the hand; what each tool adds.
 void Phase2::missed(int i) {
-  if (frame.hint) frame.hint->HideRoundHint();
-  auto backHome = [this](Sprite* carried, int tool) {
-    carried->stopAllActions();
-    carried->runAction(Sequence::create({MoveTo::create(0.5f, tools[size_t(tool)]->getPosition()), Hide::create()}));
-    tools[size_t(tool)]->runAction(Sequence::create({DelayTime::create(0.5f), Show::create()}));
-  };
   switch (i) {
     case kDrink:
       toolHint(kDrink, 1.5f);
-      tools[kDrink]->setAnchorPoint(Vec2(0.5f, 0.5f));
-      if (flying) flying->setVisible(false);
-      tools[kDrink]->runAction(MoveTo::create(0.5f, getToolSlot(kDrink)));
       break;
     case kComb:
       if (hairParticles) hairParticles->stopSystem();
       stopLoop();
-      toolHint(kComb, 1);
-      backHome(comb, kComb);
+      putAway(comb, kComb, true);
       break;
     case kBrush:
-      toolHint(kBrush, 1);
       if (zoom) {
         zoom->zoomOnPoint(design(kZoomPoint), 0.3f, 1);
         zoom->setTouchEnabled(true);
       }
-      backHome(brush, kBrush);
+      putAway(brush, kBrush, true);
       if (bubbles) bubbles->stopSystem();
       brush->setOpacity(kActive);
       stopLoop();
       break;
-    case kBag:
-      toolHint(kBag, 1);
-      tools[kBag]->setAnchorPoint(Vec2(0.5f, 0.5f));
-      tools[kBag]->runAction(MoveTo::create(0.5f, getToolSlot(kBag)));
-      break;
     case kStick:
-      backHome(stick, kStick);
-      toolHint(kStick, 1);
+      putAway(stick, kStick, true);
       break;
     default:
       break;
   }
-  dragging = false;
-  showFrame(true);
 }
 
 // ---- back key ----------------------------------------------------------------------------------------------------
 
 // The open popup closes like its own close button would; one that already reported is only taken
 // away.
-bool Phase2::closePopupByBack() {
+bool Phase2::closeOwnPopup() {
   const bool reporting = reportingPopup != 0;
   if (Node* drink = getChildByTag(kTagMainPopup)) {
     if (frame.settingPanel) frame.settingPanel->EnabledPanelAll();
@@ -748,10 +726,13 @@ bool Phase2::closePopupByBack() {
     designer->removeFromParent();
     if (reporting) {
       reportingPopup = 0;
-      tools[kStick]->setVisible(true);
+      Sprite* tool = toolPanel.tool(kStick);
+      tool->setPosition(toolPanel.slot(kStick));
+      tool->setVisible(true);
       stick->stopAllActions();
+      stick->setRotation(0);
       stick->setVisible(false);
-      showFrame(true);
+      showFrame();
       toolHint(kStick, 1.5f);
     }
     return true;
@@ -766,9 +747,9 @@ bool Phase2::closePopupByBack() {
   return false;
 }
 
-void Phase2::keyBackClicked() {
+LevelBackOptions Phase2::backOptions() const {
   LevelBackOptions o;
   o.touchOnAfterStory = true;
   o.leave = LeaveStyle::Level2;
-  LevelBackKey(this, frame.settingPanel, board, [this] { return closePopupByBack(); }, o);
+  return o;
 }

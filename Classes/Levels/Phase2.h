@@ -5,10 +5,10 @@
 
 #include <array>
 
+#include "Levels/LevelScene.h"
 #include "Popups/BagPuzzle.h"
 #include "Popups/DrinkPopup.h"
 #include "Popups/StickDecoration.h"
-#include "Screens/ScreenCommon.h"
 #include "engine/base.h"
 
 namespace eng {
@@ -22,7 +22,7 @@ class EXZoomController1;
 class SkeletonSprite;
 class TreatmentBoard;
 
-class Phase2 : public ScreenLayer, public DrinkPopupParent, public BagPuzzleParent, public StickDecorationParent {
+class Phase2 : public LevelScene, public DrinkPopupParent, public BagPuzzleParent, public StickDecorationParent {
  public:
   static constexpr int kToolCount = 5;
   static constexpr int kStrandCount = 3;
@@ -50,11 +50,10 @@ class Phase2 : public ScreenLayer, public DrinkPopupParent, public BagPuzzlePare
   void touchesBegan(const eng::TouchList& touches) override;
   void touchesMoved(const eng::TouchList& touches) override;
   void touchesEnded(const eng::TouchList& touches) override;
-  void keyBackClicked() override;
 
   // ---- read access for tests and tools --------------------------------------------------------
-  eng::Sprite* getTool(int i) const { return i >= 0 && i < kToolCount ? tools[size_t(i)] : nullptr; }
-  eng::Vec2 getToolSlot(int i) const;
+  eng::Sprite* getTool(int i) const { return toolPanel.tool(i); }
+  eng::Vec2 getToolSlot(int i) const { return toolPanel.slot(i); }
   eng::Sprite* getComb() const { return comb; }
   eng::Sprite* getBrush() const { return brush; }
   eng::Sprite* getStick() const { return stick; }
@@ -66,13 +65,9 @@ class Phase2 : public ScreenLayer, public DrinkPopupParent, public BagPuzzlePare
   eng::Node* getZoomLayer() const { return zoomLayer; }
   eng::ParticleSystem* getHairParticles() const { return hairParticles; }
   eng::ParticleSystem* getBubbles() const { return bubbles; }
-  SettingPanel* getSettingPanel() const { return frame.settingPanel; }
-  TreatmentBoard* getBoard() const { return board; }
-  HintAnimation* getRoundHint() const { return frame.hint; }
-  ParticleSetup* getParticles() const { return frame.particles; }
-  eng::MenuItem* getLevelsButton() const { return frame.levelsButton; }
-  bool isDragging() const { return dragging; }
-  int getToolIndex() const { return toolIndex; }
+  eng::ParticleSystem* getFlyingParticles() const { return toolPanel.wand(0); }
+  bool isDragging() const { return toolPanel.isHolding(); }
+  int getToolIndex() const { return toolPanel.heldIndex(); }
   bool isDrinkReady() const { return drinkReady; }
   bool isTeethClean() const { return teethClean; }
   int getBrushProgress() const { return brushProgress; }
@@ -81,27 +76,27 @@ class Phase2 : public ScreenLayer, public DrinkPopupParent, public BagPuzzlePare
 
  private:
   void buildScene();
-  void buildToolPanel();
-  bool toolUsable(int i) const;
-  void pick(int i);
-  void carry(int i);
+  void buildTools();
+  bool drinkTapped() const;
+  void openDrink();
+  void picked(int i);
+  void moved(int i);
+  void dropped(int i);
+  void missed(int i);
   void drinkGiven();
   void combStroke(const eng::Vec2& p);
   void brushStroke(const eng::Vec2& p);
   void bagDelivered();
   void stickDelivered();
-  void missed(int i);
+  void putAway(eng::Sprite* carried, int tool, bool stop);
   void followEyes(const eng::Vec2& touchInLevel, bool centre);
   void toolHint(int i, float delay);
-  void setOpacity(int i, uint8_t opacity);
-  void showFrame(bool shown);
   void startLoop(const char* file);
   void stopLoop();
   void updatePanel();
-  bool closePopupByBack();
+  bool closeOwnPopup() override;
+  LevelBackOptions backOptions() const override;
 
-  LevelFrame frame;
-  TreatmentBoard* board = nullptr;
   EXZoomController1* zoom = nullptr;
   eng::Node* zoomLayer = nullptr;
   spine::SkeletonAnimation* fairy = nullptr;
@@ -110,10 +105,7 @@ class Phase2 : public ScreenLayer, public DrinkPopupParent, public BagPuzzlePare
   SkeletonSprite* stickInHand = nullptr;
   eng::ParticleSystem* bubbles = nullptr;
   eng::ParticleSystem* hairParticles = nullptr;
-  eng::ParticleSystem* flying = nullptr;   // on the drink while it is carried to her mouth
 
-  eng::Sprite* toolPanel = nullptr;
-  std::array<eng::Sprite*, kToolCount> tools{};
   eng::Sprite* comb = nullptr;             // the used-tool sprites that are carried instead of
   eng::Sprite* brush = nullptr;            // tools 2, 3 and 5
   eng::Sprite* stick = nullptr;
@@ -121,8 +113,6 @@ class Phase2 : public ScreenLayer, public DrinkPopupParent, public BagPuzzlePare
   std::array<bool, kToolCount> toolDone{};
   bool teethClean = false;
   bool drinkReady = false;
-  bool dragging = false;
-  int toolIndex = 0;
   unsigned loopSoundId = 0;
   bool loopSoundOn = false;
   int brushProgress = 255;

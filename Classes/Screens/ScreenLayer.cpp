@@ -220,20 +220,15 @@ void ScreenLayer::PopupEntry(eng::Node* popup, int tag, int zOrder, eng::Node* o
   if (!popup) return;
   TapSound();
   if (openingButton) SettingPanel::TappEffect(openingButton, 0);
-  PopupSlideIn(popup, tag, zOrder, delay);
-  if (panel) panel->DisabledPanel();
-  HideHint();
-}
-
-void ScreenLayer::PopupSlideIn(eng::Node* popup, int tag, int zOrder, float delay) {
-  if (!popup) return;
   addChild(popup, zOrder, tag);
+  if (panel) panel->DisabledPanel();
   float h = eng::Director::get().getWinSize().height;
   popup->setPosition(0, h);
   popup->runAction(eng::Sequence::create(
       {eng::DelayTime::create(delay),
        eng::Spawn::create({SoundAction::create(kSoundPopupEntry, 1.0f),
                            eng::EaseBackInOut::create(eng::MoveTo::create(1.0f, eng::Vec2(0, 0)))})}));
+  HideHint();
 }
 
 void ScreenLayer::PopupExit() {

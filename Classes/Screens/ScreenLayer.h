@@ -122,9 +122,6 @@ class ScreenLayer : public eng::Layer {
   // Entry.mp3"; hide the hint hand.
   void PopupEntry(eng::Node* popup, int tag, int zOrder, eng::Node* openingButton,
                   SettingPanel* panel, float delay = 0.3f);
-  // The slide alone: add the popup with tag and z, place it one screen height above (0, 0), then
-  // after `delay` slide it in (1 s, back in-out) with "PopUp Window Entry.mp3".
-  void PopupSlideIn(eng::Node* popup, int tag, int zOrder, float delay = 0.3f);
   // Popup exit, done by the popup (this layer) after it told its level: stop actions and effects,
   // multi-touch on, TouchOff, then after 1 s slide out (1 s, back in-out) with "PopUp Window
   // Exit.mp3" and remove itself.
