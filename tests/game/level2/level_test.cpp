@@ -1,0 +1,209 @@
+// Level 2's rules one by one: the tool order, the drink popup closed and opened again, brushing
+// across lifts, missed drops, the eyes, the back key with each popup, a popup on its way out, and
+// the next button at the end.
+#include "level2_fixture.h"
+
+#include "engine/log.h"
+#include "engine/texture.h"
+#include "spine/skeleton_data.h"
+
+namespace level2 {
+namespace {
+
+class Level2 : public Level2Test {};
+
+TEST_F(Level2, ToolsWaitDimmedForTheirTurn) {
+  ToTools();
+  for (int i = 1; i < Phase2::kToolCount; ++i) EXPECT_EQ(level->getTool(i)->getOpacity(), Phase2::kDimmed) << i;
+  // The comb before the drink: nothing is taken.
+  gametest::Drag(ToolAt(1), World(Vec2(480, 800)), 10);
+  EXPECT_FALSE(level->isDragging());
+  EXPECT_FALSE(level->getComb()->isVisible());
+  EXPECT_EQ(level->getStrand(0)->getOpacity(), 255);
+  // The drink itself is only dragged once it is made: a drag opens its popup instead.
+  gametest::Drag(ToolAt(0), World(MouthFinger()), 10);
+  EXPECT_NE(Drink(), nullptr);
+  EXPECT_FALSE(level->isToolDone(0));
+}
+
+TEST_F(Level2, TheDrinkPopupClosedByBackCanBeOpenedAgain) {
+  ToTools();
+  OpenDrink();
+  Driver::advance(3.2);   // its back key waits
+  Driver::back();
+  EXPECT_EQ(Drink(), nullptr);
+  EXPECT_FALSE(level->isDrinkReady());
+  EXPECT_TRUE(level->getSettingPanel()->getButton(SettingPanel::kNext)->isEnabled());
+  // The hand pulses on the drink again.
+  Driver::advance(1.6);
+  EXPECT_LT(level->getHintHand()->getPosition().distance(Vec2(109.58f, 740.66f)), 1);
+  OpenDrink();
+  MixDrink();
+  EXPECT_TRUE(level->isDrinkReady());
+  GiveDrink();
+}
+
+TEST_F(Level2, BrushingKeepsItsProgressAcrossLifts) {
+  ToTools();
+  OpenDrink();
+  MixDrink();
+  GiveDrink();
+  Comb();
+  WaitToolReady(2);
+  EXPECT_EQ(Brush(30), 30);
+  EXPECT_EQ(level->getBrushProgress(), 255 - 30);
+  EXPECT_FALSE(level->isTeethClean());
+  EXPECT_FALSE(level->getBrush()->isVisible() && level->isDragging()) << "let go";
+  WaitToolReady(2);
+  // The count goes on: 25 more strokes clean the teeth, not 55.
+  EXPECT_EQ(Brush(100), 25);
+  EXPECT_TRUE(level->isTeethClean());
+  EXPECT_TRUE(level->isToolDone(2));
+}
+
+TEST_F(Level2, AMissedToolGoesHomeAndTheHandShowsItsWay) {
+  ToTools();
+  OpenDrink();
+  MixDrink();
+  // The drink let go on the floor.
+  WaitToolReady(0);
+  gametest::Drag(ToolAt(0), World(Vec2(650, 150)), 8);
+  EXPECT_FALSE(level->isDragging());
+  ASSERT_TRUE(WaitUntil([&] { return ToolReady(0); }, 2));
+  EXPECT_LT(level->getTool(0)->getPosition().distance(level->getToolSlot(0)), 1);
+  GiveDrink();
+  // The comb let go away from her hair: it flies back, the tool shows 0.5 s later.
+  WaitToolReady(1);
+  gametest::Drag(ToolAt(1), World(Vec2(650, 150)), 8);
+  EXPECT_TRUE(level->getComb()->isVisible());
+  EXPECT_FALSE(level->getTool(1)->isVisible());
+  Driver::advance(0.55);
+  EXPECT_FALSE(level->getComb()->isVisible());
+  EXPECT_TRUE(level->getTool(1)->isVisible());
+  // The hand starts from the comb's slot 1 s after the miss.
+  ASSERT_TRUE(WaitUntil([&] { return level->getHintHand()->getPositionX() < 5000; }, 1));
+  EXPECT_LT(level->getHintHand()->getPosition().distance(Vec2(112.49f, 595.86f)), 10);
+  Comb();
+  EXPECT_TRUE(level->isToolDone(1));
+}
+
+TEST_F(Level2, HerEyesFollowTheFingerAndComeBackWhenItLifts) {
+  ToTools();
+  spine::Slot* eye = level->getFairy()->findSlot("L_Eye_Ball");
+  ASSERT_NE(eye, nullptr);
+  eng::Texture2D* pupil = eng::TextureCache::get().addImage("eye boll L.png");
+  auto offsetX = [&] {
+    auto* a = dynamic_cast<spine::RegionAttachment*>(eye->getAttachment());
+    return a ? a->regionOffsetX : -1000.0f;
+  };
+  auto texture = [&] {
+    auto* a = dynamic_cast<spine::RegionAttachment*>(eye->getAttachment());
+    return a ? a->texture : nullptr;
+  };
+  Driver::down(700, 500);
+  Driver::step();
+  Driver::move(760, 500);   // far right of her eyes: a few pixels to one side
+  Driver::step();
+  EXPECT_EQ(texture(), pupil);
+  const float right = offsetX();
+  Driver::move(20, 500);
+  Driver::step();
+  const float left = offsetX();
+  EXPECT_NE(right, left);
+  EXPECT_EQ(right, std::trunc(right)) << "whole pixels";
+  Driver::up(20, 500);
+  Driver::step();
+  EXPECT_EQ(offsetX(), 0);
+}
+
+TEST_F(Level2, TheBackKeyClosesEachPopupAndLeavesTheLevelLast) {
+  ToTools();
+  OpenDrink();
+  MixDrink();
+  GiveDrink();
+  Comb();
+  BrushTeeth();
+  // The bag puzzle: closed unpacked, the bag goes back and is the tool again.
+  OpenBag();
+  Driver::advance(3.2);
+  Driver::back();
+  EXPECT_EQ(Bag(), nullptr);
+  EXPECT_FALSE(level->isToolDone(3));
+  Driver::advance(0.6);
+  EXPECT_LT(level->getTool(3)->getPosition().distance(level->getToolSlot(3)), 1);
+  EXPECT_EQ(level->getTool(3)->getOpacity(), Phase2::kActive);
+  OpenBag();
+  PackBag();
+  // The designer: closed without a stick, tool 5 is back on the panel.
+  OpenDesigner();
+  Driver::advance(4.5);
+  Driver::back();
+  EXPECT_EQ(Designer(), nullptr);
+  EXPECT_FALSE(level->isFinished());
+  EXPECT_FALSE(level->getStick()->isVisible());
+  EXPECT_TRUE(level->getTool(4)->isVisible());
+  EXPECT_EQ(level->getTool(4)->getOpacity(), Phase2::kActive);
+  OpenDesigner();
+  DesignStick();
+  EXPECT_TRUE(level->isFinished());
+  // With nothing open the back key leaves for the level map.
+  Driver::back();
+  ASSERT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 3));
+}
+
+// A popup that already reported and is sliding away is only taken away by the back key: the
+// packed bag stays packed, the made drink stays made.
+TEST_F(Level2, TheBackKeyDoesNotUndoAPopupThatAlreadyReported) {
+  ToTools();
+  OpenDrink();
+  {
+    ASSERT_TRUE(WaitUntil([&] { return Drink() && Drink()->isTouchEnabled() && Drink()->getPositionY() == 0; }, 5));
+  }
+  // Made, and still on screen while it slides away.
+  DrinkPopup* d = Drink();
+  const eng::Rect pour = DrinkPopup::pouringArea(), stir = DrinkPopup::stirringArea();
+  for (int s = 0; s < DrinkPopup::kSlotCount; ++s) {
+    ASSERT_TRUE(WaitUntil([&] { return d->isTouchEnabled(); }, 6));
+    DragUntilLetGo(d, gametest::WorldCentre(d->getBottle(ShownBottle(d->getIndicator(s)) - 1)),
+                   d->convertToWorldSpace(Vec2(pour.midX(), pour.midY())));
+  }
+  ASSERT_TRUE(WaitUntil([&] { return d->isTouchEnabled() && Idle(d->getSpoon()) && d->getSpoon()->getPositionX() > 0; }, 8));
+  DragUntilLetGo(d, gametest::WorldCentre(d->getSpoon()), d->convertToWorldSpace(Vec2(stir.midX(), stir.midY())));
+  ASSERT_TRUE(WaitUntil([&] { return level->isDrinkReady(); }, 10));
+  ASSERT_NE(Drink(), nullptr) << "still sliding away";
+  Driver::back();
+  EXPECT_EQ(Drink(), nullptr);
+  EXPECT_TRUE(level->isDrinkReady());
+  GiveDrink();
+  Comb();
+  BrushTeeth();
+
+  OpenBag();
+  ASSERT_TRUE(WaitUntil([&] { return Bag() && Idle(Bag()); }, 4));
+  BagPuzzle* b = Bag();
+  for (int i = 0; i < BagPuzzle::kItemCount; ++i)
+    gametest::Drag(WorldPos(b->getIcon(i)), b->convertToWorldSpace(b->getPlace(i) - Vec2(0, float(I5_Height))), 8);
+  ASSERT_TRUE(WaitUntil([&] { return level->isToolDone(3); }, 2));
+  ASSERT_NE(Bag(), nullptr) << "still sliding away";
+  Driver::back();
+  EXPECT_EQ(Bag(), nullptr);
+  EXPECT_TRUE(level->isToolDone(3));
+  EXPECT_TRUE(level->getPackedBag()->isVisible());
+  EXPECT_EQ(level->getTool(3)->getOpacity(), Phase2::kDimmed);
+  EXPECT_EQ(level->getTool(4)->getOpacity(), Phase2::kActive);
+  OpenDesigner();
+  DesignStick();
+  EXPECT_TRUE(level->isFinished());
+}
+
+TEST_F(Level2, TheNextButtonLeadsOnToLevelThree) {
+  PlayThrough();
+  ASSERT_TRUE(level->isFinished());
+  Driver::advance(3);
+  gametest::TapNode(level->getSettingPanel()->getButton(SettingPanel::kNext));
+  ASSERT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "Phase3"; }, 4));
+  EXPECT_EQ(RunningLevel, 3);
+}
+
+}  // namespace
+}  // namespace level2
