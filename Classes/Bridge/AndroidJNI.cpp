@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "App/Globals.h"
-#include "engine/jni_helper.h"
 #include "engine/log.h"
 #include "engine/scheduler.h"
 #include "engine/trace.h"
@@ -79,6 +78,7 @@ void InstallBannerHandover() {
   eng::Scheduler::get().scheduleGlobal("BannerHandover", [](float) { ApplyPendingBannerScale(); }, 0);
 }
 
+#if TW_HAVE_JNI
 extern "C" {
 
 JNIEXPORT void JNICALL Java_com_tindlewick_game_AndroidJNI_ScaleMyView(JNIEnv* env, jclass, jstring text) {
@@ -96,3 +96,4 @@ JNIEXPORT void JNICALL Java_com_tindlewick_game_AndroidJNI_saveShareCallback(JNI
 }
 
 }  // extern "C"
+#endif

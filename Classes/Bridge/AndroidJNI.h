@@ -2,9 +2,10 @@
 // com.tindlewick.game.AndroidJNI) and the hand-over of the banner value to the main thread.
 #pragma once
 
-#include <jni.h>
-
 #include <string>
+
+#if TW_HAVE_JNI
+#include <jni.h>
 
 extern "C" {
 // AndroidJNI.ScaleMyView(String): the host's banner allowance, one less than the percent wanted.
@@ -13,6 +14,7 @@ JNIEXPORT void JNICALL Java_com_tindlewick_game_AndroidJNI_ScaleMyView(JNIEnv* e
 // AndroidJNI.saveShareCallback(): the share sheet is done.
 JNIEXPORT void JNICALL Java_com_tindlewick_game_AndroidJNI_saveShareCallback(JNIEnv* env, jclass cls);
 }
+#endif
 
 // Decimal text to int the usual way (leading blanks, optional sign, digits up to the first
 // non-digit, none = 0), saturating at the int range instead of overflowing.

@@ -1,7 +1,10 @@
-// JNI calls of the bridge and their trace records.
+// JNI calls of the bridge and their trace records. Built without a JDK, every call goes
+// unanswered: the bridge only logs and traces.
 #include "Bridge/BridgeCall.h"
 
+#if TW_HAVE_JNI
 #include "engine/jni_helper.h"
+#endif
 #include "engine/log.h"
 #include "engine/trace.h"
 
@@ -12,7 +15,11 @@ void Trace(const std::string& op, const std::string& arg, const std::string& jav
                                       eng::Trace::str("java", javaMethod)});
 }
 
+#if TW_HAVE_JNI
 bool HaveJavaVM() { return eng::JniHelper::getJavaVM() != nullptr; }
+#else
+bool HaveJavaVM() { return false; }
+#endif
 
 void Unanswered(const std::string& op, const std::string& arg, const char* cls, const char* method) {
   if (!HaveJavaVM()) {
@@ -21,6 +28,8 @@ void Unanswered(const std::string& op, const std::string& arg, const char* cls, 
     eng::log("Bridge: %s(%s) - %s.%s not found", op.c_str(), arg.c_str(), cls, method);
   }
 }
+
+#if TW_HAVE_JNI
 
 bool CallStaticVoid(const char* cls, const char* method, const char* sig) {
   eng::JniMethodInfo mi;
@@ -70,5 +79,14 @@ bool CallInstanceVoidOnStatic(const char* cls, const char* getter, const char* g
   if (JNIEnv* env = eng::JniHelper::getEnv()) env->DeleteLocalRef(obj);
   return ok;
 }
+
+#else  // no JDK: nothing to call
+
+bool CallStaticVoid(const char*, const char*, const char*) { return false; }
+bool CallStaticVoidString(const char*, const char*, const char*, const std::string&) { return false; }
+bool CallStaticObject(const char*, const char*, const char*) { return false; }
+bool CallInstanceVoidOnStatic(const char*, const char*, const char*, const char*) { return false; }
+
+#endif
 
 }  // namespace bridge

@@ -3,7 +3,9 @@
 
 #include <set>
 
+#if TW_HAVE_JNI
 #include "engine/jni_helper.h"
+#endif
 #include "engine/notification.h"
 #include "engine/random.h"
 
@@ -66,6 +68,7 @@ TEST(Notification, ObserversByOwnerAndNameAndSafeRemovalWhilePosting) {
   EXPECT_EQ(a, 1);
 }
 
+#if TW_HAVE_JNI
 TEST(Jni, WithoutAVmEveryLookupFailsCleanly) {
   eng::JniHelper::setJavaVM(nullptr);
   EXPECT_EQ(eng::JniHelper::getEnv(), nullptr);
@@ -77,5 +80,6 @@ TEST(Jni, WithoutAVmEveryLookupFailsCleanly) {
   EXPECT_EQ(eng::JniHelper::newStringUTF(nullptr, "x"), nullptr);
   EXPECT_FALSE(eng::JniHelper::clearException(nullptr));
 }
+#endif
 
 }  // namespace
