@@ -62,6 +62,9 @@ class Application {
 int runApplication(const RunOptions& options, ApplicationDelegate& app);
 int runApplication(int argc, char** argv, ApplicationDelegate& app);
 
+// The asset pack of an installed game: <prefix>/share/tindlewick/assets beside <prefix>/bin, where
+// the running binary is; empty when there is none (a game run from its build tree).
+std::string installedAssetDir();
 // Default data directory: $XDG_DATA_HOME/tindlewick, else ~/.local/share/tindlewick.
 std::string defaultDataDir();
 // Device language from LC_ALL / LC_MESSAGES / LANG: first two letters, lower case ("en" if unset).

@@ -20,6 +20,7 @@
 #include "engine/notification.h"
 #include "engine/random.h"
 #include "engine/renderer.h"
+#include "engine/save_move.h"
 #include "engine/scene.h"
 #include "engine/store.h"
 #include "engine/texture.h"
@@ -128,8 +129,14 @@ void setUpCommon(const RunOptions& options, bool headless) {
   Random::seed(options.seed);
 
   std::vector<std::string> paths;
-  if (std::string(TW_ASSET_OVERRIDE_DIR).size()) paths.push_back(TW_ASSET_OVERRIDE_DIR);
-  paths.push_back(options.assetsDir.empty() ? std::string(TW_DEFAULT_ASSET_DIR) : fromWorkingDir(options.assetsDir));
+  const std::string installed = options.assetsDir.empty() ? installedAssetDir() : std::string();
+  if (!installed.empty()) {
+    paths.push_back(installed);   // an installed game: its pack already holds the hand-made art
+    log("Assets: the installed pack in %s", installed.c_str());
+  } else {
+    if (std::string(TW_ASSET_OVERRIDE_DIR).size()) paths.push_back(TW_ASSET_OVERRIDE_DIR);
+    paths.push_back(options.assetsDir.empty() ? std::string(TW_DEFAULT_ASSET_DIR) : fromWorkingDir(options.assetsDir));
+  }
   FileUtils::get().setSearchPaths(paths);
   setAssetResolver([](const std::string& name) { return FileUtils::get().fullPathForFilename(name); });
 
@@ -531,7 +538,11 @@ int runWindowed(const RunOptions& options, ApplicationDelegate& app) {
 
 int runApplication(const RunOptions& options, ApplicationDelegate& app) {
   RunOptions o = options;
-  if (o.dataDir.empty()) o.dataDir = defaultDataDir();
+  if (o.dataDir.empty()) {
+    o.dataDir = defaultDataDir();
+    // A save from the time the game kept it in the working folder comes along, once.
+    if (o.dataDir[0] == '/') moveSaveOnce(legacyDataDir() + "/" + kStoreFile, o.dataDir + "/" + kStoreFile);
+  }
   return o.headless ? runHeadless(o, app) : runWindowed(o, app);
 }
 

@@ -1,5 +1,9 @@
 // Command line of the game binary and the environment defaults behind it.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <climits>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -42,6 +46,19 @@ bool parseWindow(const std::string& s, int& w, int& h) {
 }
 
 }  // namespace
+
+std::string installedAssetDir() {
+  char exe[4096];
+  ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return {};
+  std::string dir(exe, size_t(n));
+  dir.erase(dir.find_last_of('/'));
+  char real[PATH_MAX];
+  if (!::realpath((dir + "/../share/tindlewick/assets").c_str(), real)) return {};
+  struct stat st;
+  if (::stat(real, &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  return real;
+}
 
 std::string defaultDataDir() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
