@@ -74,7 +74,9 @@ TEST(SaveMove, OutcomesKeepEverySave) {
       EXPECT_FALSE(exists(newFile));
     }
     EXPECT_EQ(exists(oldFile), c.oldKept);
-    if (c.oldKept) EXPECT_EQ(readFile(oldFile), c.oldText);
+    if (c.oldKept) {
+      EXPECT_EQ(readFile(oldFile), c.oldText);
+    }
     EXPECT_FALSE(exists(newFile + ".moving"));
     // Once is enough: a second call finds nothing to do or keeps both as they are.
     SaveMove again = eng::moveSaveOnce(oldFile, newFile);
