@@ -1,5 +1,5 @@
 # cpack -G DEB: a Debian package of what cmake --install puts under /usr. The libraries it needs
-# come from dpkg-shlibdeps; the GL drivers are loaded at run time, so they are named here.
+# come from dpkg-shlibdeps; EGL and the GL drivers are opened at run time, so they are named here.
 set(CPACK_PACKAGE_NAME tindlewick)
 set(CPACK_PACKAGE_VENDOR "Tindlewick")
 set(CPACK_PACKAGE_VERSION 1.0.0)
@@ -12,6 +12,6 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1-mesa-dri, libegl-mesa0")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libegl1, libgl1-mesa-dri, libegl-mesa0")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
