@@ -81,7 +81,15 @@ class SDLView : public GLView {
   void swapBuffers() override {
     if (!renderer_) return;
     SDL_Window* w = win_;
-    renderer_->submit([w] { SDL_GL_SwapWindow(w); }, false);
+    // Off-screen there is no display to pace the frames: a software driver queues whatever it is
+    // handed and its memory grows with every frame nobody waits for. Each frame is finished on
+    // the GL thread before the next one is handed over (the game records the next frame
+    // meanwhile), so at most one frame is in flight and the frame times are those of drawn frames.
+    const bool finish = !window_;
+    renderer_->submit([w, finish] {
+      SDL_GL_SwapWindow(w);
+      if (finish) glFinish();
+    }, false);
   }
   Renderer* renderer() override { return renderer_.get(); }
 
