@@ -143,8 +143,8 @@ void BM_MovingSprites(benchmark::State& state) {
   Renderer* r = view->renderer();
 
   RefPtr<Image> img;
-  if (w.texture == "disc" || w.texture == "soft") img.reset(discImage(w.texture == "disc"));
-  else img.reset(Image::createFromFile(w.texture));
+  if (w.texture == "disc" || w.texture == "soft") img = RefPtr<Image>(discImage(w.texture == "disc"));
+  else img = RefPtr<Image>(Image::createFromFile(w.texture));
   if (!img) {
     state.SkipWithError("the texture could not be read");
     GLView::destroyCurrent();
