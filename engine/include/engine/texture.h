@@ -24,6 +24,7 @@ bool decodeImage(const unsigned char* data, size_t len, DecodedImage& out, std::
 class Image : public Ref {
  public:
   static Image* create(int w, int h);                   // transparent
+  static Image* createFromDecoded(DecodedImage&& px);   // takes the pixels; null when empty
   static Image* createFromFile(const std::string& path);  // PNG, JPEG or TIFF; null + log line on error
   // Null on a bad file, with the reason in *error (not logged: the caller names the file).
   static Image* createFromMemory(const unsigned char* data, size_t len, std::string* error = nullptr);
@@ -39,10 +40,15 @@ class Image : public Ref {
   std::vector<uint8_t> px_;
 };
 
+// Multiplies colour by alpha in place (RGBA8, any thread).
+void premultiplyAlpha(uint8_t* rgba, size_t bytes);
+
 class Texture2D : public Ref {
  public:
   static Texture2D* createWithImage(Image* image, const std::string& key = "");
   static Texture2D* createEmpty(int w, int h);       // render-target storage
+  // Takes `image` as its CPU copy as it is: its pixels are premultiplied already.
+  static Texture2D* adoptPremultiplied(Image* image, const std::string& key = "");
   ~Texture2D() override;
   int getPixelsWide() const { return w_; }
   int getPixelsHigh() const { return h_; }
@@ -72,6 +78,9 @@ class TextureCache {
   static TextureCache& get();
   // Looks the name up in the asset search paths; null and one log line when missing or corrupt.
   Texture2D* addImage(const std::string& fileName);
+  // Starts decoding these pictures on worker threads; addImage then finds them ready (or waits
+  // for the one it asks for). Names already cached are skipped; a reset drops what is pending.
+  void preload(const std::vector<std::string>& fileNames);
   Texture2D* textureForKey(const std::string& fileName) const;
   void removeTexture(Texture2D* t);
   void removeTextureForKey(const std::string& fileName);

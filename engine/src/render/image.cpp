@@ -43,6 +43,11 @@ bool decodeImage(const unsigned char* data, size_t len, DecodedImage& out, std::
 Image* Image::createFromMemory(const unsigned char* data, size_t len, std::string* error) {
   DecodedImage px;
   if (!decodeImage(data, len, px, error)) return nullptr;
+  return createFromDecoded(std::move(px));
+}
+
+Image* Image::createFromDecoded(DecodedImage&& px) {
+  if (px.width <= 0 || px.height <= 0 || px.rgba.size() != size_t(px.width) * size_t(px.height) * 4) return nullptr;
   auto* img = new Image();
   img->w_ = px.width;
   img->h_ = px.height;

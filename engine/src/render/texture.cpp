@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/texture.h"
 #include "gl_internal.h"
+#include "image_loader.h"
 
 namespace eng {
 
@@ -42,27 +43,39 @@ void releaseAllTextures() {
 }
 }  // namespace gl
 
+void premultiplyAlpha(uint8_t* rgba, size_t bytes) {
+  for (size_t i = 0; i + 3 < bytes; i += 4) {
+    const unsigned a = rgba[i + 3];
+    if (a == 255) continue;
+    rgba[i + 0] = uint8_t((rgba[i + 0] * a + 127) / 255);
+    rgba[i + 1] = uint8_t((rgba[i + 1] * a + 127) / 255);
+    rgba[i + 2] = uint8_t((rgba[i + 2] * a + 127) / 255);
+  }
+}
+
 Texture2D* Texture2D::createWithImage(Image* image, const std::string& key) {
   if (!image || image->width() <= 0 || image->height() <= 0) {
     log("Texture2D: no image for '%s'", key.c_str());
     return nullptr;
   }
+  // The caller keeps its straight-alpha image; the texture premultiplies its own copy.
   Image* copy = Image::create(image->width(), image->height());
   if (!copy) return nullptr;
-  const auto& src = image->pixels();
-  auto& dst = copy->pixels();
-  for (size_t i = 0; i + 3 < src.size(); i += 4) {
-    unsigned a = src[i + 3];
-    dst[i + 0] = uint8_t((src[i + 0] * a + 127) / 255);
-    dst[i + 1] = uint8_t((src[i + 1] * a + 127) / 255);
-    dst[i + 2] = uint8_t((src[i + 2] * a + 127) / 255);
-    dst[i + 3] = uint8_t(a);
+  copy->pixels() = image->pixels();
+  premultiplyAlpha(copy->pixels().data(), copy->pixels().size());
+  return adoptPremultiplied(copy, key);
+}
+
+Texture2D* Texture2D::adoptPremultiplied(Image* image, const std::string& key) {
+  if (!image || image->width() <= 0 || image->height() <= 0) {
+    log("Texture2D: no image for '%s'", key.c_str());
+    return nullptr;
   }
   auto* t = new Texture2D();
   t->w_ = image->width();
   t->h_ = image->height();
   t->key_ = key;
-  t->image_ = RefPtr<Image>(copy);
+  t->image_ = RefPtr<Image>(image);
   t->autorelease();
   return t;
 }
@@ -165,6 +178,21 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
   auto& m = cacheMap();
   auto it = m.find(fileName);
   if (it != m.end()) return it->second;
+  auto& loader = detail::ImageLoader::get();
+  if (loader.pending(fileName)) {
+    // Preloaded: decoded (and premultiplied) on a worker, or being decoded now.
+    DecodedImage px;
+    std::string why;
+    if (!loader.take(fileName, px, why)) {
+      log("TextureCache: can't decode image '%s': %s", fileName.c_str(), why.c_str());
+      return nullptr;
+    }
+    Texture2D* t = Texture2D::adoptPremultiplied(Image::createFromDecoded(std::move(px)), fileName);
+    if (!t) return nullptr;
+    t->retain();
+    m[fileName] = t;
+    return t;
+  }
   std::string path = FileUtils::get().fullPathForFilename(fileName);
   if (path.empty()) {
     log("TextureCache: image '%s' not found", fileName.c_str());
@@ -177,11 +205,23 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
     log("TextureCache: can't decode image '%s': %s", fileName.c_str(), why.c_str());
     return nullptr;
   }
-  Texture2D* t = Texture2D::createWithImage(img, fileName);
+  // Nobody else holds the decoded pixels: premultiplied where they are, no second image.
+  premultiplyAlpha(img->pixels().data(), img->pixels().size());
+  Texture2D* t = Texture2D::adoptPremultiplied(img, fileName);
   if (!t) return nullptr;
   t->retain();
   m[fileName] = t;
   return t;
+}
+
+void TextureCache::preload(const std::vector<std::string>& fileNames) {
+  auto& m = cacheMap();
+  for (const std::string& name : fileNames) {
+    if (name.empty() || m.count(name)) continue;
+    // A missing file is left to addImage, which says so when the picture is asked for.
+    std::string path = FileUtils::get().fullPathForFilename(name);
+    if (!path.empty()) detail::ImageLoader::get().start(name, path);
+  }
 }
 
 Texture2D* TextureCache::textureForKey(const std::string& fileName) const {
@@ -225,6 +265,7 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAll() {
+  detail::ImageLoader::get().cancelAll();
   auto& m = cacheMap();
   std::vector<Texture2D*> old;
   for (auto& [k, t] : m) old.push_back(t);

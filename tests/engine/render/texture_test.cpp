@@ -1,6 +1,8 @@
 // Images, the texture cache, file lookup and sprites on the CPU side (no GL needed for sizes).
 #include <cstddef>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "engine/actions.h"
 #include "engine/scene.h"
@@ -206,4 +208,44 @@ TEST_F(TextureTest, FlipActionsFlipSprites) {
   Director::get().mainLoop(1 / 60.f);
   EXPECT_TRUE(s->isFlipX());
   EXPECT_TRUE(s->isFlipY());
+}
+
+TEST_F(TextureTest, PreloadedPicturesMatchThoseLoadedOnTheSpot) {
+  // Straight-alpha edges, opaque and clear pixels: the worker premultiplies as the cache does.
+  auto px = [](int x, int y) { return Color4B(uint8_t(x * 40), uint8_t(y * 30), 200, uint8_t(x * 60 + y)); };
+  dir.writePNG("pre.png", 5, 7, px);
+  dir.writePNG("now.png", 5, 7, px);
+  dir.writeBytes("pre.jpg", jpegBytes(6, 4, Color4B(200, 100, 50, 255)));
+  dir.writeBytes("broken.png", "\x89PNG\r\n\x1a\nthis is not really a png");
+  TextureCache::get().preload({"pre.png", "pre.jpg", "broken.png", "nothere.png", ""});
+  Texture2D* now = TextureCache::get().addImage("now.png");
+  Texture2D* pre = TextureCache::get().addImage("pre.png");
+  ASSERT_TRUE(now && pre);
+  EXPECT_EQ(pre->getContentSize(), Size(5, 7));
+  EXPECT_EQ(pre->getImage()->pixels(), now->getImage()->pixels());
+  EXPECT_EQ(TextureCache::get().addImage("pre.png"), pre);
+  Texture2D* jpg = TextureCache::get().addImage("pre.jpg");
+  ASSERT_TRUE(jpg);
+  EXPECT_EQ(jpg->getContentSize(), Size(6, 4));
+  for (const char* bad : {"broken.png", "nothere.png"}) {
+    SCOPED_TRACE(bad);
+    LogCapture logs;
+    EXPECT_EQ(TextureCache::get().addImage(bad), nullptr);
+    EXPECT_EQ(logs.lines.size(), 1u);
+  }
+  EXPECT_EQ(TextureCache::get().count(), 3u);
+}
+
+TEST_F(TextureTest, AResetDropsPicturesStillBeingPreloaded) {
+  for (int i = 0; i < 12; ++i) dir.writePNG("p" + std::to_string(i) + ".png", 64, 64, quadrant);
+  std::vector<std::string> names;
+  for (int i = 0; i < 12; ++i) names.push_back("p" + std::to_string(i) + ".png");
+  TextureCache::get().preload(names);
+  Director::get().reset();
+  EXPECT_EQ(TextureCache::get().count(), 0u);
+  // The file changed after the reset: a new load reads it again rather than an old decode.
+  dir.writePNG("p0.png", 3, 2, quadrant);
+  Texture2D* t = TextureCache::get().addImage("p0.png");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->getContentSize(), Size(3, 2));
 }
