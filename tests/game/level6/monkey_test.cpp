@@ -99,11 +99,7 @@ TEST_F(Monkey, WithoutAnyArt) {
   ExpectNotStuck();
   ASSERT_TRUE(InLevel());
   // Back closes what is open, then leaves.
-  for (int i = 0; i < 3 && InLevel(); ++i) {
-    Driver::advance(2);
-    Driver::back();
-  }
-  EXPECT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
+  EXPECT_TRUE(gametest::BackOutToTheLevelMap([&] { return InLevel(); }, 3));
 }
 
 }  // namespace

@@ -130,11 +130,7 @@ TEST_F(Monkey, WithoutAnyArt) {
   Driver::advance(4);
   Play(31, 30);
   ExpectNotStuck();
-  for (int i = 0; i < 3 && InLevel(); ++i) {
-    Driver::advance(2);
-    Driver::back();
-  }
-  EXPECT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
+  EXPECT_TRUE(gametest::BackOutToTheLevelMap([&] { return InLevel(); }, 3));
 }
 
 }  // namespace

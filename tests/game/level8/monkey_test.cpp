@@ -99,11 +99,7 @@ TEST_F(Monkey, WithoutAnyArt) {
   Play(31, 30);
   ExpectNotStuck();
   ASSERT_TRUE(InLevel());
-  for (int i = 0; i < 4 && InLevel(); ++i) {
-    Driver::advance(2);
-    Driver::back();
-  }
-  EXPECT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
+  EXPECT_TRUE(gametest::BackOutToTheLevelMap([&] { return InLevel(); }, 4));
 }
 
 }  // namespace
