@@ -10,6 +10,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import unicodedata
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -19,7 +20,7 @@ sys.path.insert(0, HERE)
 
 import cairo  # noqa: E402
 
-from assetgen import audio, build, manifest, skeleton, strings  # noqa: E402
+from assetgen import audio, build, images, manifest, skeleton, strings  # noqa: E402
 import check_assets  # noqa: E402
 
 
@@ -258,6 +259,84 @@ class GeneratorTest(unittest.TestCase):
         self.assertTrue(loud)
         self.assertGreater((loud[-1] - loud[0]) / rate, 0.6)              # it speaks through the slot
         self.assertGreater((len(samples) - loud[-1]) / rate, 0.05)        # and is silent at its end
+
+
+class RecordingContext(cairo.Context):
+    """A cairo context that keeps every string drawn as text (shaped runs as "<glyphs>")."""
+    drawn = []
+
+    def show_text(self, s):
+        RecordingContext.drawn.append(s)
+        super().show_text(s)
+
+    def text_path(self, s):
+        RecordingContext.drawn.append(s)
+        super().text_path(s)
+
+    def show_glyphs(self, glyphs, *a):
+        RecordingContext.drawn.append('<glyphs>')
+        super().show_glyphs(glyphs, *a)
+
+    def glyph_path(self, glyphs, *a):
+        RecordingContext.drawn.append('<glyphs>')
+        super().glyph_path(glyphs, *a)
+
+
+def has_letters(s):
+    return s == '<glyphs>' or any(unicodedata.category(c).startswith('L') for c in s)
+
+
+class NoWordsInPicturesTest(unittest.TestCase):
+    """A child who cannot read plays from the pictures: the pack's pictures and skeleton pages carry
+    no letters (digits and signs are fine). Only entries that say why in "words" may hold text,
+    and role captions appear only behind the debug switch."""
+
+    def setUp(self):
+        self.entries = manifest.load(os.path.join(ROOT, 'tools', 'assetgen', 'manifest'))
+        self.images = {e['name']: e for e in self.entries if e['kind'] == 'image'}
+        self._context = cairo.Context
+        cairo.Context = RecordingContext
+        self._env = os.environ.pop(images.CAPTIONS_ENV, None)
+
+    def tearDown(self):
+        cairo.Context = self._context
+        if self._env is not None:
+            os.environ[images.CAPTIONS_ENV] = self._env
+
+    def drawn_by(self, make):
+        RecordingContext.drawn = []
+        make()
+        return [s for s in RecordingContext.drawn if has_letters(s)]
+
+    def test_no_game_picture_draws_words(self):
+        found = {}
+        for e in self.entries:
+            if e.get('words'):
+                continue
+            if e['kind'] == 'image':
+                words = self.drawn_by(lambda: images.render(e, self.images.get))
+            elif e['kind'] == 'skeleton':
+                words = self.drawn_by(lambda: skeleton.build(e))
+            else:
+                continue
+            if words:
+                found[e['name']] = words
+        self.assertEqual(found, {}, 'pictures with words in them')
+
+    def test_captions_only_behind_the_debug_switch(self):
+        captioned = [e for e in self.images.values() if e.get('caption') and not e.get('words')]
+        self.assertTrue(captioned)
+        e = captioned[0]
+        self.assertEqual(self.drawn_by(lambda: images.render(e, self.images.get)), [])
+        os.environ[images.CAPTIONS_ENV] = '1'
+        try:
+            self.assertEqual(self.drawn_by(lambda: images.render(e, self.images.get)), [e['caption']])
+            # a pack made with captions is stamped apart, so turning the switch off remakes it
+            src = {k: build._source_hash(k) for k in build.SOURCES}
+            on = build.entry_hash(e, src, self.images)
+        finally:
+            del os.environ[images.CAPTIONS_ENV]
+        self.assertNotEqual(on, build.entry_hash(e, src, self.images))
 
 
 class SkeletonTest(unittest.TestCase):

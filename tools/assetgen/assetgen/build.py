@@ -9,6 +9,7 @@ import tempfile
 import time
 
 from . import manifest
+from .images import captions_on
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -48,6 +49,8 @@ def entry_hash(e, src_hashes, images):
     clean = {k: v for k, v in e.items() if not k.startswith('_') and k != 'scene'}
     h = hashlib.sha256(json.dumps(clean, sort_keys=True, ensure_ascii=False).encode('utf-8'))
     h.update(src_hashes[e['kind']].encode())
+    if e['kind'] == 'image' and e.get('caption') and captions_on():
+        h.update(b'captions on')
     if e['kind'] == 'image' and e.get('shadow_of'):
         h.update(entry_hash(images[e['shadow_of']], src_hashes, images).encode())
     if e['kind'] == 'font':

@@ -1,10 +1,24 @@
-"""Image entries: draw with a painter, add the caption, write a PNG with alpha."""
+"""Image entries: draw with a painter, write a PNG with alpha.
+
+Game pictures carry no words: a child who cannot read plays from them. The role caption of an
+entry is drawn only with the debug switch on (TW_ASSET_CAPTIONS=1, `generate --captions`), to
+tell placeholder art apart while working on it; the contact sheet prints it under each cell.
+"""
 import io
+import os
 
 from .canvas import new_surface, caption, silhouette
 from . import painters
 from . import objects  # noqa: F401  (registers the object painters)
 from . import extra  # noqa: F401
+
+
+CAPTIONS_ENV = 'TW_ASSET_CAPTIONS'
+
+
+def captions_on():
+    """Whether the debug switch that draws role captions into the pictures is on."""
+    return os.environ.get(CAPTIONS_ENV, '') not in ('', '0')
 
 
 def render(entry, lookup=None):
@@ -42,7 +56,7 @@ def render(entry, lookup=None):
         ctx.paint_with_alpha(float(opacity))
     ctx.restore()
     cap = entry.get('caption')
-    if cap:
+    if cap and captions_on():
         caption(ctx, w, h, cap, entry.get('caption_at', 'top' if draw == 'background' else 'bottom'))
     surf.flush()
     return surf

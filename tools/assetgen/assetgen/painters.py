@@ -401,6 +401,19 @@ def icon(ctx, name, cx, cy, s, color=(1, 1, 1)):
     elif n == 'heart':
         heart_path(ctx, 0, -s * 0.05, s * 0.35)
         ink()
+    elif n == 'sleep':
+        # a "z" of sleep, drawn as a stroke so it reads as a sign rather than a letter
+        ctx.move_to(-s * 0.3, -s * 0.3)
+        ctx.line_to(s * 0.3, -s * 0.3)
+        ctx.line_to(-s * 0.3, s * 0.3)
+        ctx.line_to(s * 0.3, s * 0.3)
+        line_ink(s * 0.14)
+    elif n == 'power':
+        ctx.arc(0, s * 0.04, s * 0.3, -math.pi * 0.3, math.pi * 1.3)
+        line_ink(s * 0.11)
+        ctx.move_to(0, -s * 0.38)
+        ctx.line_to(0, s * 0.02)
+        line_ink(s * 0.11)
     elif n == 'question':
         text(ctx, '?', 0, 0, s * 0.8, color)
     elif n.startswith('text:'):
