@@ -20,7 +20,7 @@ std::atomic<bool> g_mainKnown{false};
 std::thread::id g_mainThread;
 
 void apply(int n) {
-  eng::log("%d View Scale", n);
+  eng::logDebug("%d View Scale", n);
   IsScaleWithAnimation = true;
   ScalePixels = float(n) + 1.0f;
   eng::Trace::get().record("bridge", {eng::Trace::str("name", "ScaleMyView"),

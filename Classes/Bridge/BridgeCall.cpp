@@ -23,7 +23,7 @@ bool HaveJavaVM() { return false; }
 
 void Unanswered(const std::string& op, const std::string& arg, const char* cls, const char* method) {
   if (!HaveJavaVM()) {
-    eng::log("Bridge: %s(%s) - no Java host", op.c_str(), arg.c_str());
+    eng::logDebug("Bridge: %s(%s) - no Java host", op.c_str(), arg.c_str());
   } else {
     eng::log("Bridge: %s(%s) - %s.%s not found", op.c_str(), arg.c_str(), cls, method);
   }

@@ -11,7 +11,7 @@
 const char* TrackingId() { return TW_TRACKING_ID; }
 
 namespace {
-void debugLog(const char* msg) { eng::log("D/%s: %s", kAnalyticsLogTag, msg); }
+void debugLog(const char* msg) { eng::logDebug("D/%s: %s", kAnalyticsLogTag, msg); }
 }  // namespace
 
 void GoogleAnalytics::setTrackerWithTrackingId(const std::string& id) {

@@ -479,7 +479,7 @@ void Phase1::AddFruitParticle(int tag) {
   if (tag < 999 || tag > 1004) return;
   const Vec2 p = getPositionRelativeToThis(glassBack) + Vec2(0, glassBack->getContentSize().height);
   frame.particles->ResetParticle(kPlists[tag - 999], p, 0.2f);
-  eng::log("AddFruitParticle%d", tag);
+  eng::logDebug("AddFruitParticle%d", tag);
 }
 
 void Phase1::view2Began() {

@@ -74,7 +74,7 @@ eng::Touch* ScreenLayer::storeTouchPoint(const eng::TouchList& touches) {
 }
 
 void ScreenLayer::logTouchPoint() const {
-  eng::log("\n%1f*POSX,%1f*POSY", touchPoint.x, touchPoint.y);
+  eng::logDebug("\n%1f*POSX,%1f*POSY", touchPoint.x, touchPoint.y);
 }
 
 bool ScreenLayer::HasTaggedPopup(std::initializer_list<int> tags) const {

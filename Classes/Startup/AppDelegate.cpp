@@ -59,7 +59,7 @@ void ResetSpineCache() {
   const int last = store.getIntegerForKey(keys::SpineResetData, 0);
   for (int n = 1000; n <= last; ++n) {
     const std::string entry = store.getStringForKey(std::to_string(n), "");
-    eng::log("%s", entry.c_str());
+    eng::logDebug("%s", entry.c_str());
     StoreBool(SpineDataFlagKey(entry), false);
   }
   StoreInt(keys::SpineIndex, 1);

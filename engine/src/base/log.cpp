@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -19,33 +20,45 @@ LogSink& sink() {
   static LogSink s;
   return s;
 }
+LogSink& console() {
+  static LogSink s;
+  return s;
+}
 bool g_quiet = false;
 
-void emit(const std::string& line) {
-  LogSink copy;
+bool debugFromEnvironment() {
+  const char* v = std::getenv("TW_LOG_DEBUG");
+  return v && *v && std::string(v) != "0";
+}
+bool& debugOn() {
+  static bool on = debugFromEnvironment();
+  return on;
+}
+
+void emit(const std::string& line, bool debug) {
+  LogSink copy, toConsole;
   {
     std::lock_guard<std::mutex> lock(logMutex());
-    if (!g_quiet) {
-      std::fprintf(stderr, "%s\n", line.c_str());
-      std::fflush(stderr);
+    if (!g_quiet && (!debug || debugOn())) {
+      if (console()) {
+        toConsole = console();
+      } else {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fflush(stderr);
+      }
     }
     copy = sink();
   }
+  if (toConsole) toConsole(line);
   if (copy) copy(line);
   Trace::get().record("log", {Trace::str("msg", line)});
 }
 
-}  // namespace
-
-void log(const char* fmt, ...) {
-  if (!fmt) return;
+__attribute__((format(printf, 1, 0))) std::string format(const char* fmt, va_list ap) {
   char stackBuf[512];
-  va_list ap;
-  va_start(ap, fmt);
   va_list ap2;
   va_copy(ap2, ap);
   int n = std::vsnprintf(stackBuf, sizeof stackBuf, fmt, ap);
-  va_end(ap);
   std::string line;
   if (n < 0) {
     line = fmt;
@@ -59,7 +72,27 @@ void log(const char* fmt, ...) {
   va_end(ap2);
   // One event per line: a trailing newline from printf-style callers is not part of it.
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-  emit(line);
+  return line;
+}
+
+}  // namespace
+
+void log(const char* fmt, ...) {
+  if (!fmt) return;
+  va_list ap;
+  va_start(ap, fmt);
+  std::string line = format(fmt, ap);
+  va_end(ap);
+  emit(line, false);
+}
+
+void logDebug(const char* fmt, ...) {
+  if (!fmt) return;
+  va_list ap;
+  va_start(ap, fmt);
+  std::string line = format(fmt, ap);
+  va_end(ap);
+  emit(line, true);
 }
 
 void logAssert(bool condition, const char* msg) {
@@ -75,6 +108,21 @@ void setLogSink(LogSink s) {
 void setLogQuiet(bool quiet) {
   std::lock_guard<std::mutex> lock(logMutex());
   g_quiet = quiet;
+}
+
+void setLogDebug(bool on) {
+  std::lock_guard<std::mutex> lock(logMutex());
+  debugOn() = on;
+}
+
+bool logDebugOn() {
+  std::lock_guard<std::mutex> lock(logMutex());
+  return debugOn();
+}
+
+void setLogConsole(LogSink c) {
+  std::lock_guard<std::mutex> lock(logMutex());
+  console() = std::move(c);
 }
 
 }  // namespace eng

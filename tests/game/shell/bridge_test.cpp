@@ -65,6 +65,23 @@ TEST_F(BridgeTest, AnalyticsWritesItsDebugLines) {
   EXPECT_TRUE(Logged("D/GoogleAnalyticsJni: Failed to find static method of setTrackerWithTrackingId"));
 }
 
+TEST_F(BridgeTest, APlayersConsoleShowsNoneOfTheDeveloperLines) {
+  std::vector<std::string> console;
+  const bool wasOn = eng::logDebugOn();
+  eng::setLogDebug(false);
+  eng::setLogConsole([&](const std::string& l) { console.push_back(l); });
+  GoogleAnalytics::setTrackerWithTrackingId(TrackingId());
+  GoogleAnalytics::sendScreen("Tindlewick_MainScreen");
+  demoClass::Promotion_ShowMoreButton();
+  demoClass::setMultiTouchOn(false);
+  eng::setLogConsole(nullptr);
+  eng::setLogDebug(wasOn);
+  EXPECT_EQ(console, std::vector<std::string>{});
+  // they are still there for a developer's trace
+  EXPECT_TRUE(Logged("Failed to find static method of sendScreen"));
+  EXPECT_TRUE(Logged("Promotion_ShowMoreButton() - no Java host"));
+}
+
 TEST_F(BridgeTest, ShareReportsWhereThePictureIs) {
   demoClass::Open_Share_Sheet();
   const std::string path = eng::FileUtils::get().getWritablePath() + "Image_Save.png";
