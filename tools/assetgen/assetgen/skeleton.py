@@ -25,9 +25,17 @@ def _part_surface(kind, w, h, color, extra):
     if kind == 'ellipse':
         ellipse(ctx, w / 2, h / 2, w / 2 - lw, h / 2 - lw)
         fill_stroke(ctx, c, lw)
-    elif kind == 'limb':
-        rrect(ctx, lw, lw, w - 2 * lw, h - 2 * lw, min(w, h) / 2 - lw)
+    elif kind in ('limb', 'arm'):
+        # a rounded limb; an arm has its sleeve at the shoulder, a kitten's limbs end in a light paw
+        r = min(w, h) / 2 - lw
+        rrect(ctx, lw, lw, w - 2 * lw, h - 2 * lw, r)
         fill_stroke(ctx, c, lw)
+        if extra.get('light'):
+            ellipse(ctx, w / 2, h - lw - r * 0.9, r * 0.95, r * 0.8)
+            fill_stroke(ctx, extra['light'], lw * 0.7)
+        if kind == 'arm' and extra.get('sleeve'):
+            ellipse(ctx, w / 2, lw + r, r * 1.05, min(h * 0.2, r * 1.3))
+            fill_stroke(ctx, extra['sleeve'], lw)
     elif kind == 'eye':
         ellipse(ctx, w / 2, h / 2, w / 2 - lw, h / 2 - lw)
         fill_stroke(ctx, '#ffffff', lw)
@@ -35,6 +43,26 @@ def _part_surface(kind, w, h, color, extra):
         flat(ctx, extra.get('iris', '#3b2a20'))
         ellipse(ctx, w * 0.42, h * 0.45, w * 0.09, h * 0.09)
         flat(ctx, '#ffffff')
+    elif kind == 'sleepeye':
+        # a closed eye: the lid's curve with three lashes
+        ctx.new_sub_path()
+        ctx.arc(w / 2, h * 0.3, w * 0.4, 0.25, math.pi - 0.25)
+        stroke(ctx, OUTLINE, lw * 1.2)
+        for dx in (-0.25, 0.0, 0.25):
+            ctx.move_to(w * (0.5 + dx), h * 0.3 + w * 0.4 * math.cos(dx * 1.5) * 0.9)
+            ctx.line_to(w * (0.5 + dx * 1.3), h - lw)
+        stroke(ctx, OUTLINE, lw * 0.7)
+    elif kind == 'pyjama':
+        rrect(ctx, lw, lw, w - 2 * lw, h - 2 * lw, w * 0.3)
+        fill_stroke(ctx, c, lw)
+        for i in range(1, 4):
+            ctx.move_to(lw, h * i / 4)
+            ctx.line_to(w - lw, h * i / 4)
+        stroke(ctx, shade(c, 0.8), lw * 1.4)
+        ctx.move_to(w * 0.3, lw * 2)
+        ctx.line_to(w * 0.5, h * 0.12)
+        ctx.line_to(w * 0.7, lw * 2)
+        stroke(ctx, '#ffffff', lw * 1.5)
     elif kind == 'face':
         # head with cheeks and a smile; the eyes are their own slots
         ellipse(ctx, w / 2, h / 2, w / 2 - lw, h / 2 - lw)
@@ -71,12 +99,102 @@ def _part_surface(kind, w, h, color, extra):
         ctx.curve_to(w * 0.2, h * 0.2, w * 0.8, h * 0.9, w - lw, lw * 2)
         outlined_stroke(ctx, c, min(w, h) * 0.3, min(w, h) * 0.3 + lw)
     elif kind == 'wing':
+        if extra.get('mirror'):
+            # the left wing: the right one seen in a mirror, its root towards the body
+            ctx.translate(w, 0)
+            ctx.scale(-1, 1)
         ctx.move_to(lw, h * 0.6)
         ctx.curve_to(w * 0.2, -h * 0.1, w * 1.0, h * 0.0, w - lw, h * 0.35)
         ctx.curve_to(w * 0.9, h * 0.9, w * 0.3, h * 1.0, lw, h * 0.6)
         ctx.close_path()
         fill_stroke(ctx, c, lw, alpha=0.85)
         shine(ctx, w * 0.55, h * 0.35, w * 0.2, h * 0.1, 0.5)
+    elif kind == 'frock':
+        # bodice with round shoulders over a flared skirt with a light band at the hem
+        ctx.move_to(w * 0.5, lw)
+        ctx.curve_to(w * 0.78, lw, w * 0.84, h * 0.08, w * 0.8, h * 0.22)
+        ctx.line_to(w * 0.72, h * 0.42)
+        ctx.curve_to(w * 0.9, h * 0.62, w - lw, h * 0.8, w - lw, h * 0.92)
+        ctx.curve_to(w * 0.7, h - lw, w * 0.3, h - lw, lw, h * 0.92)
+        ctx.curve_to(lw, h * 0.8, w * 0.1, h * 0.62, w * 0.28, h * 0.42)
+        ctx.line_to(w * 0.2, h * 0.22)
+        ctx.curve_to(w * 0.16, h * 0.08, w * 0.22, lw, w * 0.5, lw)
+        ctx.close_path()
+        fill_stroke(ctx, c, lw)
+        ctx.move_to(w * 0.27, h * 0.42)
+        ctx.line_to(w * 0.73, h * 0.42)
+        stroke(ctx, '#ffffff', lw * 1.6, 0.85)
+        for i in range(3):
+            star_path(ctx, w * (0.32 + 0.18 * i), h * 0.7, w * 0.06, w * 0.025)
+            flat(ctx, '#ffffff', 0.8)
+    elif kind == 'shirt':
+        # a boy's shirt over shorts
+        rrect(ctx, w * 0.16, h * 0.62, w * 0.68, h * 0.38 - lw, w * 0.08)
+        fill_stroke(ctx, shade(c, 0.6), lw)
+        ctx.move_to(w * 0.5, h * 0.75)
+        ctx.line_to(w * 0.5, h - lw)
+        stroke(ctx, OUTLINE, lw)
+        rrect(ctx, w * 0.18, lw, w * 0.64, h * 0.7, w * 0.16)
+        fill_stroke(ctx, c, lw)
+        for i in range(3):
+            ellipse(ctx, w / 2, h * (0.2 + 0.15 * i), w * 0.03, w * 0.03)
+            flat(ctx, '#ffffff')
+    elif kind == 'kittenears':
+        # two pointed ears with pink insides; drawn behind the head, their bases hidden by it
+        for sx in (-1, 1):
+            bx, tx = w / 2 + sx * w * 0.36, w / 2 + sx * w * 0.4
+            ctx.move_to(w / 2 + sx * w * 0.1, h - lw)
+            ctx.line_to(tx, lw)
+            ctx.line_to(w / 2 + sx * (w / 2 - lw), h - lw)
+            ctx.close_path()
+            fill_stroke(ctx, c, lw)
+            ctx.move_to(w / 2 + sx * w * 0.2, h * 0.92)
+            ctx.line_to(tx - sx * w * 0.02, h * 0.25)
+            ctx.line_to(bx + sx * w * 0.04, h * 0.92)
+            ctx.close_path()
+            flat(ctx, extra.get('inner', '#ff8a80'))
+    elif kind in ('kittenface', 'kittenback'):
+        ellipse(ctx, w / 2, h / 2, w * 0.42, h / 2 - lw)
+        fill_stroke(ctx, c, lw)
+        # three tabby stripes on the forehead
+        for dx in (-0.08, 0.0, 0.08):
+            ctx.move_to(w * (0.5 + dx), h * 0.05 + lw)
+            ctx.line_to(w * (0.5 + dx * 0.8), h * 0.2)
+        stroke(ctx, extra.get('stripe', shade(c, 0.8)), lw * 1.3)
+        if kind == 'kittenface':
+            ellipse(ctx, w / 2, h * 0.7, w * 0.2, h * 0.15)
+            flat(ctx, extra.get('light', '#fff3e0'))
+            for sx in (-1, 1):
+                ellipse(ctx, w / 2 + sx * w * 0.27, h * 0.68, w * 0.06, h * 0.04)
+                flat(ctx, '#ff8a80', 0.6)
+            ctx.move_to(w * 0.45, h * 0.6)
+            ctx.line_to(w * 0.55, h * 0.6)
+            ctx.line_to(w * 0.5, h * 0.67)
+            ctx.close_path()
+            fill_stroke(ctx, '#ff80ab', lw * 0.6)
+            ctx.new_sub_path()
+            ctx.arc(w * 0.455, h * 0.7, w * 0.045, 0.2, math.pi - 0.2)
+            ctx.new_sub_path()
+            ctx.arc(w * 0.545, h * 0.7, w * 0.045, 0.2, math.pi - 0.2)
+            stroke(ctx, OUTLINE, lw * 0.8)
+            for sx in (-1, 1):
+                for dy in (-0.04, 0.0, 0.04):
+                    ctx.move_to(w / 2 + sx * w * 0.17, h * (0.7 + dy * 0.5))
+                    ctx.line_to(w / 2 + sx * (w / 2 - lw), h * (0.68 + dy * 1.6))
+            stroke(ctx, OUTLINE, lw * 0.6)
+    elif kind == 'kittentail':
+        # from the body at the lower right up and out to a curled light tip at the top left
+        ctx.move_to(w - lw * 4, h - lw * 4)
+        ctx.curve_to(w * 0.3, h * 0.95, -w * 0.05, h * 0.6, w * 0.3, h * 0.12)
+        tw = min(w, h) * 0.22
+        outlined_stroke(ctx, c, tw, tw + 2 * lw)
+        ellipse(ctx, w * 0.3, h * 0.12, tw * 0.62, tw * 0.62)
+        fill_stroke(ctx, extra.get('light', '#fff3e0'), lw)
+        for t in (0.35, 0.55):
+            x = w * (0.3 + (0.7 - t) * 0.2)
+            ctx.move_to(x - tw * 0.4, h * t)
+            ctx.line_to(x + tw * 0.4, h * t + tw * 0.2)
+        stroke(ctx, extra.get('stripe', shade(c, 0.8)), lw * 1.2)
     elif kind == 'dress':
         ctx.move_to(w * 0.3, lw)
         ctx.line_to(w * 0.7, lw)
@@ -137,124 +255,211 @@ def _part(slot, bone, kind, cx, cy, w, h, color, **extra):
             'color': color, 'extra': extra}
 
 
+# Tindlewick, the kitten tooth fairy, looks the same in every skeleton that plays her: ginger fur
+# with a cream muzzle and paws, green eyes, pink inner ears, a lilac pair of wings and a star wand.
+KITTEN = {'fur': '#ffb74d', 'light': '#fff3e0', 'stripe': '#e08a2c', 'ear': '#ff8a80', 'iris': '#43a047',
+          'wing': '#e1bee7', 'dress': '#f48fb1', 'wand': '#ffd23f'}
+
+
+def _hand(arm):
+    """Centre of the paw at the lower end of an arm part."""
+    return arm['cx'], arm['cy'] - arm['h'] / 2 + arm['w'] * 0.45
+
+
 def humanoid(W, H, p):
-    skin = p.get('skin', '#ffd8b5')
-    dress = p.get('color', '#f48fb1')
-    hair = p.get('hair', '#8d5524')
+    """A character standing on two legs: a child, or the kitten fairy (character "fairy").
+
+    Every limb turns about a joint that lies inside the part it hangs from, and its rounded end is
+    centred on that joint, so no animation pulls an arm, a leg or the head away from the body."""
     if p.get('pose') == 'lying':
         return lying(W, H, p)
+    kitten = p.get('character') == 'fairy'
+    skin = KITTEN['fur'] if kitten else p.get('skin', '#ffd8b5')
+    dress = p.get('color', '#f48fb1')
+    hair = p.get('hair', '#8d5524')
+    back = bool(p.get('back'))
     hy = float(p.get('head_y', 0.76))          # head centre, share of the height
     hh = float(p.get('head_h', 0.3))           # head height
     hw = float(p.get('head_w', 0.42))          # head width, share of the width
     hx = float(p.get('head_dx', 0.0)) * W      # head offset sideways
     top = hy - hh / 2                          # where the body meets the head
-    leg = min(0.3, top * 0.45)
+    leg = min(0.3, top * (0.36 if kitten else 0.45))   # a kitten stands on short legs
+    torso = top - leg
+    shoulder_y = H * (top - torso * 0.14)
+    shoulder_x = W * 0.12
+    hip_x = W * (0.08 if kitten else 0.07)
     bones = [
         _bone('root', None, 0, 0),
         _bone('hip', 'root', 0, H * leg),
         _bone('body', 'hip', 0, H * (leg + 0.04)),
         _bone('head', 'body', hx, H * top),
-        _bone('L_Eye_Ball', 'head', hx - W * hw * 0.26, H * (hy + hh * 0.03)),
-        _bone('R_Eye_Ball', 'head', hx + W * hw * 0.26, H * (hy + hh * 0.03)),
-        _bone('L_Arm', 'body', -W * 0.17, H * (top - 0.04)),
-        _bone('R_Arm', 'body', W * 0.17, H * (top - 0.04)),
-        _bone('L_Leg', 'hip', -W * 0.08, H * leg),
-        _bone('R_Leg', 'hip', W * 0.08, H * leg),
+        _bone('L_Eye_Ball', 'head', hx - W * hw * 0.22, H * (hy + hh * 0.04)),
+        _bone('R_Eye_Ball', 'head', hx + W * hw * 0.22, H * (hy + hh * 0.04)),
+        _bone('L_Arm', 'body', -shoulder_x, shoulder_y),
+        _bone('R_Arm', 'body', shoulder_x, shoulder_y),
+        _bone('L_Leg', 'hip', -hip_x, H * (leg + 0.02)),
+        _bone('R_Leg', 'hip', hip_x, H * (leg + 0.02)),
     ]
-    torso = top - leg
-    parts = []
+    limb = {'light': KITTEN['light']} if kitten else {}
+    aw = W * (0.11 if kitten else 0.09)
+    arm_len = H * torso * (0.62 if kitten else 0.72)
+    lw_ = W * (0.14 if kitten else 0.11)
+    leg_len = H * (leg + 0.02) + lw_ / 2
+
+    def arm(side, x):
+        return _part(side, side, 'arm', x, shoulder_y - arm_len / 2 + aw / 2, aw, arm_len, skin,
+                     sleeve=dress, **limb)
+
+    wings = []
     if p.get('wings'):
         bones += [_bone('L_Wing', 'body', -W * 0.05, H * (leg + torso * 0.7)),
                   _bone('R_Wing', 'body', W * 0.05, H * (leg + torso * 0.7))]
-        parts += [
-            _part('L_Wing', 'L_Wing', 'wing', -W * 0.27, H * (leg + torso * 0.75), W * 0.46, H * max(0.18, torso * 0.9),
-                  p.get('wing', '#d1c4e9')),
-            _part('R_Wing', 'R_Wing', 'wing', W * 0.27, H * (leg + torso * 0.75), W * 0.46, H * max(0.18, torso * 0.9),
-                  p.get('wing', '#d1c4e9')),
-        ]
-    parts += [
-        _part('L_Leg', 'L_Leg', 'limb', -W * 0.08, H * leg / 2, W * 0.1, H * leg, skin),
-        _part('R_Leg', 'R_Leg', 'limb', W * 0.08, H * leg / 2, W * 0.1, H * leg, skin),
-        _part('L_Arm', 'L_Arm', 'limb', -W * 0.22, H * (top - 0.04 - torso * 0.4), W * 0.09, H * torso * 0.8, skin),
-        _part('R_Arm', 'R_Arm', 'limb', W * 0.22, H * (top - 0.04 - torso * 0.4), W * 0.09, H * torso * 0.8, skin),
-        _part('Body', 'body', 'dress', 0, H * (leg + torso / 2), W * 0.42, H * torso * 1.02, dress),
-        _part('Hair_Back', 'head', 'hair', hx, H * (hy + hh * 0.13), W * hw * 1.2, H * hh * 1.12, hair),
-    ]
-    if p.get('back'):
-        # seen from behind: the back of the head is all hair
-        parts.append(_part('Head', 'head', 'hair', hx, H * hy, W * hw, H * hh, hair))
+        wing = KITTEN['wing'] if kitten else p.get('wing', '#d1c4e9')
+        ww, wh = W * 0.46, H * max(0.18, torso * 0.9)
+        wings = [_part('L_Wing', 'L_Wing', 'wing', -W * 0.27, H * (leg + torso * 0.75), ww, wh, wing, mirror=True),
+                 _part('R_Wing', 'R_Wing', 'wing', W * 0.27, H * (leg + torso * 0.75), ww, wh, wing)]
+    tail = []
+    if kitten:
+        bones.append(_bone('tail', 'hip', -W * 0.06, H * (leg + torso * 0.1)))
+        tw, th = W * 0.34, H * torso * 0.9
+        tail = [_part('Tail', 'tail', 'kittentail', -W * 0.06 - tw / 2 + W * 0.04, H * (leg + torso * 0.1) + th / 2 - H * 0.03,
+                      tw, th, KITTEN['fur'], light=KITTEN['light'], stripe=KITTEN['stripe'], **({'front': True} if back else {}))]
+    # the body reaches up behind the chin, so a nodding head never comes off its neck
+    neck = top + hh * 0.25
+    body = _part('Body', 'body', 'shirt' if p.get('character') == 'boy' else 'frock', 0, H * ((leg - 0.03) + neck) / 2,
+                 W * 0.46, H * (neck - leg + 0.03), dress)
+    legs = [_part('L_Leg', 'L_Leg', 'limb', -hip_x, leg_len / 2, lw_, leg_len, skin, **limb),
+            _part('R_Leg', 'R_Leg', 'limb', hip_x, leg_len / 2, lw_, leg_len, skin, **limb)]
+    if kitten:
+        ears = _part('Hair_Back', 'head', 'kittenears', hx, H * (hy + hh * 0.36), W * hw * 0.96, H * hh * 0.55,
+                     KITTEN['fur'], inner=KITTEN['ear'])
+        face = _part('Head', 'head', 'kittenback' if back else 'kittenface', hx, H * hy, W * hw, H * hh,
+                     KITTEN['fur'], light=KITTEN['light'], stripe=KITTEN['stripe'])
     else:
+        ears = _part('Hair_Back', 'head', 'hair', hx, H * (hy + hh * 0.13), W * hw * 1.2, H * hh * 1.12, hair)
+        face = _part('Head', 'head', 'hair' if back else 'face', hx, H * hy, W * hw, H * hh, hair if back else skin)
+    parts = []
+    if back:
+        # seen from behind: wings and tail in front of the dress, no face
+        parts += legs + [body, arm('L_Arm', -shoulder_x), arm('R_Arm', shoulder_x)] + tail + wings + [ears, face]
+    else:
+        parts += wings + tail + legs + [body, ears, face]
+        iris = KITTEN['iris'] if kitten else '#3b2a20'
         parts += [
-            _part('Head', 'head', 'face', hx, H * hy, W * hw, H * hh, skin),
-            _part('L_Eye_Ball', 'L_Eye_Ball', 'eye', hx - W * hw * 0.22, H * (hy + hh * 0.06), W * hw * 0.22,
-                  H * hh * 0.25, '#ffffff'),
-            _part('R_Eye_Ball', 'R_Eye_Ball', 'eye', hx + W * hw * 0.22, H * (hy + hh * 0.06), W * hw * 0.22,
-                  H * hh * 0.25, '#ffffff'),
+            _part('L_Eye_Ball', 'L_Eye_Ball', 'eye', hx - W * hw * 0.2, H * (hy + hh * 0.06), W * hw * 0.22,
+                  H * hh * 0.25, '#ffffff', iris=iris),
+            _part('R_Eye_Ball', 'R_Eye_Ball', 'eye', hx + W * hw * 0.2, H * (hy + hh * 0.06), W * hw * 0.22,
+                  H * hh * 0.25, '#ffffff', iris=iris),
+            arm('L_Arm', -shoulder_x), arm('R_Arm', shoulder_x),
         ]
     if p.get('stick'):
-        bones.append(_bone('Stick', 'R_Arm', W * 0.25, H * (top - 0.04 - torso * 0.8)))
-        parts.append(_part('Stick', 'Stick', 'stick', W * 0.27, H * (top - 0.04 - torso * 0.6), W * 0.12,
-                           H * torso * 0.8, '#ffd23f'))
+        r_arm = next(q for q in parts if q['slot'] == 'R_Arm')
+        px, py = _hand(r_arm)
+        sh = H * torso * 0.8
+        bones.append(_bone('Stick', 'R_Arm', px, py))
+        # held a quarter of the way up its stick, the star well above the paw
+        parts.append(_part('Stick', 'Stick', 'stick', px, py + sh * 0.25, W * 0.16, sh, KITTEN['wand']))
     return bones, parts
 
 
 def lying(W, H, p):
-    """A sleeping child lying on its back, head on the left, under the blanket line."""
+    """A child asleep in bed, seen from above: the head at the top (it rests on the pillow the
+    scene puts there), the body in pyjamas below it, where the blanket covers it up to the chin."""
     skin = p.get('skin', '#ffd8b5')
     hair = p.get('hair', '#5d4037')
     c = p.get('color', '#90caf9')
+    hy, hs = H * 0.78, min(W, H) * 0.4        # head centre and size
+    neck = hy - hs * 0.42
+    sy = H * 0.54                             # shoulders
+    aw, al = W * 0.11, H * 0.42
     bones = [
         _bone('root', None, 0, 0),
         _bone('body', 'root', 0, H * 0.3),
-        _bone('head', 'body', -W * 0.32, H * 0.45),
-        _bone('L_Eye_Ball', 'head', -W * 0.35, H * 0.55),
-        _bone('R_Eye_Ball', 'head', -W * 0.28, H * 0.55),
-        _bone('L_Arm', 'body', -W * 0.1, H * 0.55),
-        _bone('R_Arm', 'body', W * 0.05, H * 0.55),
+        _bone('head', 'body', 0, neck),
+        _bone('L_Eye_Ball', 'head', -hs * 0.2, hy + hs * 0.02),
+        _bone('R_Eye_Ball', 'head', hs * 0.2, hy + hs * 0.02),
+        _bone('L_Arm', 'body', -W * 0.2, sy),
+        _bone('R_Arm', 'body', W * 0.2, sy),
     ]
     parts = [
-        _part('Body', 'body', 'ellipse', W * 0.1, H * 0.4, W * 0.75, H * 0.6, c),
-        _part('Hair_Back', 'head', 'hair', -W * 0.36, H * 0.5, W * 0.3, H * 0.75, hair),
-        _part('Head', 'head', 'face', -W * 0.32, H * 0.5, W * 0.24, H * 0.62, skin),
-        _part('L_Eye_Ball', 'L_Eye_Ball', 'eye', -W * 0.36, H * 0.56, W * 0.05, H * 0.08, '#ffffff'),
-        _part('R_Eye_Ball', 'R_Eye_Ball', 'eye', -W * 0.28, H * 0.56, W * 0.05, H * 0.08, '#ffffff'),
-        _part('L_Arm', 'L_Arm', 'limb', -W * 0.1, H * 0.62, W * 0.18, H * 0.14, skin),
-        _part('R_Arm', 'R_Arm', 'limb', W * 0.05, H * 0.62, W * 0.18, H * 0.14, skin),
+        _part('Body', 'body', 'pyjama', 0, (neck + H * 0.1) / 2, W * 0.52, neck + H * 0.1, c),
+        _part('L_Arm', 'L_Arm', 'limb', -W * 0.25, sy - al / 2 + aw / 2, aw, al, c, light=skin),
+        _part('R_Arm', 'R_Arm', 'limb', W * 0.25, sy - al / 2 + aw / 2, aw, al, c, light=skin),
+        _part('Hair_Back', 'head', 'hair', 0, hy + hs * 0.06, hs * 1.16, hs * 1.1, hair),
+        _part('Head', 'head', 'face', 0, hy, hs * 0.9, hs * 0.92, skin),
+        _part('L_Eye_Ball', 'L_Eye_Ball', 'sleepeye', -hs * 0.2, hy + hs * 0.04, hs * 0.2, hs * 0.14, skin),
+        _part('R_Eye_Ball', 'R_Eye_Ball', 'sleepeye', hs * 0.2, hy + hs * 0.04, hs * 0.2, hs * 0.14, skin),
     ]
     return bones, parts
 
 
 def animal(W, H, p):
-    c = p.get('color', '#ffb74d')
+    """A cat or dog standing on four paws, seen from the side facing right. Character "kitten" is
+    Tindlewick out of her fairy dress: her fur and face, her wings on her back and her wand's star
+    at the tip of her tail."""
     kind = p.get('character')
-    head = 'cathead' if kind == 'cat' else 'doghead'
+    hero = kind == 'kitten'
+    c = KITTEN['fur'] if hero else p.get('color', '#ffb74d')
+    head = 'doghead' if kind == 'dog' else 'kittenface'
     if p.get('pose') == 'sit':
         return sitting(W, H, p, c, head)
+    iris = KITTEN['iris'] if hero else p.get('iris', '#2e7d32')
+    light = KITTEN['light'] if hero else shade(c, 1.35)
+    leg_top = H * 0.3                            # the legs turn at this height, inside the body
+    lw_ = W * 0.1
+    leg_len = leg_top + lw_ / 2
     bones = [
         _bone('root', None, 0, 0),
         _bone('body', 'root', 0, H * 0.3),
-        _bone('head', 'body', W * 0.22, H * 0.6),
-        _bone('L_Eye_Ball', 'head', W * 0.14, H * 0.74),
-        _bone('R_Eye_Ball', 'head', W * 0.3, H * 0.74),
-        _bone('tail', 'body', -W * 0.3, H * 0.4),
-        _bone('L_Leg', 'body', -W * 0.18, H * 0.2),
-        _bone('R_Leg', 'body', W * 0.16, H * 0.2),
+        _bone('head', 'body', W * 0.2, H * 0.5),
+        _bone('L_Eye_Ball', 'head', W * 0.16, H * 0.68),
+        _bone('R_Eye_Ball', 'head', W * 0.32, H * 0.68),
+        _bone('tail', 'body', -W * 0.3, H * 0.42),
+        _bone('L_Leg', 'body', -W * 0.2, leg_top),
+        _bone('R_Leg', 'body', W * 0.14, leg_top),
     ]
+    tw, th = W * 0.26, H * 0.5
     parts = [
-        _part('Tail', 'tail', 'tail', -W * 0.36, H * 0.56, W * 0.22, H * 0.36, c),
-        _part('L_Leg', 'L_Leg', 'limb', -W * 0.18, H * 0.11, W * 0.11, H * 0.22, shade(c, 0.9)),
-        _part('R_Leg', 'R_Leg', 'limb', W * 0.16, H * 0.11, W * 0.11, H * 0.22, shade(c, 0.9)),
-        _part('Body', 'body', 'ellipse', -W * 0.02, H * 0.34, W * 0.66, H * 0.36, c),
-        _part('Head', 'head', head, W * 0.22, H * 0.68, W * 0.5, H * 0.46, c),
-        _part('L_Eye_Ball', 'L_Eye_Ball', 'eye', W * 0.13, H * 0.72, W * 0.11, H * 0.1, '#ffffff',
-              iris=p.get('iris', '#2e7d32')),
-        _part('R_Eye_Ball', 'R_Eye_Ball', 'eye', W * 0.31, H * 0.72, W * 0.11, H * 0.1, '#ffffff',
-              iris=p.get('iris', '#2e7d32')),
+        _part('L_Leg_Far', 'L_Leg', 'limb', -W * 0.14, leg_len / 2, lw_, leg_len, shade(c, 0.8), light=light),
+        _part('R_Leg_Far', 'R_Leg', 'limb', W * 0.2, leg_len / 2, lw_, leg_len, shade(c, 0.8), light=light),
+        _part('Tail', 'tail', 'kittentail', -W * 0.3 - tw / 2 + W * 0.06, H * 0.42 + th / 2 - H * 0.06, tw, th, c,
+              light=light, stripe=shade(c, 0.8)),
     ]
+    if hero:
+        bones += [_bone('L_Wing', 'body', -W * 0.06, H * 0.52), _bone('R_Wing', 'body', -W * 0.02, H * 0.5)]
+        ww, wh = W * 0.36, H * 0.38
+        parts.append(_part('L_Wing', 'L_Wing', 'wing', -W * 0.06 - ww / 2 + W * 0.05, H * 0.52 + wh * 0.25, ww, wh,
+                           KITTEN['wing'], mirror=True))
+    parts += [
+        _part('L_Leg', 'L_Leg', 'limb', -W * 0.2, leg_len / 2, lw_, leg_len, c, light=light),
+        _part('R_Leg', 'R_Leg', 'limb', W * 0.14, leg_len / 2, lw_, leg_len, c, light=light),
+        _part('Body', 'body', 'ellipse', -W * 0.04, H * 0.4, W * 0.68, H * 0.38, c),
+    ]
+    if hero:
+        ww, wh = W * 0.36, H * 0.38
+        parts.append(_part('R_Wing', 'R_Wing', 'wing', -W * 0.02 - ww / 2 + W * 0.08, H * 0.5 + wh * 0.3, ww, wh,
+                           KITTEN['wing'], mirror=True))
     if kind == 'dog':
-        bones.append(_bone('ear', 'head', W * 0.22, H * 0.86))
-        parts.insert(4, _part('L_Ear', 'ear', 'ear', W * 0.02, H * 0.74, W * 0.14, H * 0.3, c))
-        parts.append(_part('R_Ear', 'ear', 'ear', W * 0.44, H * 0.74, W * 0.14, H * 0.3, c))
+        parts.append(_part('Head', 'head', head, W * 0.24, H * 0.64, W * 0.48, H * 0.44, c))
+    else:
+        parts += [_part('Hair_Back', 'head', 'kittenears', W * 0.24, H * 0.84, W * 0.44, H * 0.2, c,
+                        inner=KITTEN['ear']),
+                  _part('Head', 'head', head, W * 0.24, H * 0.64, W * 0.48, H * 0.44, c, light=light,
+                        stripe=KITTEN['stripe'] if hero else shade(c, 0.8))]
+    parts += [
+        _part('L_Eye_Ball', 'L_Eye_Ball', 'eye', W * 0.16, H * 0.68, W * 0.1, H * 0.1, '#ffffff', iris=iris),
+        _part('R_Eye_Ball', 'R_Eye_Ball', 'eye', W * 0.32, H * 0.68, W * 0.1, H * 0.1, '#ffffff', iris=iris),
+    ]
+    if hero:
+        # the wand's star rides on the tip of her tail
+        bones.append(_bone('Stick', 'tail', -W * 0.3 - tw / 2 + W * 0.06 - tw * 0.2, H * 0.42 + th * 0.88 - H * 0.06))
+        b = bones[-1]
+        parts.append(_part('Stick', 'Stick', 'paint', b['wx'], b['wy'] + H * 0.04, W * 0.18, W * 0.18, KITTEN['wand'],
+                           draw='star'))
+    if kind == 'dog':
+        bones.append(_bone('ear', 'head', W * 0.22, H * 0.8))
+        parts.insert(len(parts) - 2, _part('L_Ear', 'ear', 'ear', W * 0.04, H * 0.7, W * 0.14, H * 0.3, c))
+        parts.append(_part('R_Ear', 'ear', 'ear', W * 0.44, H * 0.7, W * 0.14, H * 0.3, c))
     return bones, parts
 
 
@@ -273,12 +478,12 @@ def sitting(W, H, p, c, head):
     ]
     parts = [
         _part('Tail', 'tail', 'tail', -W * 0.36, H * 0.22, W * 0.26, H * 0.24, c),
-        _part('Body', 'body', 'ellipse', 0, H * 0.3, W * 0.7, H * 0.5, c),
+        _part('Body', 'body', 'ellipse', 0, H * 0.32, W * 0.7, H * 0.56, c),
         _part('L_Leg', 'L_Leg', 'limb', -W * 0.15, H * 0.07, W * 0.16, H * 0.14, shade(c, 0.9)),
         _part('R_Leg', 'R_Leg', 'limb', W * 0.15, H * 0.07, W * 0.16, H * 0.14, shade(c, 0.9)),
-        _part('L_Ear', 'ear', 'ear', -W * 0.3, H * 0.72, W * 0.18, H * 0.26, c),
-        _part('R_Ear', 'ear', 'ear', W * 0.3, H * 0.72, W * 0.18, H * 0.26, c),
-        _part('Head', 'head', head, 0, H * 0.74, W * 0.62, H * 0.42, c),
+        _part('L_Ear', 'ear', 'ear', -W * 0.28, H * 0.7, W * 0.18, H * 0.26, c),
+        _part('R_Ear', 'ear', 'ear', W * 0.28, H * 0.7, W * 0.18, H * 0.26, c),
+        _part('Head', 'head', head, 0, H * 0.71, W * 0.62, H * 0.42, c),
         _part('L_Eye_Ball', 'L_Eye_Ball', 'eye', -W * 0.12, H * 0.78, W * 0.12, H * 0.08, '#ffffff',
               iris=p.get('iris', '#3e2723')),
         _part('R_Eye_Ball', 'R_Eye_Ball', 'eye', W * 0.12, H * 0.78, W * 0.12, H * 0.08, '#ffffff',
@@ -294,19 +499,20 @@ def teeth(W, H, p):
         _bone('body', 'root', 0, H * 0.2),
         _bone('L_Eye_Ball', 'body', -W * 0.14, H * 0.66),
         _bone('R_Eye_Ball', 'body', W * 0.14, H * 0.66),
-        _bone('L_Arm', 'body', -W * 0.4, H * 0.5),
-        _bone('R_Arm', 'body', W * 0.4, H * 0.5),
-        _bone('L_Leg', 'root', -W * 0.15, H * 0.16),
-        _bone('R_Leg', 'root', W * 0.15, H * 0.16),
+        _bone('L_Arm', 'body', -W * 0.3, H * 0.56),
+        _bone('R_Arm', 'body', W * 0.3, H * 0.56),
+        _bone('L_Leg', 'root', -W * 0.15, H * 0.22),
+        _bone('R_Leg', 'root', W * 0.15, H * 0.22),
     ]
     parts = [
-        _part('L_Leg', 'L_Leg', 'limb', -W * 0.15, H * 0.09, W * 0.14, H * 0.18, '#90caf9'),
-        _part('R_Leg', 'R_Leg', 'limb', W * 0.15, H * 0.09, W * 0.14, H * 0.18, '#90caf9'),
-        _part('L_Arm', 'L_Arm', 'limb', -W * 0.43, H * 0.45, W * 0.12, H * 0.24, '#f5f5f5'),
-        _part('R_Arm', 'R_Arm', 'limb', W * 0.43, H * 0.45, W * 0.12, H * 0.24, '#f5f5f5'),
+        _part('L_Leg', 'L_Leg', 'limb', -W * 0.15, (H * 0.22 + W * 0.07) / 2, W * 0.14, H * 0.22 + W * 0.07, '#90caf9'),
+        _part('R_Leg', 'R_Leg', 'limb', W * 0.15, (H * 0.22 + W * 0.07) / 2, W * 0.14, H * 0.22 + W * 0.07, '#90caf9'),
         _part('Body', 'body', 'tooth', 0, H * 0.55, W * 0.76, H * 0.8, c),
         _part('L_Eye_Ball', 'L_Eye_Ball', 'eye', -W * 0.14, H * 0.68, W * 0.15, H * 0.13, '#ffffff'),
         _part('R_Eye_Ball', 'R_Eye_Ball', 'eye', W * 0.14, H * 0.68, W * 0.15, H * 0.13, '#ffffff'),
+        # arms in front, their shoulders on the tooth's sides
+        _part('L_Arm', 'L_Arm', 'limb', -W * 0.33, H * 0.56 - H * 0.11 + W * 0.06, W * 0.12, H * 0.22, '#f5f5f5'),
+        _part('R_Arm', 'R_Arm', 'limb', W * 0.33, H * 0.56 - H * 0.11 + W * 0.06, W * 0.12, H * 0.22, '#f5f5f5'),
     ]
     return bones, parts
 
@@ -320,7 +526,7 @@ def prop(W, H, p):
 
 
 BUILDERS = {'fairy': humanoid, 'girl': humanoid, 'boy': humanoid, 'child': humanoid,
-            'cat': animal, 'dog': animal, 'teeth': teeth, 'prop': prop}
+            'cat': animal, 'kitten': animal, 'dog': animal, 'teeth': teeth, 'prop': prop}
 
 
 # ---------------------------------------------------------------- animations
@@ -412,6 +618,8 @@ def build_animation(name, dur, bone_names, W, H):
     wings = [b for b in ('L_Wing', 'R_Wing') if b in has]
     body = 'body' if 'body' in has else ('main' if 'main' in has else 'root')
     head = 'head' if 'head' in has else body
+    # what bobs up and down: the hip carries the legs along with the body
+    mover = 'hip' if 'hip' in has else body
     s = _seed(name)
     v = 0.75 + (s % 50) / 100.0           # 0.75 .. 1.25: per-name variation
     cyc = 1 + (s >> 8) % 2
@@ -424,7 +632,7 @@ def build_animation(name, dur, bone_names, W, H):
 
     if n.startswith('fly'):
         flap(max(3, int(dur * 5)))
-        a.bob(body, unit * 1.5 * v, max(1, int(dur * 1.5)))
+        a.bob(mover, unit * 1.5 * v, max(1, int(dur * 1.5)))
         if 'take' in n or 'put' in n:
             for i, ab in enumerate(arms):
                 a.tilt(ab, (70 if i else -70) * (1 if 'take' in n else 0.6))
@@ -452,7 +660,7 @@ def build_animation(name, dur, bone_names, W, H):
             a.wave(lb, 30 if i == 0 else -30, max(2, int(dur * 3)))
         for i, ab in enumerate(arms):
             a.wave(ab, -25 if i == 0 else 25, max(2, int(dur * 3)))
-        a.bob(body, unit * v, max(2, int(dur * 3)))
+        a.bob(mover, unit * v, max(2, int(dur * 3)))
         if 'back' in n:
             a.flip('root')
     elif 'activity' in n or 'push' in n or 'pour' in n or 'put' in n or 'take' in n:
@@ -475,14 +683,16 @@ def build_animation(name, dur, bone_names, W, H):
         a.wave(body, 4 * v, max(3, int(dur * 6)))
         a.tilt(head, -14)
     elif 'idle' in n or 'breath' in n:
-        a.bob(body, unit * 0.6 * v, cyc)
+        a.bob(mover, unit * 0.6 * v, cyc)
         a.wave(head, 3 * v, cyc)
         flap(max(1, int(dur * 2)))
+        if 'tail' in has:
+            a.wave('tail', 6 * v, cyc)
     else:
         # anything else: a mix chosen by the name
         gesture = s % 4
         if gesture == 0:
-            a.bob(body, unit * 1.5 * v, 2)
+            a.bob(mover, unit * 1.5 * v, 2)
         elif gesture == 1:
             a.wave(body, 8 * v, 2)
         elif gesture == 2:
@@ -495,7 +705,7 @@ def build_animation(name, dur, bone_names, W, H):
         a.blink(eyes, 0.5)
     # every animation must last exactly its duration, whatever keyed it above
     if not a.bones:
-        a.bob(body, unit * 0.5, 1)
+        a.bob(mover, unit * 0.5, 1)
     return a.json()
 
 
@@ -554,7 +764,12 @@ def build(entry):
     items = entry.get('items', {})
     item_hand = 'R_Arm' if 'R_Arm' in byname else ('main' if 'main' in byname else 'root')
     item_size = min(W, H) * 0.3
-    hand_xy = (W * 0.26, H * 0.32) if item_hand == 'R_Arm' else (W * 0.3, H * 0.5)
+    r_arm = next((q for q in parts if q['slot'] == 'R_Arm'), None)
+    if item_hand == 'R_Arm' and r_arm:
+        hx_, hy_ = _hand(r_arm)
+        hand_xy = (hx_ + item_size * 0.2, hy_)   # held in the paw, not floating beside it
+    else:
+        hand_xy = (W * 0.26, H * 0.32) if item_hand == 'R_Arm' else (W * 0.3, H * 0.5)
     # bones in local coordinates (setup rotation 0, so local = world difference)
     jb = []
     for b in bones:
