@@ -358,20 +358,28 @@ def cakepart(ctx, w, h, p):
     c = col(p, 'color', '#f48fb1')
     part = p.get('part', 'bottom')
     if part == 'candle':
-        rrect(ctx, w * 0.35, h * 0.35, w * 0.3, h * 0.62, w * 0.06)
+        # `stand`: where the candle's foot is, as a share of the height from the top (a candle
+        # whose picture reaches down over the tier it stands on is drawn only above that tier)
+        foot = float(p.get('stand', 0.97))
+        k = foot / 0.97
+        rrect(ctx, w * 0.35, h * 0.35 * k, w * 0.3, h * 0.62 * k, w * 0.06)
         fill_stroke(ctx, c, lw)
-        ctx.move_to(w / 2, h * 0.05)
-        ctx.curve_to(w * 0.8, h * 0.25, w * 0.55, h * 0.35, w / 2, h * 0.33)
-        ctx.curve_to(w * 0.45, h * 0.35, w * 0.2, h * 0.25, w / 2, h * 0.05)
+        ctx.move_to(w / 2, h * 0.05 * k)
+        ctx.curve_to(w * 0.8, h * 0.25 * k, w * 0.55, h * 0.35 * k, w / 2, h * 0.33 * k)
+        ctx.curve_to(w * 0.45, h * 0.35 * k, w * 0.2, h * 0.25 * k, w / 2, h * 0.05 * k)
         ctx.close_path()
         fill_stroke(ctx, '#ffa726', lw * 0.7)
         return
-    rrect(ctx, lw, h * 0.15, w - 2 * lw, h * 0.8, min(w, h) * 0.15)
+    # `fill`: the tier fills its picture top to bottom, so tiers stacked on their spots close up
+    top, bottom = (lw, h - lw) if p.get('fill') else (h * 0.15, h * 0.95)
+    rrect(ctx, lw, top, w - 2 * lw, bottom - top, min(w, h) * 0.15)
     fill_stroke(ctx, c, lw)
-    ctx.move_to(lw, h * 0.3)
+    cream = top + (bottom - top) * 0.18
+    ctx.move_to(lw, cream)
     for i in range(9):
         x = lw + (w - 2 * lw) * (i + 0.5) / 9
-        ctx.curve_to(x - w * 0.03, h * 0.55, x + w * 0.03, h * 0.55, x + (w - 2 * lw) / 18, h * 0.3)
+        ctx.curve_to(x - w * 0.03, cream + (bottom - top) * 0.3, x + w * 0.03, cream + (bottom - top) * 0.3,
+                     x + (w - 2 * lw) / 18, cream)
     stroke(ctx, '#ffffff', lw * 1.5)
 
 

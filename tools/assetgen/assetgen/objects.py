@@ -5,7 +5,7 @@ import cairo
 
 from .canvas import (OUTLINE, shade, hue_color, rrect, ellipse, star_path, heart_path,
                      fill_stroke, flat, stroke, outlined_stroke, shine, text)
-from .painters import painter, col, lw_of, as_int, hue_or_color, icon, quarter_turn, draw_props
+from .painters import PAINTERS, painter, col, lw_of, as_int, hue_or_color, icon, quarter_turn, draw_props
 
 
 # ---------------------------------------------------------------- fruits
@@ -164,6 +164,13 @@ def toothbrush(ctx, w, h, p):
     ctx.save()
     w, h = quarter_turn(ctx, w, h, clockwise=False)
     part = p.get('part', 'whole')
+    if part in ('up', 'middle', 'down'):
+        # the three pieces of the brush built in its popup, standing head up: each reaches the
+        # edges of its picture where it meets the next, and all share one stick width, so the
+        # joined brush is one piece
+        ctx.restore()
+        stick(ctx, w, h, part, c, lw)
+        return
     if part in ('whole', 'handle', 'down'):
         rrect(ctx, w * 0.38, h * 0.35, w * 0.24, h * 0.62, w * 0.12)
         fill_stroke(ctx, c, lw)
@@ -186,9 +193,54 @@ def toothbrush(ctx, w, h, p):
     ctx.restore()
 
 
+def stick(ctx, w, h, part, c, lw):
+    s = 30.0                                    # stick width in points, the same for every piece
+    cx = w / 2
+    if part == 'up':
+        hw = 21.0                               # the head is a little wider, rounded at the top
+        ctx.move_to(cx - hw, h)
+        ctx.line_to(cx - hw, hw + lw)
+        ctx.arc(cx, hw + lw, hw, math.pi, 0)
+        ctx.line_to(cx + hw, h)
+        ctx.close_path()
+        fill_stroke(ctx, shade(c, 0.9), lw)
+        ellipse(ctx, cx + hw * 0.3, hw * 2.2, hw * 0.25, h * 0.18)
+        flat(ctx, '#ffffff', 0.35)
+    elif part == 'middle':
+        ctx.rectangle(cx - s / 2, -lw, s, h + 2 * lw)
+        fill_stroke(ctx, shade(c, 1.15), lw)
+        for y in (0.3, 0.5, 0.7):
+            ctx.move_to(cx - s / 2, h * y)
+            ctx.line_to(cx + s / 2, h * y)
+        stroke(ctx, shade(c, 0.8), lw * 0.8)
+    else:
+        # the handle widens into a round grip at the bottom
+        ctx.move_to(cx - s / 2, -lw)
+        ctx.line_to(cx + s / 2, -lw)
+        ctx.curve_to(cx + s / 2, h * 0.5, cx + s * 0.7, h * 0.6, cx + s * 0.7, h - s * 0.7)
+        ctx.arc(cx, h - s * 0.7 - lw, s * 0.7, 0, math.pi)
+        ctx.curve_to(cx - s * 0.7, h * 0.6, cx - s / 2, h * 0.5, cx - s / 2, -lw)
+        ctx.close_path()
+        fill_stroke(ctx, c, lw)
+        rrect(ctx, cx - s * 0.3, h * 0.55, s * 0.6, h * 0.25, s * 0.3)
+        flat(ctx, '#ffffff', 0.4)
+
+
 @painter('bristles')
 def bristles(ctx, w, h, p):
     lw = lw_of(w, h)
+    if p.get('side'):
+        # tufts standing out to the left of an upright brush head that runs down the middle
+        long_ = p.get('long', True)
+        rows = int(p.get('count', 6))
+        root = w / 2 - 18
+        tip = w * (0.06 if long_ else 0.3)
+        for i in range(rows):
+            y = h * (0.12 + 0.76 * i / max(1, rows - 1))
+            ctx.move_to(root, y)
+            ctx.line_to(tip, y - (i % 2) * 3)
+        outlined_stroke(ctx, col(p, 'color', '#ffffff'), h / rows * 0.45, h / rows * 0.45 + 2 * lw)
+        return
     n = int(p.get('count', 7))
     long_ = p.get('long', True)
     for i in range(n):
@@ -629,7 +681,24 @@ def dress(ctx, w, h, p):
 
 @painter('cake')
 def cake(ctx, w, h, p):
+    """A cake. With `layout` (rows of part, colour, x, y, w, h[, candle foot] in a box of
+    `layout_size`, drawn in that order) it is the jigsaw's pieces put together on their spots, so
+    its outline is exactly what the pieces cover."""
     lw = lw_of(w, h) * 1.2
+    if p.get('layout'):
+        lw_ref, lh_ref = p.get('layout_size', [w, h])
+        k = min(w / float(lw_ref), h / float(lh_ref))
+        ox, oy = (w - lw_ref * k) / 2, (h - lh_ref * k) / 2
+        for row in p['layout']:
+            part, color, x, y, pw, ph = row[:6]
+            spec = {'part': part, 'color': color, 'fill': True}
+            if len(row) > 6:
+                spec['stand'] = row[6]
+            ctx.save()
+            ctx.translate(ox + x * k, oy + y * k)
+            PAINTERS['cakepart'](ctx, pw * k, ph * k, spec)
+            ctx.restore()
+        return
     rrect(ctx, w * 0.08, h * 0.45, w * 0.84, h * 0.5, 8)
     fill_stroke(ctx, p.get('color') or '#f8bbd0', lw)
     rrect(ctx, w * 0.2, h * 0.22, w * 0.6, h * 0.26, 8)
@@ -809,32 +878,70 @@ def lamp(ctx, w, h, p):
 
 @painter('window')
 def window(ctx, w, h, p):
+    """A window frame with a cross of bars. Its glass shows what is behind the picture: clear when
+    the window stands open (its two casements swung out to the sides), tinted when it is shut."""
     lw = lw_of(w, h) * 1.5
+    wood = p.get('color2') or '#8d6e63'
+    x0, y0, x1, y1 = w * 0.1, h * 0.08, w * 0.9, h * 0.92
+    ctx.set_fill_rule(cairo.FILL_RULE_EVEN_ODD)
     rrect(ctx, lw, lw, w - 2 * lw, h - 2 * lw, 6)
-    fill_stroke(ctx, p.get('color2') or '#8d6e63', lw)
-    rrect(ctx, w * 0.1, h * 0.08, w * 0.8, h * 0.84, 4)
-    fill_stroke(ctx, p.get('color') or '#b3e5fc', lw)
-    ctx.move_to(w / 2, h * 0.08)
-    ctx.line_to(w / 2, h * 0.92)
-    ctx.move_to(w * 0.1, h / 2)
-    ctx.line_to(w * 0.9, h / 2)
-    stroke(ctx, '#8d6e63', lw)
+    rrect(ctx, x0, y0, x1 - x0, y1 - y0, 4)
+    fill_stroke(ctx, wood, lw)
+    ctx.set_fill_rule(cairo.FILL_RULE_WINDING)
+    if p.get('open'):
+        # the casements stand open against the frame, seen edge-on as narrow slanted panes
+        for sx in (-1, 1):
+            e = x0 if sx < 0 else x1
+            ctx.move_to(e, y0)
+            ctx.line_to(e + sx * w * 0.08, y0 + h * 0.06)
+            ctx.line_to(e + sx * w * 0.08, y1 - h * 0.06)
+            ctx.line_to(e, y1)
+            ctx.close_path()
+            fill_stroke(ctx, '#b3e5fc', lw * 0.7, alpha=0.5)
+        return
+    rrect(ctx, x0, y0, x1 - x0, y1 - y0, 4)
+    fill_stroke(ctx, p.get('color') or '#b3e5fc', lw, alpha=float(p.get('glass', 1.0)))
+    ctx.move_to(x0 + (x1 - x0) * 0.15, y0 + (y1 - y0) * 0.4)
+    ctx.line_to(x0 + (x1 - x0) * 0.35, y0 + (y1 - y0) * 0.12)
+    stroke(ctx, '#ffffff', lw, 0.5)
+    ctx.move_to(w / 2, y0)
+    ctx.line_to(w / 2, y1)
+    ctx.move_to(x0, h / 2)
+    ctx.line_to(x1, h / 2)
+    stroke(ctx, wood, lw)
 
 
 @painter('curtain')
 def curtain(ctx, w, h, p):
+    """A gathered valance across the top and a drape down each side, leaving the middle open;
+    `sway` (0..3) blows the drapes a little further into the room each frame."""
     lw = lw_of(w, h) * 1.2
     c = col(p, 'color', '#e57373')
-    ctx.move_to(0, 0)
-    ctx.line_to(w, 0)
-    for i in range(6, -1, -1):
-        ctx.line_to(w * i / 6, h * (0.95 if i % 2 else 1.0))
+    sway = float(p.get('sway', 0)) * w * 0.02
+    for sx in (-1, 1):
+        e = 0 if sx < 0 else w
+        inner = w * 0.14
+        ctx.move_to(e, h * 0.2)
+        ctx.line_to(e - sx * inner, h * 0.2)
+        ctx.curve_to(e - sx * (inner + sway), h * 0.55, e - sx * (inner * 0.6 + sway * 1.5), h * 0.8,
+                     e - sx * (inner * 0.7 + sway * 2), h - lw)
+        ctx.line_to(e, h - lw)
+        ctx.close_path()
+        fill_stroke(ctx, shade(c, 0.9), lw)
+        for k in (0.33, 0.66):
+            ctx.move_to(e - sx * inner * k, h * 0.25)
+            ctx.line_to(e - sx * (inner * k * 0.8 + sway * 1.5 * k), h * 0.95)
+        stroke(ctx, shade(c, 0.7), lw * 0.7)
+    ctx.move_to(lw, lw)
+    ctx.line_to(w - lw, lw)
+    for i in range(8, -1, -1):
+        ctx.line_to(w * i / 8, h * (0.3 if i % 2 else 0.36))
     ctx.close_path()
     fill_stroke(ctx, c, lw)
-    for i in range(1, 6):
-        ctx.move_to(w * i / 6, 0)
-        ctx.line_to(w * i / 6, h * 0.95)
-    stroke(ctx, shade(c, 0.75), lw)
+    for i in range(1, 8):
+        ctx.move_to(w * i / 8, lw)
+        ctx.line_to(w * i / 8, h * 0.3)
+    stroke(ctx, shade(c, 0.75), lw * 0.8)
 
 
 @painter('car')
@@ -894,11 +1001,44 @@ def tooth(ctx, w, h, p):
 
 
 
-@painter('pillow', 'bed', 'blanket')
+@painter('pillow', 'bed')
 def pillow(ctx, w, h, p):
     lw = lw_of(w, h) * 1.2
     rrect(ctx, w * 0.05, h * 0.1, w * 0.9, h * 0.8, min(w, h) * 0.3)
     fill_stroke(ctx, p.get('color') or '#90caf9', lw)
+
+
+@painter('blanket')
+def blanket(ctx, w, h, p):
+    """A quilt with the sheet folded over its top edge. `cover` is how much of its box it covers
+    from the bottom (1 = all, up to the sleeper's chin); a quilt kicked off lies in a heap."""
+    lw = lw_of(w, h) * 1.2
+    c = col(p, 'color', '#7e57c2')
+    cover = float(p.get('cover', 1.0))
+    top = h * (1 - cover) + h * 0.06
+    ctx.move_to(w * 0.04, h * 0.94)
+    ctx.line_to(w * 0.04, top + h * 0.08)
+    k = float(p.get('ruffle', 0))
+    for i in range(4):
+        xa, xb = w * (0.04 + 0.23 * i), w * (0.04 + 0.23 * (i + 1))
+        ctx.curve_to(xa + (xb - xa) * 0.3, top - h * 0.06 * k, xb - (xb - xa) * 0.3, top + h * 0.06 * k, xb, top)
+    ctx.line_to(w * 0.96, h * 0.94)
+    ctx.close_path()
+    fill_stroke(ctx, c, lw)
+    if not k:
+        # the folded sheet along the top
+        rrect(ctx, w * 0.05, top - h * 0.01, w * 0.9, h * 0.09, h * 0.04)
+        fill_stroke(ctx, '#f5f5f5', lw * 0.8)
+    # quilted squares with a star in each
+    for i in range(1, 4):
+        ctx.move_to(w * (0.04 + 0.23 * i), top + h * 0.1)
+        ctx.line_to(w * (0.04 + 0.23 * i), h * 0.93)
+    stroke(ctx, shade(c, 0.8), lw * 0.8)
+    for i in range(4):
+        y = top + (h * 0.94 - top) * 0.55
+        if y < h * 0.9:
+            star_path(ctx, w * (0.155 + 0.23 * i), y, min(w, h) * 0.05, min(w, h) * 0.02)
+            flat(ctx, '#ffffff', 0.7)
 
 
 @painter('food', 'plate')

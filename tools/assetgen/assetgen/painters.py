@@ -75,6 +75,12 @@ def quarter_turn(ctx, w, h, tall=True, clockwise=True):
 def background(ctx, w, h, p):
     top = col(p, 'color', '#9fd8f5')
     bottom = col(p, 'color2', '#fbe7c6')
+    if p.get('clip'):
+        # only this part of the picture (shares x0, y0, x1, y1) is painted: a sky seen through a
+        # window sprite stays inside its frame
+        x0, y0, x1, y1 = p['clip']
+        ctx.rectangle(w * x0, h * y0, w * (x1 - x0), h * (y1 - y0))
+        ctx.clip()
     g = cairo.LinearGradient(0, 0, 0, h)
     g.add_color_stop_rgb(0, *top)
     g.add_color_stop_rgb(1, *bottom)
@@ -129,6 +135,23 @@ def background(ctx, w, h, p):
             ctx.set_line_width(w * 0.008)
             ctx.stroke()
             ctx.set_dash([])
+    elif style == 'storm':
+        # a stormy night: heavy clouds, slanting rain and, on the flash, a bolt of lightning
+        for cx, cy, r in ((0.15, 0.12, 0.22), (0.5, 0.05, 0.28), (0.85, 0.14, 0.22), (0.35, 0.2, 0.18)):
+            cloud(ctx, w * cx, h * cy, w * r, p.get('cloud', '#546e7a'))
+        for i in range(22):
+            x = (i * 53 % 29) / 29.0 * w
+            y = h * (0.3 + (i * 37 % 17) / 17.0 * 0.6)
+            ctx.move_to(x, y)
+            ctx.line_to(x - w * 0.03, y + h * 0.1)
+        stroke(ctx, p.get('rain', '#90a4ae'), lw * 0.6, 0.8)
+        if p.get('bolt'):
+            pts = [(0.55, 0.15), (0.45, 0.45), (0.55, 0.45), (0.42, 0.9), (0.66, 0.38), (0.56, 0.38), (0.64, 0.15)]
+            ctx.move_to(w * pts[0][0], h * pts[0][1])
+            for x, y in pts[1:]:
+                ctx.line_to(w * x, h * y)
+            ctx.close_path()
+            fill_stroke(ctx, '#fff59d', lw)
     elif style == 'river':
         for i in range(14):
             y = h * (i + 0.5) / 14
@@ -147,24 +170,80 @@ def background(ctx, w, h, p):
             ctx.move_to(i * w / 8, h * 0.7)
             ctx.line_to(i * w / 8 - w * 0.05, h)
         stroke(ctx, shade('#c89a6a', 0.7), lw * 0.6)
-        rrect(ctx, w * 0.62, h * 0.12, w * 0.28, h * 0.22, 8)
-        fill_stroke(ctx, '#bfe8ff', lw * 1.5, '#6b4a2e')
-        ctx.move_to(w * 0.76, h * 0.12)
-        ctx.line_to(w * 0.76, h * 0.34)
-        ctx.move_to(w * 0.62, h * 0.23)
-        ctx.line_to(w * 0.9, h * 0.23)
-        stroke(ctx, '#6b4a2e', lw)
+        if p.get('window', True):
+            rrect(ctx, w * 0.62, h * 0.12, w * 0.28, h * 0.22, 8)
+            fill_stroke(ctx, '#bfe8ff', lw * 1.5, '#6b4a2e')
+            ctx.move_to(w * 0.76, h * 0.12)
+            ctx.line_to(w * 0.76, h * 0.34)
+            ctx.move_to(w * 0.62, h * 0.23)
+            ctx.line_to(w * 0.9, h * 0.23)
+            stroke(ctx, '#6b4a2e', lw)
+        room_details(ctx, w, h, p, lw)
         if style == 'workshop':
             for y in (0.45, 0.58):
                 rrect(ctx, w * 0.05, h * y, w * 0.4, h * 0.02, 3)
                 fill_stroke(ctx, '#9b6b3f', lw * 0.7)
-        if style == 'bedroom':
+        if style == 'bedroom' and not p.get('bed'):
             rrect(ctx, w * 0.05, h * 0.55, w * 0.55, h * 0.2, 20)
             fill_stroke(ctx, '#f5c0d8', lw)
     draw_props(ctx, w, h, p.get('props', []))
     label = p.get('label')
     if label:
         text(ctx, label, w / 2, h * 0.05, min(w, h) * 0.04, max_w=w * 0.9)
+
+
+def room_details(ctx, w, h, p, lw):
+    """What a scene puts into a room where its own pictures need it, as shares of the picture (y
+    from the top): the night seen behind a window sprite ("night_patch": x0, y0, x1, y1), lamp
+    light ("glow": x, y, radius), shelves and tables that things stand on ("shelves": x0, x1, y;
+    "tables": x0, x1, top, bottom) and a bed ("bed": x0, headboard top, x1, bottom), whose sheet
+    runs from under the pillow to the footboard."""
+    wood = '#8d6e63'
+    patch = p.get('night_patch')
+    if patch:
+        x0, y0, x1, y1 = patch
+        g = cairo.LinearGradient(0, h * y0, 0, h * y1)
+        g.add_color_stop_rgb(0, *rgb('#1a2233'))
+        g.add_color_stop_rgb(1, *rgb('#2e3b55'))
+        ctx.rectangle(w * x0, h * y0, w * (x1 - x0), h * (y1 - y0))
+        ctx.set_source(g)
+        ctx.fill()
+    for gx, gy, gr in p.get('glow', []):
+        g = cairo.RadialGradient(w * gx, h * gy, 0, w * gx, h * gy, w * gr)
+        g.add_color_stop_rgba(0, 1, 0.95, 0.7, 0.55)
+        g.add_color_stop_rgba(1, 1, 0.95, 0.7, 0)
+        ctx.arc(w * gx, h * gy, w * gr, 0, 2 * math.pi)
+        ctx.set_source(g)
+        ctx.fill()
+    for x0, x1, y in p.get('shelves', []):
+        rrect(ctx, w * x0, h * y, w * (x1 - x0), h * 0.014, 3)
+        fill_stroke(ctx, wood, lw * 0.8)
+        for fx in (x0 + 0.03, x1 - 0.03):
+            ctx.move_to(w * fx, h * (y + 0.014))
+            ctx.line_to(w * (fx + (0.02 if fx < (x0 + x1) / 2 else -0.02)), h * (y + 0.04))
+        stroke(ctx, wood, lw * 0.8)
+    for x0, x1, top, bottom in p.get('tables', []):
+        for fx in (x0 + 0.02, x1 - 0.04):
+            rrect(ctx, w * fx, h * top, w * 0.02, h * (bottom - top), 2)
+            fill_stroke(ctx, shade(wood, 0.8), lw * 0.7)
+        rrect(ctx, w * x0, h * top, w * (x1 - x0), h * 0.02, 4)
+        fill_stroke(ctx, wood, lw * 0.8)
+        rrect(ctx, w * (x0 + 0.01), h * (top + 0.03), w * (x1 - x0 - 0.02), h * 0.06, 4)
+        fill_stroke(ctx, shade(wood, 1.15), lw * 0.7)
+    bed = p.get('bed')
+    if bed:
+        x0, top, x1, bottom = bed
+        bw = w * (x1 - x0)
+        rrect(ctx, w * x0, h * top, bw, h * 0.12, 24)                  # headboard
+        fill_stroke(ctx, '#a1887f', lw)
+        for i in range(1, 5):
+            ctx.move_to(w * x0 + bw * i / 5, h * (top + 0.02))
+            ctx.line_to(w * x0 + bw * i / 5, h * (top + 0.1))
+        stroke(ctx, shade('#a1887f', 0.8), lw * 0.7)
+        rrect(ctx, w * x0 + lw, h * (top + 0.08), bw - 2 * lw, h * (bottom - top - 0.13), 18)   # sheet
+        fill_stroke(ctx, p.get('sheet', '#e8eaf6'), lw)
+        rrect(ctx, w * x0 - lw, h * (bottom - 0.07), bw + 2 * lw, h * 0.07, 10)   # footboard
+        fill_stroke(ctx, '#a1887f', lw)
 
 
 def draw_props(ctx, w, h, props):
