@@ -1,7 +1,8 @@
-// The GL surface: an SDL2 window (resizable, vsync, exact-fit stretch of the design canvas) or an
-// off-screen context for headless runs, created only when something needs pixels. Window events
-// come back as engine input (mouse as one finger, real touches, wheel as a pinch, back keys,
-// minimise / focus as background / foreground, close).
+// The GL surface: an SDL2 window (resizable, vsync, exact-fit stretch of the design canvas; full
+// screen shows the canvas at its own shape between black bars) or an off-screen context for
+// headless runs, created only when something needs pixels. Window events come back as engine
+// input (mouse as one finger, real touches, wheel as a pinch, back keys, minimise / focus as
+// background / foreground, close); F11 and Alt+Enter switch full screen on and off.
 #pragma once
 
 #include <functional>
@@ -18,7 +19,14 @@ struct WindowEvents {
   std::function<void()> onBackground;
   std::function<void()> onForeground;
   std::function<void()> onQuit;
+  // The window's size in screen points after the player resized it (not in full screen).
+  std::function<void(int w, int h)> onResized;
 };
+
+// What a key press does in the window.
+enum class WindowKey { None, Back, ToggleFullscreen };
+// keycode and modifiers as SDL reports them; repeats of a held key do nothing.
+WindowKey windowKeyFor(int keycode, unsigned modifiers, bool repeat);
 
 class GLView {
  public:
@@ -31,6 +39,8 @@ class GLView {
   // Headless: makes sure an off-screen context exists (created on first call); null on failure.
   static GLView* ensureOffscreen();
   static void destroyCurrent();
+  // The usable area of the first screen in points; false when it cannot be asked.
+  static bool usableScreenSize(int& w, int& h);
 
   virtual ~GLView() = default;
   virtual bool isWindow() const = 0;
@@ -42,6 +52,14 @@ class GLView {
   virtual Renderer* renderer() = 0;
   // Reads back the current frame (after drawing), right way up, frame-size pixels.
   virtual Image* readPixels() = 0;
+
+  // Windows only; the others ignore them.
+  virtual void setFullscreen(bool) {}
+  virtual bool isFullscreen() const { return false; }
+  // The window's size in screen points outside full screen (0 x 0 for other views).
+  virtual Size windowedSize() const { return Size(); }
+  // The picture the desktop shows for the window (straight alpha RGBA); false when refused.
+  virtual bool setIcon(const Image&) { return false; }
 };
 
 }  // namespace eng

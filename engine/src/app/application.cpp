@@ -27,12 +27,16 @@
 #include "engine/touch.h"
 #include "engine/trace.h"
 #include "engine/value.h"
+#include "engine/window_size.h"
 
 #ifndef TW_DEFAULT_ASSET_DIR
 #define TW_DEFAULT_ASSET_DIR "assets"
 #endif
 #ifndef TW_ASSET_OVERRIDE_DIR
 #define TW_ASSET_OVERRIDE_DIR ""
+#endif
+#ifndef TW_ICON_FILE
+#define TW_ICON_FILE ""
 #endif
 
 namespace eng {
@@ -51,6 +55,8 @@ struct AppState {
   unsigned long long frames = 0;    // frames stepped since set-up
   Scene* lastScene = nullptr;       // last scene reported to the trace (identity only)
   GLView* window = nullptr;         // windowed runs
+  bool sizeToKeep = false;          // the player resized the window since it was last written
+  std::chrono::steady_clock::time_point resizedAt;
 };
 
 AppState& A() {
@@ -193,7 +199,41 @@ void pollWindow() {
   ev.onBackground = [] { Application::get().enterBackground(); };
   ev.onForeground = [] { Application::get().enterForeground(); };
   ev.onQuit = [] { Application::get().quit(); };
+  ev.onResized = [](int, int) {
+    A().sizeToKeep = true;
+    A().resizedAt = std::chrono::steady_clock::now();
+  };
   v->pollEvents(ev);
+}
+
+std::string windowSizeFile() { return A().options.dataDir + "/" + kWindowSizeFile; }
+
+// The window's size outside full screen, written when the player has let go of the window's
+// edge for a moment (a drag sends many sizes) and when the window closes.
+void keepWindowSize(bool closing) {
+  AppState& a = A();
+  if (!a.window || !(a.sizeToKeep || closing)) return;
+  if (!closing && std::chrono::steady_clock::now() - a.resizedAt < std::chrono::milliseconds(500)) return;
+  a.sizeToKeep = false;
+  Size s = a.window->windowedSize();
+  if (s.width >= kMinWindowSide && s.height >= kMinWindowSide) writeWindowSize(windowSizeFile(), int(s.width), int(s.height));
+}
+
+// The icon the install ships in the hicolor theme, beside the installed binary, else the build's.
+std::string windowIconFile() {
+  const std::string assets = installedAssetDir();   // <prefix>/share/tindlewick/assets
+  if (!assets.empty()) {
+    const std::string share = assets.substr(0, assets.rfind("/tindlewick/assets"));
+    const std::string icon = share + "/icons/hicolor/128x128/apps/tindlewick.png";
+    if (::access(icon.c_str(), R_OK) == 0) return icon;
+  }
+  return TW_ICON_FILE;
+}
+
+void setWindowIcon(GLView& view) {
+  const std::string file = windowIconFile();
+  RefPtr<Image> icon(file.empty() ? nullptr : Image::createFromFile(file));
+  if (!icon || !view.setIcon(*icon)) log("Window: no icon for the window (\"%s\")", file.c_str());
 }
 
 // One frame: window events, the director, then (in a window) drawing.
@@ -454,6 +494,7 @@ int finish(int status) {
   Director::get().reset();
   AudioEngine::get().setBackend(nullptr);
   if (A().window) {
+    keepWindowSize(true);
     GLView::destroyCurrent();
     A().window = nullptr;
   }
@@ -489,12 +530,21 @@ int runHeadless(const RunOptions& options, ApplicationDelegate& app) {
 int runWindowed(const RunOptions& options, ApplicationDelegate& app) {
   setUpCommon(options, false);
   Trace::get().setEnabled(false);   // a long play session keeps no event list in memory
-  GLView* view = GLView::createWindow("Tindlewick", options.windowW, options.windowH);
+  // --window wins; otherwise the size the player left the window at, if it still fits the screen.
+  int w = options.windowW, h = options.windowH;
+  if (w <= 0 || h <= 0) {
+    int sw = 0, sh = 0;
+    if (!GLView::usableScreenSize(sw, sh)) sw = sh = 0;
+    if (!readWindowSize(windowSizeFile(), sw, sh, w, h)) w = h = 0;
+  }
+  GLView* view = GLView::createWindow("Tindlewick", w, h);
   if (!view) {
     std::fprintf(stderr, "tindlewick: cannot open a window (try --headless)\n");
     return finish(1);
   }
   A().window = view;
+  A().sizeToKeep = false;
+  setWindowIcon(*view);
   Size fs = view->frameSize();
   Director::get().setFrameSize(fs.width, fs.height);
   Director::get().setRenderer(view->renderer());
@@ -530,6 +580,7 @@ int runWindowed(const RunOptions& options, ApplicationDelegate& app) {
     }
     last = now;
     frame(float(std::min(dt, 0.25)));   // a stall (debugger, drag of the window) is not a jump
+    keepWindowSize(false);
   }
   return finish(0);
 }

@@ -253,6 +253,10 @@ void GLRenderer::beginFrame(const Color4F& clear) {
   s.h = frameH_;
   s.dw = design.width > 0 ? design.width : float(frameW_);
   s.dh = design.height > 0 ? design.height : float(frameH_);
+  s.x = screenX_;
+  s.y = screenY_;
+  s.sw = surfaceW_;
+  s.sh = surfaceH_;
   record(s);
   Cmd c;
   c.op = Op::Clear;
@@ -351,7 +355,13 @@ void GLRenderer::submit(std::function<void()> after, bool wait) {
 
 void GLRenderer::bindTarget(const Target& t) {
   glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-  glViewport(0, 0, t.vw, t.vh);
+  glViewport(t.vx, t.vy, t.vw, t.vh);
+  if (t.scissor) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(t.vx, t.vy, t.vw, t.vh);
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
 }
 
 void GLRenderer::execute(Frame& f) {
@@ -363,6 +373,18 @@ void GLRenderer::execute(Frame& f) {
         if (current_.ownsFbo) glDeleteFramebuffers(1, &current_.fbo);
         stack_.clear();
         current_ = Target{0, false, c.w, c.h, c.dw, c.dh};
+        if (c.sw > 0 && c.sh > 0 && (c.x != 0 || c.y != 0 || c.sw != c.w || c.sh != c.h)) {
+          // The frame inside a larger surface: the bars around it are black.
+          glBindFramebuffer(GL_FRAMEBUFFER, 0);
+          glDisable(GL_SCISSOR_TEST);
+          glViewport(0, 0, c.sw, c.sh);
+          glClearColor(0, 0, 0, 1);
+          glClear(GL_COLOR_BUFFER_BIT);
+          current_.vx = c.x;
+          current_.vy = c.y;
+          current_.scissor = true;
+        }
+        screen_ = current_;
         bindTarget(current_);
         break;
       case Op::Clear:
@@ -426,7 +448,7 @@ void GLRenderer::execute(Frame& f) {
         const int w = c.w, h = c.h;
         std::vector<uint8_t> raw(size_t(w) * size_t(h) * 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+        glReadPixels(screen ? screen_.vx : 0, screen ? screen_.vy : 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
         if (screen) glBindFramebuffer(GL_FRAMEBUFFER, current_.fbo);
         auto& px = c.image->pixels();
         const size_t row = size_t(w) * 4;

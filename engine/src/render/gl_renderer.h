@@ -22,6 +22,12 @@ class GLRenderer : public Renderer {
   bool initGL();                // on the GL thread, with the context current
   void releaseGLObjects();      // on the GL thread, before the context goes
   void setFrameSize(int w, int h) { frameW_ = w; frameH_ = h; }
+  // Where the frame sits in a larger window surface (full screen): its bottom left corner in
+  // the surface and the surface's size; the rest of the surface is drawn black. A frame that
+  // fills its surface passes 0, 0 and its own size (or 0 x 0).
+  void setScreenArea(int x, int y, int surfaceW, int surfaceH) {
+    screenX_ = x; screenY_ = y; surfaceW_ = surfaceW; surfaceH_ = surfaceH;
+  }
 
   void drawQuad(Texture2D* texture, const BlendFunc& blend, const Vertex quad[4]) override;
   void drawTriangles(Texture2D* texture, const BlendFunc& blend, const Vertex* v,
@@ -52,6 +58,7 @@ class GLRenderer : public Renderer {
     BlendFunc blend;
     uint32_t vstart = 0, istart = 0, icount = 0;
     int w = 0, h = 0;                 // viewport / read size in pixels
+    int x = 0, y = 0, sw = 0, sh = 0; // screen: the frame's corner in the surface, surface size
     float dw = 0, dh = 0;             // design size shown on it
     Color4F color;
     Image* image = nullptr;           // read-back destination
@@ -70,6 +77,8 @@ class GLRenderer : public Renderer {
     bool ownsFbo = false;
     int vw = 0, vh = 0;
     float dw = 0, dh = 0;
+    int vx = 0, vy = 0;               // viewport corner (the screen's frame in a larger surface)
+    bool scissor = false;             // draws and clears stay inside the viewport
   };
 
   bool prepare(Texture2D* texture, const BlendFunc& blend, size_t addVerts);
@@ -85,6 +94,7 @@ class GLRenderer : public Renderer {
 
   gl::Thread* thread_;
   int frameW_ = 0, frameH_ = 0;
+  int screenX_ = 0, screenY_ = 0, surfaceW_ = 0, surfaceH_ = 0;
   std::unique_ptr<Frame> rec_, flight_;      // recording / handed to the GL thread
   bool inFlight_ = false;
   size_t batchV_ = 0, batchI_ = 0;           // start of the open batch in rec_
@@ -98,7 +108,7 @@ class GLRenderer : public Renderer {
   GLuint program_ = 0, white_ = 0;
   GLint uProj_ = -1, uTex_ = -1;
   std::vector<Target> stack_;
-  Target current_;
+  Target current_, screen_;
 };
 
 // The renderer of the current view, or null.

@@ -1,5 +1,6 @@
-// GL surfaces: the desktop SDL2 window (resizable, vsync, design canvas stretched to it) and the
-// off-screen context for headless runs; window events become engine input.
+// GL surfaces: the desktop SDL2 window (resizable, vsync, design canvas stretched to it, or kept
+// at its shape in full screen) and the off-screen context for headless runs; window events
+// become engine input.
 #include "engine/gl_view.h"
 
 #include <SDL2/SDL.h>
@@ -7,6 +8,7 @@
 #include <link.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <cstring>
@@ -15,6 +17,7 @@
 
 #include "engine/director.h"
 #include "engine/log.h"
+#include "engine/renderer.h"
 #include "engine/texture.h"
 #include "engine/touch.h"
 #include "gl_renderer.h"
@@ -74,6 +77,37 @@ class SDLView : public GLView {
   }
 
   bool isWindow() const override { return window_; }
+  bool isFullscreen() const override {
+    return window_ && (SDL_GetWindowFlags(win_) & SDL_WINDOW_FULLSCREEN) != 0;
+  }
+  Size windowedSize() const override { return window_ ? Size(float(windowedW_), float(windowedH_)) : Size(); }
+
+  void setFullscreen(bool on) override {
+    if (!window_ || on == isFullscreen()) return;
+    if (SDL_SetWindowFullscreen(win_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+      log("GLView: can't %s full screen: %s", on ? "go to" : "leave", SDL_GetError());
+      return;
+    }
+    // Back at the size it had (a window manager does it too; without one nobody would).
+    if (!on && windowedW_ > 0 && windowedH_ > 0) SDL_SetWindowSize(win_, windowedW_, windowedH_);
+    updateSize();
+  }
+
+  bool setIcon(const Image& icon) override {
+    if (!window_ || icon.width() <= 0 || icon.height() <= 0 ||
+        icon.pixels().size() < size_t(icon.width()) * size_t(icon.height()) * 4)
+      return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(icon.pixels().data()), icon.width(), icon.height(), 32, icon.width() * 4,
+        SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+      log("GLView: the window icon is not usable: %s", SDL_GetError());
+      return false;
+    }
+    SDL_SetWindowIcon(win_, surface);   // SDL keeps its own copy
+    SDL_FreeSurface(surface);
+    return true;
+  }
   Size frameSize() const override { return Size(float(fw_), float(fh_)); }
   void makeCurrent() override {
     if (!thread_) SDL_GL_MakeCurrent(win_, ctx_);
@@ -112,18 +146,47 @@ class SDLView : public GLView {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(win_, &w, &h);
     if (w <= 0 || h <= 0) SDL_GetWindowSize(win_, &w, &h);
-    fw_ = w;
-    fh_ = h;
-    if (renderer_) renderer_->setFrameSize(w, h);
-    Director::get().setFrameSize(float(w), float(h));
+    sw_ = w;
+    sh_ = h;
+    // In a window the canvas is stretched to it (the player chose its shape); full screen keeps
+    // the canvas's own shape, centred between black bars, so nothing looks squashed.
+    int fw = w, fh = h;
+    Size design = Director::get().getWinSize();
+    if (isFullscreen() && design.width > 0 && design.height > 0 && w > 0 && h > 0) {
+      float s = std::min(float(w) / design.width, float(h) / design.height);
+      fw = std::clamp(int(std::lround(design.width * s)), 1, w);
+      fh = std::clamp(int(std::lround(design.height * s)), 1, h);
+    }
+    fw_ = fw;
+    fh_ = fh;
+    ox_ = (w - fw) / 2;
+    oy_ = (h - fh) / 2;
+    if (renderer_) {
+      renderer_->setFrameSize(fw, fh);
+      renderer_->setScreenArea(ox_, h - oy_ - fh, w, h);   // GL counts rows from the bottom
+    }
+    Director::get().setFrameSize(float(fw), float(fh));
+    if (window_ && !isFullscreen() && !(SDL_GetWindowFlags(win_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))) {
+      int pw = 0, ph = 0;
+      SDL_GetWindowSize(win_, &pw, &ph);
+      if (pw > 0 && ph > 0) {
+        windowedW_ = pw;
+        windowedH_ = ph;
+      }
+    }
+  }
+
+  // Surface pixels (origin top left) to design view coordinates.
+  Vec2 surfaceToView(float px, float py) const {
+    return Director::get().frameToView(Vec2(px - float(ox_), py - float(oy_)));
   }
 
   // Window coordinates (points) to design view coordinates.
   Vec2 toView(float wx, float wy) const {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(win_, &ww, &wh);
-    float sx = ww > 0 ? float(fw_) / float(ww) : 1, sy = wh > 0 ? float(fh_) / float(wh) : 1;
-    return Director::get().frameToView(Vec2(wx * sx, wy * sy));
+    float sx = ww > 0 ? float(sw_) / float(ww) : 1, sy = wh > 0 ? float(sh_) / float(wh) : 1;
+    return surfaceToView(wx * sx, wy * sy);
   }
 
   int fingerId(SDL_FingerID f, bool create) {
@@ -167,7 +230,12 @@ class SDLView : public GLView {
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: if (ev.onQuit) ev.onQuit(); break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
-          case SDL_WINDOWEVENT_RESIZED: updateSize(); break;
+          case SDL_WINDOWEVENT_RESIZED: {
+            const int oldW = windowedW_, oldH = windowedH_;
+            updateSize();
+            if ((windowedW_ != oldW || windowedH_ != oldH) && ev.onResized) ev.onResized(windowedW_, windowedH_);
+            break;
+          }
           case SDL_WINDOWEVENT_MINIMIZED:
           case SDL_WINDOWEVENT_FOCUS_LOST: goBackground(ev); break;
           case SDL_WINDOWEVENT_RESTORED:
@@ -214,18 +282,17 @@ class SDLView : public GLView {
         break;
       }
       case SDL_KEYDOWN:
-        if (e.key.repeat) break;
-        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
-            e.key.keysym.sym == SDLK_AC_BACK)
-          BackKeyDispatcher::get().dispatchBack();
+        switch (windowKeyFor(e.key.keysym.sym, e.key.keysym.mod, e.key.repeat != 0)) {
+          case WindowKey::Back: BackKeyDispatcher::get().dispatchBack(); break;
+          case WindowKey::ToggleFullscreen: setFullscreen(!isFullscreen()); break;
+          case WindowKey::None: break;
+        }
         break;
       default: break;
     }
   }
 
-  Vec2 fingerView(float nx, float ny) const {
-    return Director::get().frameToView(Vec2(nx * float(fw_), ny * float(fh_)));
-  }
+  Vec2 fingerView(float nx, float ny) const { return surfaceToView(nx * float(sw_), ny * float(sh_)); }
 
   // The wheel pinches around the pointer: two pretend fingers move apart (wheel up, zoom in) or
   // together over a few frames.
@@ -277,7 +344,10 @@ class SDLView : public GLView {
   bool window_;
   std::unique_ptr<gl::Thread> thread_;
   std::unique_ptr<GLRenderer> renderer_;
-  int fw_ = 0, fh_ = 0;
+  int fw_ = 0, fh_ = 0;             // the frame the canvas is drawn into, pixels
+  int sw_ = 0, sh_ = 0;             // the whole surface, pixels
+  int ox_ = 0, oy_ = 0;             // the frame's top left corner in the surface
+  int windowedW_ = 0, windowedH_ = 0;   // last size outside full screen, points
   bool mouseDown_ = false, background_ = false;
   std::map<SDL_FingerID, int> fingers_;
   bool pinchActive_ = false;
@@ -398,6 +468,30 @@ GLView* GLView::createOffscreen(int w, int h) {
 }
 
 GLView* GLView::current() { return g_current; }
+
+bool GLView::usableScreenSize(int& w, int& h) {
+  if (!initVideo(false)) return false;
+  SDL_Rect usable{0, 0, 0, 0};
+  const bool ok = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!ok) return false;
+  w = usable.w;
+  h = usable.h;
+  return true;
+}
+
+WindowKey windowKeyFor(int keycode, unsigned modifiers, bool repeat) {
+  if (repeat) return WindowKey::None;
+  switch (keycode) {
+    case SDLK_ESCAPE:
+    case SDLK_BACKSPACE:
+    case SDLK_AC_BACK: return WindowKey::Back;
+    case SDLK_F11: return WindowKey::ToggleFullscreen;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return (modifiers & KMOD_ALT) ? WindowKey::ToggleFullscreen : WindowKey::None;
+    default: return WindowKey::None;
+  }
+}
 
 GLView* GLView::ensureOffscreen() {
   if (g_current) return g_current;

@@ -27,6 +27,9 @@ class EmptyApp : public eng::ApplicationDelegate {
 
 }  // namespace
 
+// In a window SDL opens libdbus, which keeps a cache it frees only in dbus_shutdown.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 int main(int argc, char** argv) {
   EmptyApp app;
   return eng::runApplication(argc, argv, app);

@@ -1,16 +1,27 @@
 // The desktop window under a real X display (run through xvfb-run): size fitted to the screen,
-// resizing, minimising, closing, and window input turned into touches and back keys.
+// resizing, minimising, closing, full screen, its icon, the size kept between runs, and window
+// input turned into touches and back keys.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "engine/director.h"
 #include "engine/gl_view.h"
 #include "engine/renderer.h"
 #include "engine/texture.h"
 #include "engine/touch.h"
+
+// Last: Xlib's macros (None, Success, Bool) would clash with names above.
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 using namespace eng;
 
@@ -233,4 +244,165 @@ TEST_F(WindowTest, MouseFingersWheelAndBackKeysBecomeEngineInput) {
   }
   pump(1);
   EXPECT_EQ(rec.backs, 3);
+}
+
+namespace {
+
+void key(SDL_Window* win, SDL_Keycode k, Uint16 mod) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.common.timestamp = SDL_GetTicks();
+  e.key.windowID = SDL_GetWindowID(win);
+  e.key.keysym.sym = k;
+  e.key.keysym.mod = mod;
+  SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+TEST_F(WindowTest, FullScreenKeepsTheCanvasShapeBetweenBarsAndTouchesFindIt) {
+  SDL_SetWindowSize(win, 600, 700);
+  pumpUntilSize(Size(600, 700));
+  ASSERT_EQ(view->windowedSize(), Size(600, 700));
+
+  key(win, SDLK_F11, KMOD_NONE);
+  for (int i = 0; i < 100 && !view->isFullscreen(); ++i) pump(1);
+  ASSERT_TRUE(view->isFullscreen());
+  // Xvfb has no window manager to grow the window to the screen: the test does what one would.
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(win, &info));
+  XMoveResizeWindow(info.info.x11.display, info.info.x11.window, 0, 0, 1280, 1024);
+  XFlush(info.info.x11.display);
+  for (int i = 0; i < 800 && view->frameSize() != Size(768, 1024); ++i) pump(1);
+  pump(2);
+  int sw = 0, sh = 0;
+  SDL_GL_GetDrawableSize(win, &sw, &sh);
+  ASSERT_EQ(sw, 1280) << "the X screen is 1280 x 1024";
+  ASSERT_EQ(sh, 1024);
+  // 1280 x 1024 is wider than the 3:4 canvas: bars left and right, the canvas full height.
+  EXPECT_EQ(view->frameSize(), Size(768, 1024));
+  EXPECT_EQ(Director::get().getFrameSize(), Size(768, 1024));
+  EXPECT_EQ(view->windowedSize(), Size(600, 700)) << "full screen is not the size to keep";
+
+  // As a screenshot does: the frame drawn, read before it is shown.
+  view->renderer()->beginFrame(Color4F(0.2f, 0.4f, 0.6f, 1));
+  view->renderer()->endFrame();
+  RefPtr<Image> shot(view->readPixels());
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->width(), 768);
+  EXPECT_EQ(shot->height(), 1024);
+  EXPECT_NEAR(shot->pixel(2, 2).b, 153, 2) << "the read starts at the canvas, not in the bar";
+  EXPECT_NEAR(shot->pixel(765, 1021).b, 153, 2);
+
+  // A click in the middle of the screen is the canvas's middle; one in the left bar is off it.
+  auto click = [&](int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = SDL_GetWindowID(win); e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x; e.button.y = y; e.button.state = SDL_PRESSED;
+    push(e);
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.state = SDL_RELEASED;
+    push(e);
+    pump(1);
+  };
+  rec.events.clear();
+  click(640, 512);
+  click(256 + 10, 20);
+  click(100, 500);
+  ASSERT_EQ(rec.events.size(), 6u);
+  EXPECT_NEAR(rec.events[0].view.x, 384, 0.5);
+  EXPECT_NEAR(rec.events[0].view.y, 512, 0.5);
+  EXPECT_NEAR(rec.events[2].view.x, 10, 0.5);
+  EXPECT_NEAR(rec.events[2].view.y, 20, 0.5);
+  EXPECT_LT(rec.events[4].view.x, 0);
+
+  key(win, SDLK_RETURN, KMOD_LALT);
+  for (int i = 0; i < 800 && (view->isFullscreen() || view->frameSize() != Size(600, 700)); ++i) pump(1);
+  EXPECT_FALSE(view->isFullscreen());
+  EXPECT_EQ(view->frameSize(), Size(600, 700)) << "back in the window, stretched to it as before";
+  rec.events.clear();
+  click(300, 350);
+  ASSERT_EQ(rec.events.size(), 2u);
+  EXPECT_NEAR(rec.events[0].view.x, 384, 0.5);
+  EXPECT_NEAR(rec.events[0].view.y, 512, 0.5);
+}
+
+TEST_F(WindowTest, TheInstalledIconGoesOnTheWindow) {
+  RefPtr<Image> icon(Image::createFromFile(TW_WINDOW_ICON));
+  ASSERT_TRUE(icon) << TW_WINDOW_ICON;
+  ASSERT_TRUE(view->setIcon(*icon));
+  pump(2);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(win, &info));
+  ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+  Display* dpy = info.info.x11.display;
+  Atom netIcon = XInternAtom(dpy, "_NET_WM_ICON", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(XGetWindowProperty(dpy, info.info.x11.window, netIcon, 0, 1 << 20, False, XA_CARDINAL, &type, &format,
+                               &items, &after, &data), Success);
+  ASSERT_NE(data, nullptr);
+  const unsigned long* v = reinterpret_cast<const unsigned long*>(data);
+  ASSERT_GE(items, 2u);
+  EXPECT_EQ(v[0], unsigned(icon->width()));
+  EXPECT_EQ(v[1], unsigned(icon->height()));
+  EXPECT_EQ(items, 2 + size_t(icon->width()) * size_t(icon->height()));
+  // The middle pixel as ARGB, as the desktop will show it.
+  Color4B c = icon->pixel(icon->width() / 2, icon->height() / 2);
+  const unsigned long mid = v[2 + size_t(icon->height() / 2) * size_t(icon->width()) + size_t(icon->width() / 2)];
+  EXPECT_EQ(mid & 0xffffffffUL, (unsigned long)c.a << 24 | (unsigned long)c.r << 16 | (unsigned long)c.g << 8 | c.b);
+  XFree(data);
+}
+
+// The game keeps the window's size in its data folder when it closes and opens at it next time,
+// unless the size is broken or too large for the screen, or --window asks for another.
+TEST(WindowRuns, TheLastWindowSizeIsKeptBetweenRuns) {
+  struct Case {
+    const char* name;
+    const char* before;       // the file before the run, or null
+    const char* args;         // more command line
+    const char* after;        // the file after the run (null: the size fitted to the screen)
+    const char* said;         // a log line part, or null
+  };
+  const Case cases[] = {
+      {"first run: fitted to the screen", nullptr, "", nullptr, nullptr},
+      {"opens at the kept size", "500x600\n", "", "500x600\n", nullptr},
+      {"--window wins", "500x600\n", "--window 300x400", "300x400\n", nullptr},
+      {"broken file", "half a size", "", nullptr, "is not usable"},
+      {"larger than the screen", "5000x600\n", "", nullptr, "larger than the screen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    char buf[] = "/tmp/tw-winrun-XXXXXX";
+    ASSERT_NE(::mkdtemp(buf), nullptr);
+    const std::string dir = buf, file = dir + "/window-size";
+    if (c.before) std::ofstream(file) << c.before;
+    const std::string cmd = std::string(TW_EMPTY_APP) + " --data-dir " + dir + " --exit-after 0.3 " + c.args +
+                            " 2>" + dir + "/stderr";
+    int status = 1;
+    for (int attempt = 0; attempt < 3 && status != 0; ++attempt) status = std::system(cmd.c_str());
+    ASSERT_EQ(status, 0) << cmd;
+    std::ifstream in(file), err(dir + "/stderr");
+    std::stringstream got, said;
+    got << in.rdbuf();
+    said << err.rdbuf();
+    if (c.after) {
+      EXPECT_EQ(got.str(), c.after);
+    } else {
+      int w = 0, h = 0;
+      ASSERT_EQ(std::sscanf(got.str().c_str(), "%dx%d", &w, &h), 2) << got.str();
+      EXPECT_LE(w, 1280);
+      EXPECT_LE(h, 1024);
+      EXPECT_NEAR(double(w) / h, 768.0 / 1024.0, 0.01);
+    }
+    if (c.said) {
+      EXPECT_NE(said.str().find(c.said), std::string::npos) << said.str();
+    }
+    std::filesystem::remove_all(dir);
+  }
 }
