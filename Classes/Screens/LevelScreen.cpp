@@ -3,6 +3,7 @@
 #include <string>
 
 #include "App/Globals.h"
+#include "App/ScenePictures.h"
 #include "App/SceneRegistry.h"
 #include "Bridge/GoogleAnalytics.h"
 #include "Bridge/demoClass.h"
@@ -217,6 +218,7 @@ void LevelScreen::chooseLevel(int level) {
   DisabledKeyBack();
   TouchOff();
   RunningLevel = level;
+  PreloadScenePictures(phaseName(level));   // decoded on workers while the station pulses
   SettingPanel::TappEffect(stations[level], 0);
   cornerMenu->setEnabled(false);
   background->runAction(eng::DelayTime::create(10.0f));
@@ -235,6 +237,7 @@ void LevelScreen::chooseMiniGame() {
   SettingPanel::TappEffect(miniGame, 0);
   cornerMenu->setEnabled(false);
   RunningLevel = 11;
+  PreloadScenePictures(phaseName(11));
   scheduleOnce("Navigation", [this](float) { Navigation(); }, 0.3f);
 }
 

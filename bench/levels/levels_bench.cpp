@@ -1,15 +1,21 @@
 // Level scenes: how long building one takes (scene, textures, skeletons, first frame), how much
 // memory it holds while it runs, the frame on which level 6 opens its jigsaw, the frame on which
 // level 7 opens its drink popup, and the frames on which level 4 opens its window lock and its
-// gift box designer and the designer cuts the gift, and the frame on which level 3 opens its book.
+// gift box designer and the designer cuts the gift, the frame on which level 3 opens its book, and
+// the frames from the level map's tap into levels 1 and 6.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "App/Globals.h"
+#include "App/ScenePictures.h"
 #include "App/SceneRegistry.h"
 #include "Levels/Phase1.h"
 #include "Levels/Phase2.h"
@@ -27,6 +33,7 @@
 #include "Popups/GiftView.h"
 #include "Popups/JigsawPuzzle.h"
 #include "Popups/WindowLock.h"
+#include "Screens/LevelScreen.h"
 #include "engine/application.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -226,5 +233,73 @@ void BM_Phase3BookOpen(benchmark::State& state) {
   eng::Driver::tearDown();
 }
 BENCHMARK(BM_Phase3BookOpen)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// ---- from the level map into a level -------------------------------------------------------
+
+namespace {
+
+// From the tap on a station of the level map to the first frame of the level after the iris,
+// paced at 60 frames a second as the window is: the longest frame on the game's thread and the
+// frame that builds the level (a cold build: the level's pictures are in no cache). Argument 1:
+// the level's pictures are preloaded on the tap, as the game does; 0: decoded while it is built.
+template <int Level>
+void BM_LevelFromTheMap(benchmark::State& state) {
+  using clock = std::chrono::steady_clock;
+  const std::string name = "Phase" + std::to_string(Level);
+  double maxFrame = 0, buildFrame = 0, frames = 0, slowFrames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    SetUpEngine();
+    SetScenePreloadEnabled(state.range(0) != 0);
+    eng::Director::get().runWithScene(LevelScreen::scene());
+    eng::Driver::step();
+    eng::Driver::advance(0.5);
+    auto* map = dynamic_cast<LevelScreen*>(eng::Driver::findByClass("LevelScreen"));
+    eng::Node* station = map ? map->getStation(Level) : nullptr;
+    if (!station) {
+      state.SkipWithError("no station on the level map");
+      break;
+    }
+    const eng::Vec2 p = station->getParent()->convertToWorldSpace(station->getPosition());
+    state.ResumeTiming();
+    int step = 0;
+    auto frame = [&](const std::function<void()>& input) {
+      const auto start = clock::now();
+      eng::Scene* before = eng::Director::get().getRunningScene();
+      if (input) input();
+      eng::Driver::step();
+      const double ms = std::chrono::duration<double, std::milli>(clock::now() - start).count();
+      maxFrame = std::max(maxFrame, ms);
+      if (ms > 1000.0 / 60) ++slowFrames;
+      if (before != eng::Director::get().getRunningScene() && !buildFrame) buildFrame = ms;
+      ++frames;
+      std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
+      ++step;
+    };
+    buildFrame = 0;
+    frame([&] { eng::Driver::down(p.x, p.y); });
+    frame([&] { eng::Driver::up(p.x, p.y); });
+    auto inLevel = [&] {
+      eng::Scene* s = eng::Director::get().getRunningScene();
+      return s && s->getSceneName() == name && !dynamic_cast<eng::TransitionScene*>(s);
+    };
+    while (!inLevel() && step < 300) frame(nullptr);
+    frame(nullptr);   // the level's first frame of its own
+    state.PauseTiming();
+    if (!inLevel()) state.SkipWithError("the level did not open");
+    eng::Driver::tearDown();
+    SetScenePreloadEnabled(true);
+    state.ResumeTiming();
+  }
+  const double n = double(state.iterations());
+  state.counters["max_frame_ms"] = maxFrame;
+  state.counters["build_frame_ms"] = n > 0 ? buildFrame : 0;
+  state.counters["frames_over_16.7ms"] = n > 0 ? slowFrames / n : 0;
+  state.counters["frames"] = n > 0 ? frames / n : 0;
+}
+BENCHMARK(BM_LevelFromTheMap<1>)->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFromTheMap<6>)->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

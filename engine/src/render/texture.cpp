@@ -252,6 +252,8 @@ void TextureCache::removeTextureForKey(const std::string& fileName) {
 }
 
 void TextureCache::removeUnusedTextures() {
+  // Preloaded pictures the new scene did not ask for while it was built are not kept waiting.
+  detail::ImageLoader::get().cancelAll();
   auto& m = cacheMap();
   for (auto it = m.begin(); it != m.end();) {
     if (it->second->refCount() == 1) {
