@@ -16,6 +16,8 @@ from . import objects
 def face(ctx, w, h, p):
     lw = lw_of(w, h) * 1.3
     mood = p.get('mood', 'happy')
+    if p.get('kitten'):
+        return kitten_face(ctx, w, h, p, lw, mood)
     ellipse(ctx, w / 2, h / 2, w / 2 - lw, h / 2 - lw)
     fill_stroke(ctx, p.get('color') or '#ffd8b5', lw)
     for sx in (-1, 1):
@@ -45,15 +47,79 @@ def face(ctx, w, h, p):
         stroke(ctx, OUTLINE, lw * 1.2)
 
 
+def kitten_face(ctx, w, h, p, lw, mood):
+    """Tindlewick's face for the paper doll: her eyes are pictures of their own laid over it at
+    0.3 and 0.7 of the width, 0.6 of the height; the muzzle, nose and whiskers sit below them."""
+    fur = p.get('color') or '#ffb74d'
+    ellipse(ctx, w / 2, h / 2, w / 2 - lw, h / 2 - lw)
+    fill_stroke(ctx, fur, lw)
+    for dx in (-0.06, 0.0, 0.06):
+        ctx.move_to(w * (0.5 + dx), h * 0.08)
+        ctx.line_to(w * (0.5 + dx * 0.8), h * 0.22)
+    stroke(ctx, '#e08a2c', lw * 1.4)
+    ellipse(ctx, w / 2, h * 0.82, w * 0.17, h * 0.12)
+    flat(ctx, '#fff3e0')
+    for sx in (-1, 1):
+        ellipse(ctx, w / 2 + sx * w * 0.3, h * 0.76, w * 0.06, h * 0.04)
+        flat(ctx, '#ff8a80', 0.6)
+    ctx.move_to(w * 0.46, h * 0.74)
+    ctx.line_to(w * 0.54, h * 0.74)
+    ctx.line_to(w * 0.5, h * 0.79)
+    ctx.close_path()
+    fill_stroke(ctx, '#ff80ab', lw * 0.6)
+    for sx in (-1, 1):
+        for dy in (-0.03, 0.0, 0.03):
+            ctx.move_to(w / 2 + sx * w * 0.14, h * (0.82 + dy * 0.5))
+            ctx.line_to(w / 2 + sx * w * 0.46, h * (0.8 + dy * 1.6))
+    stroke(ctx, OUTLINE, lw * 0.6)
+    if p.get('eyes') == 'closed':
+        for sx in (-1, 1):
+            ctx.new_sub_path()
+            ctx.arc(w / 2 + sx * w * 0.2, h * 0.58, w * 0.08, 0.2, math.pi - 0.2)
+            stroke(ctx, OUTLINE, lw * 1.2)
+    if mood == 'happy':
+        ctx.new_sub_path()
+        ctx.arc(w * 0.46, h * 0.83, w * 0.04, 0.2, math.pi - 0.2)
+        ctx.new_sub_path()
+        ctx.arc(w * 0.54, h * 0.83, w * 0.04, 0.2, math.pi - 0.2)
+        stroke(ctx, OUTLINE, lw)
+    elif mood == 'tired':
+        ctx.move_to(w * 0.45, h * 0.87)
+        ctx.line_to(w * 0.55, h * 0.87)
+        stroke(ctx, OUTLINE, lw)
+        for sx in (-1, 1):
+            ctx.move_to(w / 2 + sx * w * 0.12, h * 0.45)
+            ctx.line_to(w / 2 + sx * w * 0.28, h * 0.49)
+        stroke(ctx, OUTLINE, lw)
+    else:  # weird: a wavy mouth
+        ctx.move_to(w * 0.43, h * 0.87)
+        ctx.curve_to(w * 0.47, h * 0.84, w * 0.5, h * 0.9, w * 0.53, h * 0.86)
+        ctx.curve_to(w * 0.55, h * 0.84, w * 0.56, h * 0.86, w * 0.57, h * 0.86)
+        stroke(ctx, OUTLINE, lw)
+
+
 @painter('body')
 def body(ctx, w, h, p):
     lw = lw_of(w, h) * 1.3
     skin = p.get('color') or '#ffd8b5'
+    if p.get('kitten'):
+        # her tail curls out behind, her arms and legs end in cream paws
+        ctx.move_to(w * 0.6, h * 0.5)
+        ctx.curve_to(w * 1.0, h * 0.55, w * 1.0, h * 0.2, w * 0.88, h * 0.1)
+        outlined_stroke(ctx, skin, w * 0.08, w * 0.08 + 2 * lw)
+        ellipse(ctx, w * 0.88, h * 0.1, w * 0.05, w * 0.05)
+        fill_stroke(ctx, '#fff3e0', lw)
     for sx in (-1, 1):
         rrect(ctx, w / 2 + sx * w * 0.12 - w * 0.07, h * 0.55, w * 0.14, h * 0.43, w * 0.07)
         fill_stroke(ctx, skin, lw)
         rrect(ctx, w / 2 + sx * w * 0.36 - w * 0.06, h * 0.12, w * 0.12, h * 0.42, w * 0.06)
         fill_stroke(ctx, skin, lw)
+    if p.get('kitten'):
+        for sx in (-1, 1):
+            ellipse(ctx, w / 2 + sx * w * 0.12, h * 0.95, w * 0.075, h * 0.03)
+            fill_stroke(ctx, '#fff3e0', lw * 0.8)
+            ellipse(ctx, w / 2 + sx * w * 0.36, h * 0.52, w * 0.065, h * 0.03)
+            fill_stroke(ctx, '#fff3e0', lw * 0.8)
     rrect(ctx, w * 0.28, h * 0.05, w * 0.44, h * 0.55, w * 0.15)
     fill_stroke(ctx, p.get('color2') or '#fce4ec', lw)
 
@@ -76,6 +142,19 @@ def hair(ctx, w, h, p):
             ellipse(ctx, w * (0.15 + 0.175 * i), h * 0.86, w * 0.1, h * 0.1)
             fill_stroke(ctx, c, lw)
     else:
+        if p.get('ears'):
+            # a kitten's ears stand up out of the fur on top of her head
+            for sx in (-1, 1):
+                ctx.move_to(w / 2 + sx * w * 0.16, h * 0.6)
+                ctx.line_to(w / 2 + sx * w * 0.38, h * 0.02 + lw)
+                ctx.line_to(w / 2 + sx * w * 0.46, h * 0.7)
+                ctx.close_path()
+                fill_stroke(ctx, shade(c, 0.95), lw)
+                ctx.move_to(w / 2 + sx * w * 0.22, h * 0.56)
+                ctx.line_to(w / 2 + sx * w * 0.37, h * 0.16)
+                ctx.line_to(w / 2 + sx * w * 0.41, h * 0.6)
+                ctx.close_path()
+                flat(ctx, '#ff8a80')
         ctx.move_to(w * 0.04, h * 0.95)
         ctx.curve_to(w * 0.0, h * 0.1, w * 1.0, h * 0.1, w * 0.96, h * 0.95)
         ctx.curve_to(w * 0.8, h * 0.6, w * 0.2, h * 0.6, w * 0.04, h * 0.95)
