@@ -61,7 +61,10 @@ std::vector<std::string> ScenePictures(const std::string& sceneName) {
     if (it != index.end()) out.insert(out.end(), it->second.begin(), it->second.end());
   };
   add(sceneName);
-  if (sceneName.compare(0, 5, "Phase") == 0) add("LevelFrame");
+  if (sceneName.compare(0, 5, "Phase") == 0) {
+    add("LevelFrame");
+    add("Common");   // the hint hand and the level's end popup, among others
+  }
   return out;
 }
 

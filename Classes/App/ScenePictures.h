@@ -6,7 +6,7 @@
 #include <vector>
 
 // The scene's own pictures and skeleton pages and, for a level ("Phase<N>"), those of the level
-// frame; empty when the pack has no index (one log line when it has a broken one).
+// frame and the shared ones (hint hand, popups); empty when the pack has no index (one log line when it has a broken one).
 std::vector<std::string> ScenePictures(const std::string& sceneName);
 // Hands ScenePictures(sceneName) to the texture cache's preload (unless switched off).
 void PreloadScenePictures(const std::string& sceneName);

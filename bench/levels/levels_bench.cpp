@@ -241,14 +241,14 @@ BENCHMARK(BM_Phase3BookOpen)->Unit(benchmark::kMillisecond);
 namespace {
 
 // From the tap on a station of the level map to the first frame of the level after the iris,
-// paced at 60 frames a second as the window is: the longest frame on the game's thread and the
-// frame that builds the level (a cold build: the level's pictures are in no cache). Argument 1:
+// paced at 60 frames a second as the window is: the longest frame on the game's thread (the one
+// that builds the level, cold: its pictures are in no cache) and the frames over 16.7 ms. Argument 1:
 // the level's pictures are preloaded on the tap, as the game does; 0: decoded while it is built.
 template <int Level>
 void BM_LevelFromTheMap(benchmark::State& state) {
   using clock = std::chrono::steady_clock;
   const std::string name = "Phase" + std::to_string(Level);
-  double maxFrame = 0, buildFrame = 0, frames = 0, slowFrames = 0;
+  double maxFrame = 0, frames = 0, slowFrames = 0;
   for (auto _ : state) {
     state.PauseTiming();
     SetUpEngine();
@@ -267,18 +267,15 @@ void BM_LevelFromTheMap(benchmark::State& state) {
     int step = 0;
     auto frame = [&](const std::function<void()>& input) {
       const auto start = clock::now();
-      eng::Scene* before = eng::Director::get().getRunningScene();
       if (input) input();
       eng::Driver::step();
       const double ms = std::chrono::duration<double, std::milli>(clock::now() - start).count();
       maxFrame = std::max(maxFrame, ms);
       if (ms > 1000.0 / 60) ++slowFrames;
-      if (before != eng::Director::get().getRunningScene() && !buildFrame) buildFrame = ms;
       ++frames;
       std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
       ++step;
     };
-    buildFrame = 0;
     frame([&] { eng::Driver::down(p.x, p.y); });
     frame([&] { eng::Driver::up(p.x, p.y); });
     auto inLevel = [&] {
@@ -295,7 +292,6 @@ void BM_LevelFromTheMap(benchmark::State& state) {
   }
   const double n = double(state.iterations());
   state.counters["max_frame_ms"] = maxFrame;
-  state.counters["build_frame_ms"] = n > 0 ? buildFrame : 0;
   state.counters["frames_over_16.7ms"] = n > 0 ? slowFrames / n : 0;
   state.counters["frames"] = n > 0 ? frames / n : 0;
 }

@@ -12,7 +12,6 @@ namespace eng {
 
 namespace {
 
-constexpr double kEndEpsilon = 1e-6;
 // A repeat of something that takes no time would never end its frame: cap the zero-time
 // iterations done in one step (the rest follow in the next frames).
 constexpr unsigned kMaxZeroTimeIterations = 1024;
