@@ -12,7 +12,8 @@
 // --peer is the workload the other frameworks were measured on: 768 x 1024, 2,000 sprites of one
 // 64 x 64 white disc with a soft edge, scale 0.8-1.2, 180 degrees a second, opacity 255-100,
 // straight back-and-forth paths, 60 warm-up and 600 timed frames.
-// TW_GL_THREAD=0 runs the off-screen view's GL work inline on the main thread for comparison.
+// TW_GL_THREAD=0 runs the view's GL work (off-screen or in the window) inline on the main thread
+// for comparison.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <time.h>

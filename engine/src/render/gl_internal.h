@@ -19,7 +19,7 @@ void trackTexture(Texture2D* t);
 void untrackTexture(Texture2D* t);
 void releaseAllTextures();
 
-// The GL thread. Without one (a window, or no view) GL work runs on the caller's thread.
+// The GL thread. Without one (TW_GL_THREAD=0, or no view) GL work runs on the caller's thread.
 class Thread;
 void setThread(Thread* t);
 // True when GL work must hop to the GL thread: one exists and this is another thread.

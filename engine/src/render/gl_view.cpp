@@ -14,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "engine/director.h"
 #include "engine/log.h"
@@ -38,7 +39,7 @@ void pinDriverModules();
 
 class SDLView : public GLView {
  public:
-  // threaded: the context is driven from a GL thread of the view's own (off-screen views).
+  // threaded: the context is driven from a GL thread of the view's own.
   SDLView(SDL_Window* w, SDL_GLContext c, bool window, bool threaded) : win_(w), ctx_(c), window_(window) {
     if (threaded) thread_ = std::make_unique<gl::Thread>();
   }
@@ -61,14 +62,22 @@ class SDLView : public GLView {
 
   bool init() {
     renderer_ = std::make_unique<GLRenderer>(thread_.get());
-    bool ok = false;
+    bool ok = false, vsync = true;
+    std::string vsyncError;
     if (thread_) SDL_GL_MakeCurrent(win_, nullptr);   // the GL thread takes the context
-    onGL([this, &ok] {
+    onGL([this, &ok, &vsync, &vsyncError] {
       if (thread_) SDL_GL_MakeCurrent(win_, ctx_);
+      // A window shows at most one frame per refresh: the swap waits for it, on the thread
+      // that swaps.
+      if (window_ && SDL_GL_SetSwapInterval(1) != 0) {
+        vsync = false;
+        vsyncError = SDL_GetError();   // SDL's error text is per thread
+      }
       gl::setHasContext(true);
       pinDriverModules();
       ok = renderer_->initGL();
     });
+    if (!vsync) log("GLView: no vsync: %s", vsyncError.c_str());
     if (thread_) gl::setThread(thread_.get());
     renderer_->submit(nullptr, true);                  // passes on what the start-up logged
     if (!ok) return false;
@@ -417,11 +426,11 @@ GLView* makeView(const std::string& title, int w, int h, bool window) {
     return nullptr;
   }
   SDL_GL_MakeCurrent(win, ctx);
-  if (window && SDL_GL_SetSwapInterval(1) != 0) log("GLView: no vsync: %s", SDL_GetError());
-  // Off-screen views render on their own GL thread: the software rasteriser's vertex and setup
-  // work then runs beside the game instead of in its frame. TW_GL_THREAD=0 keeps it inline.
+  // Views render on their own GL thread: the game's thread records a frame and hands it over,
+  // and the driver's work (and, in a window, the wait for the display) runs beside the game
+  // instead of in its frame. Window events stay on this thread. TW_GL_THREAD=0 keeps GL inline.
   const char* env = std::getenv("TW_GL_THREAD");
-  const bool threaded = !window && !(env && std::strcmp(env, "0") == 0);
+  const bool threaded = !(env && std::strcmp(env, "0") == 0);
   auto* view = new SDLView(win, ctx, window, threaded);
   if (!view->init()) {
     log("GLView: the renderer could not start");

@@ -51,7 +51,8 @@ class WindowTest : public ::testing::Test {
       if (!view) SDL_Delay(100);
     }
     ASSERT_NE(view, nullptr);
-    win = SDL_GL_GetCurrentWindow();
+    // The one window there is (its GL context may be current on the view's GL thread only).
+    for (Uint32 id = 1; id < 4096 && !win; ++id) win = SDL_GetWindowFromID(id);
     ASSERT_NE(win, nullptr);
     ev.onBackground = [this] { ++background; };
     ev.onForeground = [this] { ++foreground; };
@@ -405,4 +406,24 @@ TEST(WindowRuns, TheLastWindowSizeIsKeptBetweenRuns) {
     }
     std::filesystem::remove_all(dir);
   }
+}
+
+// A screenshot of the window is the right way up: what is drawn at the top of the canvas is in
+// the picture's first rows, in the window as off-screen, with GL on its thread or inline.
+TEST_F(WindowTest, ScreenshotsAreTheRightWayUp) {
+  SDL_SetWindowSize(win, 384, 512);
+  pumpUntilSize(Size(384, 512));
+  Renderer* r = view->renderer();
+  r->beginFrame(Color4F(0, 0, 1, 1));
+  auto v = [](float x, float y) { return Vertex{x, y, 0, 0, 255, 0, 0, 255}; };
+  const Vertex top[4] = {v(0, 900), v(768, 900), v(0, 1024), v(768, 1024)};   // design units, y up
+  r->drawQuad(nullptr, BlendFunc(), top);
+  r->endFrame();
+  RefPtr<Image> shot(view->readPixels());
+  ASSERT_TRUE(shot);
+  ASSERT_EQ(shot->height(), 512);
+  EXPECT_EQ(shot->pixel(100, 5).r, 255);
+  EXPECT_EQ(shot->pixel(100, 5).b, 0);
+  EXPECT_EQ(shot->pixel(100, 505).r, 0);
+  EXPECT_EQ(shot->pixel(100, 505).b, 255);
 }
