@@ -761,3 +761,81 @@ def bridge(ctx, w, h, p):
         ctx.move_to(x, h * (0.55 - 1.8 * t * (1 - t) * 0.75))
         ctx.line_to(x, h * (0.85 - 1.8 * t * (1 - t) * 0.6))
     stroke(ctx, OUTLINE, lw)
+
+
+# ---------------------------------------------------------------- jigsaw pieces cut from a picture
+
+def _keep_side(poly, a, c):
+    """The part of a convex polygon where a . p <= c (one Sutherland-Hodgman step)."""
+    out = []
+    for k in range(len(poly)):
+        p, q = poly[k], poly[(k + 1) % len(poly)]
+        dp, dq = a[0] * p[0] + a[1] * p[1] - c, a[0] * q[0] + a[1] * q[1] - c
+        if dp <= 0:
+            out.append(p)
+        if (dp < 0 < dq) or (dq < 0 < dp):
+            t = dp / (dp - dq)
+            out.append((p[0] + (q[0] - p[0]) * t, p[1] + (q[1] - p[1]) * t))
+    return out
+
+
+def jigsaw_cell(spots, i, rect):
+    """The part of `rect` (x0, y0, x1, y1, design points, y up) nearer to spot i than to any other:
+    the cells of all spots tile the rectangle, so pieces cut along them make up the whole."""
+    x0, y0, x1, y1 = rect
+    poly = [(x0, y0), (x1, y0), (x1, y1), (x0, y1)]
+    ti = spots[i]
+    for j, tj in enumerate(spots):
+        if j != i and poly:
+            a = (tj[0] - ti[0], tj[1] - ti[1])
+            c = (tj[0] ** 2 + tj[1] ** 2 - ti[0] ** 2 - ti[1] ** 2) / 2.0
+            poly = _keep_side(poly, a, c)
+    return poly
+
+
+@painter('jigsawpiece')
+def jigsaw_piece(ctx, w, h, p):
+    """Piece `index` (1-based) of a picture cut like a jigsaw: the part of `whole` (a painter spec
+    drawn in a box of `whole_size` centred on `whole_at`) nearest to this piece's spot among all
+    `spots` (design points). Centred on its spot, the pieces make up exactly the whole picture, so
+    its outline is covered once all are placed. With `fit` the piece is shrunk into its picture (a
+    tray icon)."""
+    spots = [tuple(s) for s in p['spots']]
+    i = int(p['index']) - 1
+    (cx, cy), (ww, wh) = p['whole_at'], p['whole_size']
+    rect = (cx - ww / 2.0, cy - wh / 2.0, cx + ww / 2.0, cy + wh / 2.0)
+    cell = jigsaw_cell(spots, i, rect)
+    if not cell:
+        return
+    whole = dict(p['whole'])
+    # the piece drawn in the whole picture's own box (y down), cut along its cell
+    surf = cairo.ImageSurface(cairo.FORMAT_ARGB32, int(math.ceil(ww)), int(math.ceil(wh)))
+    wctx = cairo.Context(surf)
+    wctx.move_to(cell[0][0] - rect[0], rect[3] - cell[0][1])
+    for q in cell[1:]:
+        wctx.line_to(q[0] - rect[0], rect[3] - q[1])
+    wctx.close_path()
+    wctx.clip()
+    PAINTERS[whole['draw']](wctx, ww, wh, whole)
+    surf.flush()
+    if p.get('fit'):
+        # shrunk so that what is drawn of the piece fills the icon
+        data, stride = surf.get_data(), surf.get_stride()
+        xs, ys = [], []
+        for y in range(0, surf.get_height(), 2):
+            row = y * stride
+            for x in range(0, surf.get_width(), 2):
+                if data[row + x * 4 + 3] > 8:
+                    xs.append(x)
+                    ys.append(y)
+        if not xs:
+            return
+        x0, x1, y0, y1 = min(xs), max(xs) + 2, min(ys), max(ys) + 2
+        k = 0.9 * min(w / float(x1 - x0), h / float(y1 - y0))
+        ctx.translate(w / 2.0 - (x0 + x1) / 2.0 * k, h / 2.0 - (y0 + y1) / 2.0 * k)
+        ctx.scale(k, k)
+    else:
+        tx, ty = spots[i]
+        ctx.translate(w / 2.0 - (tx - rect[0]), h / 2.0 - (rect[3] - ty))
+    ctx.set_source_surface(surf, 0, 0)
+    ctx.paint()

@@ -729,6 +729,10 @@ def gift(ctx, w, h, p):
 def necklace(ctx, w, h, p):
     lw = lw_of(w, h)
     n = int(p.get('beads', 12))
+    if not p.get('open', True):
+        # the thread the beads hang on
+        ellipse(ctx, w / 2, h / 2, w * 0.4, h * 0.4)
+        stroke(ctx, '#ffd54f', lw * 1.5)
     for i in range(n):
         a = math.pi * 0.1 + math.pi * 0.8 * i / (n - 1) if p.get('open', True) else 2 * math.pi * i / n
         x = w / 2 + math.cos(a) * w * 0.4
@@ -964,6 +968,26 @@ def car(ctx, w, h, p):
 @painter('vase')
 def vase(ctx, w, h, p):
     lw = lw_of(w, h) * 1.2
+    if p.get('wide'):
+        # a round-bellied vase that fills its box, with a band of dots round its belly
+        c = p.get('color') or '#4db6ac'
+        ctx.move_to(w * 0.28, h * 0.04)
+        ctx.line_to(w * 0.72, h * 0.04)
+        ctx.curve_to(w * 0.62, h * 0.16, w * 0.62, h * 0.22, w * 0.7, h * 0.28)
+        ctx.curve_to(w * 1.0, h * 0.42, w * 1.0, h * 0.75, w * 0.74, h * 0.96)
+        ctx.line_to(w * 0.26, h * 0.96)
+        ctx.curve_to(w * 0.0, h * 0.75, w * 0.0, h * 0.42, w * 0.3, h * 0.28)
+        ctx.curve_to(w * 0.38, h * 0.22, w * 0.38, h * 0.16, w * 0.28, h * 0.04)
+        ctx.close_path()
+        fill_stroke(ctx, c, lw)
+        ctx.move_to(w * 0.05, h * 0.55)
+        ctx.curve_to(w * 0.35, h * 0.62, w * 0.65, h * 0.62, w * 0.95, h * 0.55)
+        stroke(ctx, shade(c, 1.4), lw * 3)
+        for i in range(7):
+            x = w * (0.14 + 0.12 * i)
+            ellipse(ctx, x, h * 0.66 + math.sin(i) * h * 0.01, w * 0.025, w * 0.025)
+            flat(ctx, '#ffffff', 0.8)
+        return
     ctx.move_to(w * 0.32, h * 0.05)
     ctx.line_to(w * 0.68, h * 0.05)
     ctx.curve_to(w * 0.6, h * 0.25, w * 0.98, h * 0.45, w * 0.78, h * 0.95)
