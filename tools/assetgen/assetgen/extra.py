@@ -6,7 +6,7 @@ import cairo
 
 from .canvas import (OUTLINE, shade, hue_color, rrect, ellipse, star_path, heart_path,
                      fill_stroke, flat, stroke, outlined_stroke, shine, text)
-from .painters import PAINTERS, painter, col, lw_of, as_int, hue_or_color, cat_ears
+from .painters import PAINTERS, painter, col, lw_of, as_int, hue_or_color, cat_ears, kitten_marks
 from . import objects
 
 
@@ -53,37 +53,13 @@ def kitten_face(ctx, w, h, p, lw, mood):
     fur = p.get('color') or '#ffb74d'
     ellipse(ctx, w / 2, h / 2, w / 2 - lw, h / 2 - lw)
     fill_stroke(ctx, fur, lw)
-    for dx in (-0.06, 0.0, 0.06):
-        ctx.move_to(w * (0.5 + dx), h * 0.08)
-        ctx.line_to(w * (0.5 + dx * 0.8), h * 0.22)
-    stroke(ctx, '#e08a2c', lw * 1.4)
-    ellipse(ctx, w / 2, h * 0.82, w * 0.17, h * 0.12)
-    flat(ctx, '#fff3e0')
-    for sx in (-1, 1):
-        ellipse(ctx, w / 2 + sx * w * 0.3, h * 0.76, w * 0.06, h * 0.04)
-        flat(ctx, '#ff8a80', 0.6)
-    ctx.move_to(w * 0.46, h * 0.74)
-    ctx.line_to(w * 0.54, h * 0.74)
-    ctx.line_to(w * 0.5, h * 0.79)
-    ctx.close_path()
-    fill_stroke(ctx, '#ff80ab', lw * 0.6)
-    for sx in (-1, 1):
-        for dy in (-0.03, 0.0, 0.03):
-            ctx.move_to(w / 2 + sx * w * 0.14, h * (0.82 + dy * 0.5))
-            ctx.line_to(w / 2 + sx * w * 0.46, h * (0.8 + dy * 1.6))
-    stroke(ctx, OUTLINE, lw * 0.6)
+    kitten_marks(ctx, w, h, lw, 0.84, smile=mood == 'happy')
     if p.get('eyes') == 'closed':
         for sx in (-1, 1):
             ctx.new_sub_path()
             ctx.arc(w / 2 + sx * w * 0.2, h * 0.58, w * 0.08, 0.2, math.pi - 0.2)
             stroke(ctx, OUTLINE, lw * 1.2)
-    if mood == 'happy':
-        ctx.new_sub_path()
-        ctx.arc(w * 0.46, h * 0.83, w * 0.04, 0.2, math.pi - 0.2)
-        ctx.new_sub_path()
-        ctx.arc(w * 0.54, h * 0.83, w * 0.04, 0.2, math.pi - 0.2)
-        stroke(ctx, OUTLINE, lw)
-    elif mood == 'tired':
+    if mood == 'tired':
         ctx.move_to(w * 0.45, h * 0.87)
         ctx.line_to(w * 0.55, h * 0.87)
         stroke(ctx, OUTLINE, lw)
@@ -91,7 +67,7 @@ def kitten_face(ctx, w, h, p, lw, mood):
             ctx.move_to(w / 2 + sx * w * 0.12, h * 0.45)
             ctx.line_to(w / 2 + sx * w * 0.28, h * 0.49)
         stroke(ctx, OUTLINE, lw)
-    else:  # weird: a wavy mouth
+    elif mood != 'happy':  # weird: a wavy mouth
         ctx.move_to(w * 0.43, h * 0.87)
         ctx.curve_to(w * 0.47, h * 0.84, w * 0.5, h * 0.9, w * 0.53, h * 0.86)
         ctx.curve_to(w * 0.55, h * 0.84, w * 0.56, h * 0.86, w * 0.57, h * 0.86)

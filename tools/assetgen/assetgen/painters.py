@@ -55,6 +55,36 @@ def cat_ears(ctx, w, h, c, lw, outer, tip, inner):
         fill_stroke(ctx, c, lw)
 
 
+def kitten_marks(ctx, w, h, lw, y, light='#fff3e0', stripe='#e08a2c', smile=True):
+    """Tindlewick's face on a head filling the box: three tabby stripes on the forehead, a cream
+    muzzle centred at `y` (share of the height) with pink cheeks, nose, whiskers and, with `smile`,
+    a cat's smile."""
+    for dx in (-0.07, 0.0, 0.07):
+        ctx.move_to(w * (0.5 + dx), h * 0.06 + lw)
+        ctx.line_to(w * (0.5 + dx * 0.8), h * 0.21)
+    stroke(ctx, stripe, lw * 1.3)
+    ellipse(ctx, w / 2, h * y, w * 0.19, h * 0.14)
+    flat(ctx, light)
+    for sx in (-1, 1):
+        ellipse(ctx, w / 2 + sx * w * 0.28, h * (y - 0.03), w * 0.06, h * 0.04)
+        flat(ctx, '#ff8a80', 0.6)
+    ctx.move_to(w * 0.455, h * (y - 0.09))
+    ctx.line_to(w * 0.545, h * (y - 0.09))
+    ctx.line_to(w * 0.5, h * (y - 0.03))
+    ctx.close_path()
+    fill_stroke(ctx, '#ff80ab', lw * 0.6)
+    if smile:
+        for cx in (0.455, 0.545):
+            ctx.new_sub_path()
+            ctx.arc(w * cx, h * (y + 0.005), w * 0.045, 0.2, math.pi - 0.2)
+        stroke(ctx, OUTLINE, lw * 0.8)
+    for sx in (-1, 1):
+        for dy in (-0.035, 0.0, 0.035):
+            ctx.move_to(w / 2 + sx * w * 0.16, h * (y + dy * 0.5))
+            ctx.line_to(w / 2 + sx * (w / 2 - lw), h * (y - 0.02 + dy * 1.6))
+    stroke(ctx, OUTLINE, lw * 0.6)
+
+
 def quarter_turn(ctx, w, h, tall=True, clockwise=True):
     """For a thing drawn standing (or lying, tall=False) in a box of the other shape: turn the
     context a quarter and return the box size to draw in. The caller saves and restores."""

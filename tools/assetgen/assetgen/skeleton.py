@@ -156,32 +156,14 @@ def _part_surface(kind, w, h, color, extra):
     elif kind in ('kittenface', 'kittenback'):
         ellipse(ctx, w / 2, h / 2, w * 0.42, h / 2 - lw)
         fill_stroke(ctx, c, lw)
-        # three tabby stripes on the forehead
-        for dx in (-0.08, 0.0, 0.08):
-            ctx.move_to(w * (0.5 + dx), h * 0.05 + lw)
-            ctx.line_to(w * (0.5 + dx * 0.8), h * 0.2)
-        stroke(ctx, extra.get('stripe', shade(c, 0.8)), lw * 1.3)
         if kind == 'kittenface':
-            ellipse(ctx, w / 2, h * 0.7, w * 0.2, h * 0.15)
-            flat(ctx, extra.get('light', '#fff3e0'))
-            for sx in (-1, 1):
-                ellipse(ctx, w / 2 + sx * w * 0.27, h * 0.68, w * 0.06, h * 0.04)
-                flat(ctx, '#ff8a80', 0.6)
-            ctx.move_to(w * 0.45, h * 0.6)
-            ctx.line_to(w * 0.55, h * 0.6)
-            ctx.line_to(w * 0.5, h * 0.67)
-            ctx.close_path()
-            fill_stroke(ctx, '#ff80ab', lw * 0.6)
-            ctx.new_sub_path()
-            ctx.arc(w * 0.455, h * 0.7, w * 0.045, 0.2, math.pi - 0.2)
-            ctx.new_sub_path()
-            ctx.arc(w * 0.545, h * 0.7, w * 0.045, 0.2, math.pi - 0.2)
-            stroke(ctx, OUTLINE, lw * 0.8)
-            for sx in (-1, 1):
-                for dy in (-0.04, 0.0, 0.04):
-                    ctx.move_to(w / 2 + sx * w * 0.17, h * (0.7 + dy * 0.5))
-                    ctx.line_to(w / 2 + sx * (w / 2 - lw), h * (0.68 + dy * 1.6))
-            stroke(ctx, OUTLINE, lw * 0.6)
+            painters.kitten_marks(ctx, w, h, lw, 0.7, extra.get('light', '#fff3e0'), extra.get('stripe', shade(c, 0.8)))
+        else:
+            # seen from behind: only the tabby stripes on the back of the head
+            for dx in (-0.08, 0.0, 0.08):
+                ctx.move_to(w * (0.5 + dx), h * 0.05 + lw)
+                ctx.line_to(w * (0.5 + dx * 0.8), h * 0.2)
+            stroke(ctx, extra.get('stripe', shade(c, 0.8)), lw * 1.3)
     elif kind == 'kittentail':
         # from the body at the lower right up and out to a curled light tip at the top left
         ctx.move_to(w - lw * 4, h - lw * 4)
