@@ -188,8 +188,9 @@ void Phase1::CreateCommonSprites() {
   pasteFlow = createSprite(m, "Phase_1_tube11.png", 150.0f, 668.0f, 3);
   filledTube = createSprite(m, "Phase_1_tube-befor-tube.png", 144.0f, 503.0f, 4);
   // The second tube drops out of the machine onto the belt, so it lives in the scene above the
-  // belt surfaces (the machine's layer sits under them and under the design panels).
-  beltTube = createSprite(this, "Phase_1_tube-befor-tube.png", 144.0f, 525.0f, 3);
+  // belt surfaces (the machine's layer sits under them and under the design panels). It drops
+  // where the belt then carries it to the pick-up place, under the hand like every belt object.
+  beltTube = createSprite(this, "Phase_1_tube-befor-tube.png", kBeltTubeStart, 3);
   beltTube->setVisible(false);
 
   // Fruit machine.

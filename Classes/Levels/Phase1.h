@@ -26,6 +26,9 @@ class Phase1 : public LevelScene {
  public:
   static constexpr int kHintCount = 10;
   static constexpr int kPopupZ = 19;
+  // Where the finished tube drops out of the paste machine (layer points): 100 points down and
+  // 250 along the belt it lies at the pick-up place, like the objects the belt brings.
+  static inline const eng::Vec2 kBeltTubeStart{250.0f, 527.0f};
 
   // Used / available mark of shadows, belt objects and popup parts.
   static constexpr uint8_t kAvailable = 255;
@@ -75,6 +78,14 @@ class Phase1 : public LevelScene {
   void HideAllHint();
 
   bool isObjectTapped(const eng::Vec2& point, const eng::Node* node) const;
+  // Where the popups' drops count, as the touch handlers test them (layer points): a fruit of
+  // this size centred at the point reaches the glass; the spoon with its top at the point reaches
+  // the glass; brush part n (1 head, 2 bristles, 3 handle, 4 scissors) joins with the finger there.
+  bool fruitReachesGlass(const eng::Vec2& fruitCentre, const eng::Size& fruitSize) const;
+  bool spoonReachesGlass(const eng::Vec2& spoonTop) const;
+  bool brushPartJoins(int part, const eng::Vec2& finger) const;
+  // Whether a finger at the point takes the spoon (its handle or its bowl).
+  bool spoonTouched(const eng::Vec2& point) const;
   eng::Vec2 getPositionRelativeToThis(const eng::Node* node) const;
 
   // ---- standard operations -----------------------------------------------------------------------
@@ -187,12 +198,15 @@ class Phase1 : public LevelScene {
   void brushCut();
   void brushHint(int part);
   void moveHeldPart();
+  void missedSound();
+  void handAlong(eng::Vec2 from, eng::Vec2 to, float delay, int seconds);
 
   // state
   int activeView = 0;
   bool doneFlags[6] = {};
   static constexpr int kSpoon = 6;     // the held id of the spoon (fruits are 0 ... 5)
   DragHold held;                       // the fruit, spoon or brush part under the finger
+  eng::Vec2 spoonGrab;                 // from the finger to the spoon's top while it is held
   int flyOffset = 80;
   bool completed = false;
 

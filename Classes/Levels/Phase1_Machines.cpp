@@ -42,6 +42,7 @@ const Vec2 kComboPoints[3] = {{271.24f, 930.20f}, {379.08f, 927.39f}, {489.85f, 
 const Vec2 kSlicePoints[3] = {{116.19f, 54.38f}, {185.03f, 56.54f}, {230.0f, 54.38f}};
 const Vec2 kGlassPoint(397.02f, 285.28f);
 const Vec2 kFruitDropPoint(387.08f, 472.02f);
+const char* const kMissedSound = "AWW WRONG 1 .mp3";
 
 // View 1: one row per ingredient step, by the boy's tag.
 struct BoyStep {
@@ -76,7 +77,8 @@ Animation* framesAnimation(const char* pattern, int first, int last, float delay
 }
 
 // The hand from the spoon to the glass.
-void spoonHint(HintAnimation* h) { h->OneWayHintAnimation(2.0f, 150.42f, 473.10f, 390.00f, 444.14f, kHintForever, 2); }
+const Vec2 kSpoonHintFrom(150.42f, 473.10f);
+const Vec2 kSpoonHintTo(390.00f, 444.14f);
 
 }  // namespace
 
@@ -380,7 +382,7 @@ void Phase1::StartEffect() {
 
   // 4. the filled tube drops onto the belt
   beltTube->stopAllActions();
-  beltTube->setPosition(144.0f, 525.0f);
+  beltTube->setPosition(kBeltTubeStart);
   beltTube->setRotation(0);
   beltTube->setVisible(false);
   beltTube->runAction(Sequence::create({
@@ -484,8 +486,9 @@ void Phase1::AddFruitParticle(int tag) {
 
 void Phase1::view2Began() {
   if (!popups[2].layer->isRunning()) return;
-  if (available(spoon) && isObjectTapped(touchPoint, spoon)) {
+  if (available(spoon) && spoonTouched(touchPoint)) {
     TapSound();
+    spoonGrab = getPositionRelativeToThis(spoon) - touchPoint;
     held.pick(spoon, kSpoon, 20);
     HideAllHint();
     return;
@@ -507,15 +510,46 @@ void Phase1::view2Began() {
   if (!held.isHolding() && popups[2].close->getNumberOfRunningActions() == 0 && closeButtonHit(popups[2])) leaveView(2, true);
 }
 
+// The glass as the child sees it: its picture's box around its position (layer points).
+static Rect glassBox(const Phase1* level, const Sprite* glass) {
+  const Vec2 c = level->getPositionRelativeToThis(glass);
+  const Size s = glass->getContentSize();
+  return Rect(c.x - s.width / 2, c.y - s.height / 2, s.width, s.height);
+}
+
+// A fruit counts over the glass's mouth (the classic test: the point a glass height above the
+// glass's centre inside the fruit) and anywhere in the glass itself, where a child drops it.
+bool Phase1::fruitReachesGlass(const Vec2& fruitCentre, const Size& fruitSize) const {
+  if (!glassBack) return false;
+  const Vec2 overRim = getPositionRelativeToThis(glassBack) + Vec2(0, glassBack->getContentSize().height);
+  const Rect fruit(fruitCentre.x - fruitSize.width / 2, fruitCentre.y - fruitSize.height / 2, fruitSize.width,
+                   fruitSize.height);
+  return fruit.containsPoint(overRim) || glassBox(this, glassBack).containsPoint(fruitCentre);
+}
+
+// The spoon hangs from its top (anchor at the top centre); it stirs when the glass's rim is
+// inside its box around the top, or when its bowl is in the glass.
+bool Phase1::spoonReachesGlass(const Vec2& spoonTop) const {
+  if (!glassBack || !spoon) return false;
+  const Size s = spoon->getContentSize();
+  const Vec2 rim = getPositionRelativeToThis(glassBack) + Vec2(0, glassBack->getContentSize().height / 2);
+  const Rect aroundTop(spoonTop.x - s.width / 2, spoonTop.y - s.height / 2, s.width, s.height);
+  const Vec2 bowl = spoonTop - Vec2(0, 0.8f * s.height);
+  return aroundTop.containsPoint(rim) || glassBox(this, glassBack).containsPoint(bowl);
+}
+
+bool Phase1::spoonTouched(const Vec2& point) const {
+  if (!spoon) return false;
+  return isObjectTapped(point, spoon) || spoon->getWorldBoundingBox().containsPoint(convertToWorldSpace(point));
+}
+
 void Phase1::view2Moved() {
   if (!held.isHolding() || !popups[2].layer->isRunning()) return;
-  const Vec2 glass = getPositionRelativeToThis(glassBack);
-  const float glassHeight = glassBack->getContentSize().height;
 
   if (held.id() >= 0 && held.id() < 6) {
     Sprite* fruit = fruits[size_t(held.id())];
     DragFollow(fruit, this, touchPoint, Vec2(0, 30.0f + float(I5_Height)));
-    if (!isObjectTapped(glass + Vec2(0, glassHeight), fruit)) return;
+    if (!fruitReachesGlass(getPositionRelativeToThis(fruit), fruit->getContentSize())) return;
 
     HideAllHint();
     bool matched = false;
@@ -545,7 +579,7 @@ void Phase1::view2Moved() {
     if (held.isHolding()) {
       // Not part of the combination (or already in the glass).
       held.returnHome(0);
-      PlaySound("AWW WRONG 1 .mp3", 2.0f);
+      PlaySound(kMissedSound, 2.0f);
     }
     // The bottle and spoon come once, on the drop that completes the combination.
     if (!matched) return;
@@ -558,13 +592,13 @@ void Phase1::view2Moved() {
     bottleGauge->runAction(Sequence::create({DelayTime::create(1.5f), MoveTo::create(0.5f, Vec2(619.63f, 288.31f))}));
     spoon->runAction(Sequence::create({DelayTime::create(1.5f), MoveTo::create(0.5f, Vec2(151.50f, 500.0f)),
                                        SoundAction::create("STIR IT WELL.mp3", 2.0f)}));
-    spoonHint(hints[0]);
+    handAlong(kSpoonHintFrom, kSpoonHintTo, 2.0f, 2);
     return;
   }
 
   if (held.id() != kSpoon) return;
-  DragFollow(spoon, this, touchPoint);
-  if (!isObjectTapped(glass + Vec2(0, glassHeight / 2), spoon)) return;
+  DragFollow(spoon, this, touchPoint, spoonGrab);
+  if (!spoonReachesGlass(getPositionRelativeToThis(spoon))) return;
 
   // Stirring.
   frame.settingPanel->ShowSettingPanel();
@@ -615,8 +649,9 @@ void Phase1::view2Ended() {
   if (!held.isHolding()) return;
   HideAllHint();
   const bool spoonHeld = held.id() == kSpoon;
-  if (spoonHeld) spoonHint(hints[0]);
+  if (spoonHeld) handAlong(kSpoonHintFrom, kSpoonHintTo, 2.0f, 2);
   held.returnHome(spoonHeld ? 10 : 0);
+  missedSound();
 }
 
 // ---- view 3: the toothbrush ----------------------------------------------------------------------------
@@ -665,7 +700,15 @@ void Phase1::brushHint(int part) {
     case 4: from = kScissorsRest; to = kTop; break;
     default: return;
   }
-  hints[0]->OneWayHintAnimation(1.8f, from.x, from.y, to.x, to.y, kHintForever, 1);
+  handAlong(from, to, 1.8f, 1);
+}
+
+// A one-way hand whose fingertip runs from the part to its place. The one-way hand starts 50
+// points to the right of the points it is given; the brush parts and the spoon are narrower
+// than that, so the points are taken back by as much and the finger lands on the thing itself.
+void Phase1::handAlong(Vec2 from, Vec2 to, float delay, int seconds) {
+  const float back = 50.0f * POSX;
+  hints[0]->OneWayHintAnimation(delay, from.x - back, from.y, to.x - back, to.y, kHintForever, seconds);
 }
 
 void Phase1::moveHeldPart() {
@@ -726,22 +769,30 @@ void Phase1::view3Began() {
 void Phase1::view3Moved() {
   if (!held.isHolding() || !popups[3].layer->isRunning()) return;
   moveHeldPart();
+  const int part = held.id();
+  if (!brushPartJoins(part, touchPoint)) return;
+  if (part == 4)
+    brushCut();
+  else
+    brushJoined(part);
+}
+
+// The head joins from above the middle, the handle from below it, the bristles on the head; the
+// scissors (held up and to the right of the finger) cut when the bristles are inside them.
+bool Phase1::brushPartJoins(int part, const Vec2& finger) const {
+  if (!brushMiddle) return false;
   const Vec2 middle = getPositionRelativeToThis(brushMiddle);
-  switch (held.id()) {
-    case 1:
-      if (isObjectTapped(touchPoint, brushMiddle) && touchPoint.y > middle.y) brushJoined(1);
-      break;
-    case 3:
-      if (isObjectTapped(touchPoint, brushMiddle) && touchPoint.y < middle.y) brushJoined(3);
-      break;
-    case 2:
-      if (isObjectTapped(touchPoint, brushHead)) brushJoined(2);
-      break;
-    case 4:
-      if (isObjectTapped(getPositionRelativeToThis(brushBristles), scissors)) brushCut();
-      break;
-    default:
-      break;
+  switch (part) {
+    case 1: return isObjectTapped(finger, brushMiddle) && finger.y > middle.y;
+    case 3: return isObjectTapped(finger, brushMiddle) && finger.y < middle.y;
+    case 2: return isObjectTapped(finger, brushHead);
+    case 4: {
+      const Vec2 at = finger + Vec2(60.0f, 60.0f);
+      const Size s = scissors->getContentSize();
+      return Rect(at.x - s.width / 2, at.y - s.height / 2, s.width, s.height)
+          .containsPoint(getPositionRelativeToThis(brushBristles));
+    }
+    default: return false;
   }
 }
 
@@ -850,4 +901,8 @@ void Phase1::view3Ended() {
     MoveToPositionEffect(carrierSmall, home + Vec2(50.0f, -50.0f), 0);
   }
   brushHint(part);
+  missedSound();
 }
+
+// A part or fruit let go away from its place goes home with a sound, never silently.
+void Phase1::missedSound() { PlaySound(kMissedSound, 2.0f); }

@@ -161,23 +161,28 @@ Vec2 ToolPanel::testPoint(int i, const Vec2& point) const {
   return tools_[size_t(i)].drop.point == DropPoint::Finger ? point : point + offset(i);
 }
 
-bool ToolPanel::hits(int i, const Vec2& point) const {
-  if (i < 0 || i >= count()) return false;
+eng::Rect ToolPanel::dropArea(int i) const {
+  if (i < 0 || i >= count()) return Rect();
   const ToolDrop& d = tools_[size_t(i)].drop;
-  const Vec2 p = testPoint(i, point);
   switch (d.shape) {
     case DropShape::Rect: {
       const Vec2 o = design(d.rect.origin);
       const Size s = d.sizeInLayerPoints ? d.rect.size : Size(POSX * d.rect.size.width, POSY * d.rect.size.height);
-      return Rect(o.x, o.y, s.width, s.height).containsPoint(p);
+      return Rect(o.x, o.y, s.width, s.height);
     }
     case DropShape::Node: {
       const Node* n = live_[size_t(i)].dropNode;
-      return n && n->getBoundingBox().containsPoint(p);
+      return n ? n->getBoundingBox() : Rect();
     }
-    case DropShape::None: return false;
+    case DropShape::None: return Rect();
   }
-  return false;
+  return Rect();
+}
+
+bool ToolPanel::hits(int i, const Vec2& point) const {
+  if (i < 0 || i >= count() || tools_[size_t(i)].drop.shape == DropShape::None) return false;
+  if (tools_[size_t(i)].drop.shape == DropShape::Node && !live_[size_t(i)].dropNode) return false;
+  return dropArea(i).containsPoint(testPoint(i, point));
 }
 
 bool ToolPanel::touchMoved(const Vec2& point, int finger) {

@@ -159,6 +159,9 @@ class ToolPanel {
   // The point the held tool tests for its drop, for a finger at `point`.
   eng::Vec2 testPoint(int i, const eng::Vec2& point) const;
   bool hits(int i, const eng::Vec2& point) const;   // would a finger at `point` drop tool i
+  // Where tool i's test point must be for a drop, in the level's node space; empty when the
+  // level decides (DropShape::None, or no node handed over yet).
+  eng::Rect dropArea(int i) const;
 
  private:
   struct Tool {

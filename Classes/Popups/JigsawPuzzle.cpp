@@ -139,10 +139,15 @@ void JigsawPopup::touchesMoved(const TouchList& touches) {
   Sprite* board = boardPieces[size_t(i)];
   board->setPosition(touchPoint + dragOffset());
   if (design().dragZ >= 0) board->setZOrder(design().dragZ);
-  // The snap square's lower-left corner is the target: the piece lands as soon as it touches it,
-  // while the finger still moves.
+  if (touchesTarget(i)) place(i);
+}
+
+// The snap square's lower-left corner is the target: the piece lands as soon as it touches it,
+// while the finger still moves.
+bool JigsawPopup::touchesTarget(int i) const {
+  if (i < 0 || i >= int(boardPieces.size())) return false;
   const Rect square(targets[size_t(i)].x, targets[size_t(i)].y, kSnapSize, kSnapSize);
-  if (board->getBoundingBox().intersectsRect(square)) place(i);
+  return boardPieces[size_t(i)]->getBoundingBox().intersectsRect(square);
 }
 
 void JigsawPopup::touchesEnded(const TouchList& touches) {

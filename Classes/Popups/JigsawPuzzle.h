@@ -92,6 +92,8 @@ class JigsawPopup : public ScreenLayer {
   eng::Sprite* getTrayItem(int i) const;
   eng::Sprite* getBoardPiece(int i) const;
   eng::Vec2 getTarget(int i) const;          // layer coordinates
+  // Whether board piece i, where it is now, touches its spot (it lands there then).
+  bool touchesTarget(int i) const;
   eng::Sprite* getCloseButton() const { return closeButton; }   // null for the necklace
   bool isPieceInHand() const { return hold.isHolding(); }
   int getPieceIndex() const { return hold.id(); }   // -1 with nothing in hand
