@@ -188,5 +188,69 @@ TEST_F(Machines, ClosingWhileAFruitBobsGivesTouchesBack) {
   EXPECT_EQ(level->getActiveView(), 2);
 }
 
+// A fruit counts where it looks in the glass, also when it comes in from the side and is let go
+// in the middle of the glass, far below the point over the rim.
+TEST_F(Machines, AFruitBroughtIntoTheMiddleOfTheGlassCounts) {
+  OpenView(2);
+  eng::Sprite* fruit = FruitForSlot(0);
+  const Vec2 glass = LayerPos(level->getGlassBack());
+  const Vec2 lift(0, 30.0f + float(I5_Height));   // the fruit rides this far above the finger
+  const Vec2 beside = glass + Vec2(-300, 0) - lift;
+  DragPath({WorldPos(fruit), LayerToWorld(beside), LayerToWorld(glass - lift)});
+  EXPECT_EQ(level->getComboSlot(0)->getTag(), -1);
+  EXPECT_EQ(CountPlays("AWW WRONG 1 .mp3"), 0u);
+}
+
+TEST_F(Machines, TheSpoonIsTakenByItsBowlAndStirsWithTheBowlInTheGlass) {
+  OpenView(2);
+  for (int k = 0; k < 3; ++k) {
+    DropFruitOnGlass(FruitForSlot(k));
+    ASSERT_TRUE(WaitUntil([&] { return level->isTouchEnabled(); }, 5));
+  }
+  eng::Sprite* spoon = level->getSpoon();
+  ASSERT_TRUE(WaitUntil([&] { return Idle(spoon) && WorldPos(spoon).x > 0; }, 10));
+  // The spoon hangs from its top: its bowl is the lowest part of its picture.
+  const eng::Rect box = spoon->getWorldBoundingBox();
+  const Vec2 bowl(box.midX(), box.minY() + 40);
+  const Vec2 glass = LayerToWorld(LayerPos(level->getGlassBack()));
+  Driver::down(bowl.x, bowl.y);
+  Driver::step();
+  ASSERT_EQ(level->getSelectedPart(), 6) << "the spoon taken by its bowl";
+  // Held where it was taken: the spoon does not jump to put its top under the finger.
+  Driver::move(bowl.x + 1, bowl.y);
+  Driver::step();
+  EXPECT_NEAR(spoon->getWorldBoundingBox().minY(), box.minY(), 2.0f);
+  Driver::up(bowl.x + 1, bowl.y);
+  Driver::step();
+  ASSERT_TRUE(WaitUntil([&] { return Idle(spoon); }, 5));
+  Drag(bowl, glass);
+  EXPECT_FALSE(level->getDoneFlag(6)) << "stirring";
+  ASSERT_TRUE(WaitUntil([&] { return CountPlays("stir in.mp3") > 0; }, 2));
+}
+
+// A part let go away from its place goes home with a sound, never silently.
+TEST_F(Machines, APartLetGoElsewhereGoesHomeWithASound) {
+  struct Case {
+    int view;
+    std::function<eng::Sprite*(Phase1*)> part;
+  };
+  const Case cases[] = {
+      {2, [](Phase1* l) { return l->getFruit(0); }},
+      {3, [](Phase1* l) { return l->getBrushPart(1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.view);
+    Start(1);
+    OpenView(c.view);
+    eng::Sprite* part = c.part(level);
+    ASSERT_TRUE(WaitUntil([&] { return Idle(part) && WorldPos(part).y < 1024; }, 5));
+    const Vec2 home = part->getPosition();
+    Drag(WorldPos(part), Vec2(700, 60));
+    EXPECT_EQ(CountPlays("AWW WRONG 1 .mp3"), 1u);
+    Driver::advance(1.2);
+    EXPECT_EQ(part->getPosition(), home);
+  }
+}
+
 }  // namespace
 }  // namespace level1
