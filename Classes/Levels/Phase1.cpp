@@ -295,6 +295,8 @@ void Phase1::enterPanel(Panel& p, int view, const char* sound) {
   p.done->setOpacity(kAvailable);
   hideChoices(p);
   showPage(p, view, 0, 2.0f, 0.1f);
+  // The hand shows a child who cannot read what to do: a choice once they are in, then done.
+  hints[0]->BlinkHint(p.choices[0]->getPosition(), 2.6f);
 }
 
 void Phase1::exitPanel(Panel& p) {
@@ -389,6 +391,7 @@ void Phase1::panelTouch(int view) {
 
   // Done.
   if (available(p.done) && isObjectTapped(touchPoint, p.done)) {
+    HideAllHint();
     TapSound();
     exitPanel(p);
     doneFlags[view] = true;
@@ -429,6 +432,7 @@ void Phase1::panelTouch(int view) {
       PlaySound(Random::next() % 2 == 0 ? "I LOVE THAT COLOR .mp3" : "GOOD CHOICE .mp3", 2.0f);
     }
     ScaleInOutEffectOnce(c);
+    hints[0]->BlinkHint(p.done->getPosition(), 0.6f);
     p.background->runAction(DelayTime::create(0.25f));
     Sprite* copy = Sprite::createWithTexture(c->getTexture());
     copy->setPosition(touchPoint);

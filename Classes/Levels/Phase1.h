@@ -200,6 +200,8 @@ class Phase1 : public LevelScene {
   void moveHeldPart();
   void missedSound();
   void handAlong(eng::Vec2 from, eng::Vec2 to, float delay, int seconds);
+  eng::Vec2 openPopupPoint(int view, const eng::Node* node);
+  void fruitHint(float delay);
 
   // state
   int activeView = 0;

@@ -206,7 +206,7 @@ void Phase1::OpenView1() {
 
   const float dRun = GetAnimationDuration(boy, "Run_Soda");
   const float dIdle = GetAnimationDuration(boy, "Idle_Soda");
-  const Vec2 funnelPoint = getPositionRelativeToThis(funnel);
+  const Vec2 funnelPoint = openPopupPoint(1, funnel);
   hints[1]->setZOrder(1000);
   hints[1]->BlinkHint(Vec2(funnelPoint.x, funnelPoint.y - 20.0f * POSY), dRun + dIdle + 1.0f);
 
@@ -462,17 +462,27 @@ void Phase1::OpenView2() {
   AudioEngine::get().playEffect("PopUp Window Entry.mp3");
   AudioEngine::get().playEffect("LET'S MAKE A MOUTH FRESHNER WITH THE HELP OF  THESE FRUITS .mp3");
   HideAllHint();
-  Sprite* first = fruits[0];
-  for (Sprite* f : fruits)
-    if (f->getTag() == combo[0]->getTag()) first = f;
-  const Vec2 from = getPositionRelativeToThis(first);
-  const Vec2 to = getPositionRelativeToThis(glassFront);
-  hints[0]->OneWayHintAnimation(2.0f, from.x, from.y, to.x, to.y, kHintForever, 2);
+  fruitHint(2.0f);
   popups[2].layer->runAction(ScaleTo::create(0.5f, 1.0f));
   popups[2].close->runAction(Sequence::create(
       {DelayTime::create(1.0f), EaseElasticOut::create(ScaleTo::create(0.2f, POSX, POSY), 0.3f)}));
   bag->runAction(Sequence::create(
       {DelayTime::create(3.6f), SoundAction::create("MAKE SURE TO FOLLOW THE COMBINATION GIVEN ON THE TOP .mp3", 3.15f)}));
+}
+
+// The hand from the fruit the combination still needs (the first slot not yet in the glass) to
+// the glass; none once all three are in.
+void Phase1::fruitHint(float delay) {
+  for (Sprite* c : combo) {
+    if (c->getTag() == -1) continue;
+    for (Sprite* f : fruits) {
+      if (f->getTag() != c->getTag()) continue;
+      const Vec2 from = openPopupPoint(2, f);
+      const Vec2 to = openPopupPoint(2, glassFront);
+      hints[0]->OneWayHintAnimation(delay, from.x, from.y, to.x, to.y, kHintForever, 2);
+      return;
+    }
+  }
 }
 
 void Phase1::AddFruitParticle(int tag) {
@@ -568,7 +578,10 @@ void Phase1::view2Moved() {
           MoveTo::create(0.5f, held.home()),
           CallFuncN::create([](Node* n) { n->setOpacity(255); }),
           ZorderChange::create(0),
-          CallFunc::create([this] { TouchOn(); }),
+          CallFunc::create([this] {
+            TouchOn();
+            if (!held.isHolding()) fruitHint(1.0f);
+          }),
       }));
       Sprite* slice = createSprite(glassFront, combo[k]->getTexture(), kSlicePoints[k].x, kSlicePoints[k].y, -1);
       slice->setOpacity(0);
@@ -577,9 +590,10 @@ void Phase1::view2Moved() {
       slices.push_back(slice);
     }
     if (held.isHolding()) {
-      // Not part of the combination (or already in the glass).
+      // Not part of the combination (or already in the glass): the hand shows the right one.
       held.returnHome(0);
       PlaySound(kMissedSound, 2.0f);
+      fruitHint(1.0f);
     }
     // The bottle and spoon come once, on the drop that completes the combination.
     if (!matched) return;
@@ -649,7 +663,10 @@ void Phase1::view2Ended() {
   if (!held.isHolding()) return;
   HideAllHint();
   const bool spoonHeld = held.id() == kSpoon;
-  if (spoonHeld) handAlong(kSpoonHintFrom, kSpoonHintTo, 2.0f, 2);
+  if (spoonHeld)
+    handAlong(kSpoonHintFrom, kSpoonHintTo, 2.0f, 2);
+  else
+    fruitHint(1.5f);
   held.returnHome(spoonHeld ? 10 : 0);
   missedSound();
 }
@@ -688,6 +705,18 @@ void Phase1::OpenView3() {
   popups[3].close->runAction(Sequence::create(
       {DelayTime::create(1.0f), EaseElasticOut::create(ScaleTo::create(1.0f, POSX, POSY), 0.3f)}));
   bag->runAction(Sequence::create({DelayTime::create(3.0f), SoundAction::create("TAP ON THE PART TO JOIN IT .mp3", 2.5f)}));
+}
+
+// Where a node of a popup will be (layer points) once the popup has grown to its full size: a
+// popup opens from scale 0, and a hand set up as it opens must point where the node will be.
+Vec2 Phase1::openPopupPoint(int view, const Node* node) {
+  Layer* l = popups[size_t(view)].layer.get();
+  if (!l) return getPositionRelativeToThis(node);
+  const float sx = l->getScaleX(), sy = l->getScaleY();
+  l->setScale(1.0f);
+  const Vec2 p = getPositionRelativeToThis(node);
+  l->setScale(sx, sy);
+  return p;
 }
 
 // The hand that shows where part n goes (1 head, 2 bristles, 3 handle, 4 scissors).

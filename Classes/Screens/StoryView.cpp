@@ -18,6 +18,9 @@
 namespace {
 constexpr int kLabelTag = 10;
 constexpr float kLabelX = 400.067963f;
+// The text box, centred on that point, stops short of the close button (at x 720, 90 wide) so no
+// line runs under it.
+constexpr float kLabelWidth = 540.0f;
 constexpr float kLabelY = 920.477417f;
 constexpr float kEnglishDrop = 30.0f;
 constexpr int kEnglish = 13;
@@ -67,7 +70,7 @@ bool StoryView::init() {
   storyPicture->setPosition(centre);
   addChild(storyPicture);
 
-  storyLabel = eng::Label::create(getTextFromLabel(), "cambriaz.ttf", 40, eng::Size(580, 200),
+  storyLabel = eng::Label::create(getTextFromLabel(), "cambriaz.ttf", 40, eng::Size(kLabelWidth, 200),
                                   eng::TextHAlignment::Left);
   storyLabel->setFontFillColor(eng::Color3B(255, 255, 255));
   storyLabel->setPosition(kLabelX, LanguageID == kEnglish ? kLabelY - kEnglishDrop : kLabelY);
@@ -80,6 +83,29 @@ bool StoryView::init() {
   demoClass::Promotion_ShowHomeScreenPopup(false);
   GoogleAnalytics::sendScreen("Tindlewick_VEMO_StoryView");
   return true;
+}
+
+void StoryView::onEnter() {
+  ScreenLayer::onEnter();
+  if (left || hiddenPanel || !getParent()) return;
+  for (eng::Node* n : getParent()->getChildren()) {
+    if (dynamic_cast<SettingPanel*>(n) && n->isVisible()) {
+      n->setVisible(false);
+      hiddenPanel = n;
+      break;
+    }
+  }
+}
+
+void StoryView::onExit() {
+  showPanelAgain();
+  ScreenLayer::onExit();
+}
+
+void StoryView::showPanelAgain() {
+  if (!hiddenPanel) return;
+  hiddenPanel->setVisible(true);
+  hiddenPanel.reset();
 }
 
 void StoryView::touchesBegan(const eng::TouchList& t) { storeTouchPoint(t); }
@@ -130,6 +156,7 @@ void StoryView::ExitEffect() {
   if (left) return;
   left = true;
   eng::RefPtr<StoryView> keep(this);   // the level's StoryCallBack may rearrange its children
+  showPanelAgain();
   if (auto* level = dynamic_cast<ScreenLayer*>(getParent())) level->StoryCallBack();
   float h = eng::Director::get().getWinSize().height;
   runAction(eng::Sequence::create({eng::EaseBackInOut::create(eng::MoveTo::create(1.0f, eng::Vec2(0, -2 * h))),

@@ -18,6 +18,10 @@ class StoryView : public ScreenLayer {
   static StoryView* create() { return createLayer<StoryView>(); }
   static eng::Scene* scene() { return sceneWith<StoryView>(); }
   bool init() override;
+  // While the page is up the level's settings panel steps out of sight: its next button sits
+  // where the page's close button is.
+  void onEnter() override;
+  void onExit() override;
 
   void touchesBegan(const eng::TouchList& t) override;
   void touchesMoved(const eng::TouchList& t) override;
@@ -49,4 +53,6 @@ class StoryView : public ScreenLayer {
   eng::Sprite* storyPicture = nullptr;
   eng::Label* storyLabel = nullptr;            // tag 10
   bool left = false;
+  eng::RefPtr<eng::Node> hiddenPanel;          // the level's settings panel, while the page hides it
+  void showPanelAgain();
 };

@@ -29,6 +29,7 @@ constexpr float kBoxX = 470.936249f;
 constexpr int kCardZ = 1000;
 constexpr int kRestingZ = 10;
 constexpr float kTitleWidth = 230.0f;
+const eng::Color3B kTitleRim(110, 62, 24);
 
 // The levels whose settings panel the board switches off while its card is open.
 bool levelHasPanelSwitch(int level) {
@@ -83,6 +84,8 @@ bool TreatmentBoard::init() {
 
   auto* title = eng::Label::create("Treatment Board", "Cooper Std", 40);
   title->setFontFillColor(eng::Color3B(255, 255, 255));
+  // White letters on the cream card read only with a dark rim round them.
+  title->enableOutline(kTitleRim, 3);
   title->setPosition(kTitle);
   card->addChild(title, 0, 100);
   float w = title->getRenderedWidth();

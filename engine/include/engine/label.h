@@ -32,6 +32,10 @@ class Label : public Sprite {
   void setVerticalAlignment(TextVAlignment a);
   void setFontFillColor(const Color3B& c);       // text colour (tint stays separate)
   const Color3B& getFontFillColor() const { return fill_; }
+  // A rim of `width` points in this colour around every letter (0: none), so light text reads
+  // on a light picture; the label grows by the rim on each side.
+  void enableOutline(const Color3B& c, int width);
+  int getOutlineWidth() const { return outlineWidth_; }
   // Width of the shaped text on one line, in points (before node scale).
   float getRenderedWidth() const;
 
@@ -43,6 +47,8 @@ class Label : public Sprite {
   TextHAlignment hAlign_ = TextHAlignment::Center;
   TextVAlignment vAlign_ = TextVAlignment::Top;
   Color3B fill_;
+  Color3B outline_;
+  int outlineWidth_ = 0;
   float renderedWidth_ = 0;
 };
 

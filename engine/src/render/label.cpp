@@ -1,14 +1,17 @@
 // TrueType labels: font lookup (game font names, then system fonts by script), HarfBuzz shaping
 // through SDL2_ttf, and rasterising into a texture on the CPU.
 #include "engine/label.h"
+#include "engine/text_lines.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/texture.h"
@@ -251,8 +254,62 @@ void Label::setDimensions(const Size& box) { if (change(dimensions_, box)) rebui
 void Label::setHorizontalAlignment(TextHAlignment a) { if (change(hAlign_, a)) rebuild(); }
 void Label::setVerticalAlignment(TextVAlignment a) { if (change(vAlign_, a)) rebuild(); }
 void Label::setFontFillColor(const Color3B& c) { if (change(fill_, c)) rebuild(); }
+void Label::enableOutline(const Color3B& c, int width) {
+  width = std::max(0, width);
+  const bool a = change(outline_, c), b = change(outlineWidth_, width);
+  if (a || b) rebuild();
+}
 
 float Label::getRenderedWidth() const { return renderedWidth_; }
+
+namespace {
+// The text in white on transparent, as RGBA bytes (only the alpha is used), lines broken at its
+// newlines; `outline` > 0 draws the font's outline of that width instead.
+SDL_Surface* renderAlpha(TTF_Font* font, const std::string& text, int outline) {
+  TTF_SetFontOutline(font, outline);
+  SDL_Surface* raw = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+  TTF_SetFontOutline(font, 0);
+  if (!raw) return nullptr;
+  SDL_Surface* surf = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);   // bytes R, G, B, A
+  SDL_FreeSurface(raw);
+  return surf;
+}
+
+// The surface's alpha in colour `c` into `ink` (width `w`) at (x0, y0): copied, or laid over.
+template <bool Over>
+void putAlpha(SDL_Surface* s, std::vector<uint8_t>& ink, int w, int x0, int y0, const Color3B& c) {
+  const int h = int(ink.size() / 4) / std::max(w, 1);
+  SDL_LockSurface(s);
+  for (int y = 0; y < s->h; ++y) {
+    const int dy = y + y0;
+    if (dy < 0 || dy >= h) continue;
+    const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      const int dx = x + x0;
+      if (dx < 0 || dx >= w) continue;
+      uint8_t* d = &ink[(size_t(dy) * size_t(w) + size_t(dx)) * 4];
+      const float a = float(row[size_t(x) * 4 + 3]) / 255.0f;
+      if (!Over) {
+        d[0] = c.r; d[1] = c.g; d[2] = c.b; d[3] = row[size_t(x) * 4 + 3];
+        continue;
+      }
+      const float b = float(d[3]) / 255.0f;
+      const float out = a + b * (1 - a);
+      if (out <= 0) continue;
+      const uint8_t mine[3] = {c.r, c.g, c.b};
+      for (int k = 0; k < 3; ++k) d[k] = uint8_t(std::lround((mine[k] * a + d[k] * b * (1 - a)) / out));
+      d[3] = uint8_t(std::lround(out * 255));
+    }
+  }
+  SDL_UnlockSurface(s);
+}
+void copyAlpha(SDL_Surface* s, std::vector<uint8_t>& ink, int w, int x0, int y0, const Color3B& c) {
+  putAlpha<false>(s, ink, w, x0, y0, c);
+}
+void overAlpha(SDL_Surface* s, std::vector<uint8_t>& ink, int w, int x0, int y0, const Color3B& c) {
+  putAlpha<true>(s, ink, w, x0, y0, c);
+}
+}  // namespace
 
 void Label::rebuild() {
   renderedWidth_ = 0;
@@ -262,6 +319,8 @@ void Label::rebuild() {
   if (!text_.empty() && !font) log("Label: no font for \"%s\" (%s)", text_.c_str(), fontName_.c_str());
 
   SDL_Surface* surf = nullptr;
+  std::vector<uint8_t> ink;   // the drawn text, RGBA, inkW x inkH
+  int inkW = 0, inkH = 0;
   if (font) {
     std::string oneLine = text_;
     for (char& c : oneLine) if (c == '\n') c = ' ';
@@ -270,20 +329,45 @@ void Label::rebuild() {
     int align = hAlign_ == TextHAlignment::Left ? TTF_WRAPPED_ALIGN_LEFT
               : hAlign_ == TextHAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_CENTER;
     TTF_SetFontWrappedAlign(font, align);
-    Uint32 wrap = dimensions_.width > 0 ? Uint32(dimensions_.width) : 0;
-    SDL_Surface* raw = TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
-    if (raw) {
-      surf = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);   // bytes R, G, B, A
-      SDL_FreeSurface(raw);
+    // A label with a width breaks its lines itself, where the text's script allows; the font
+    // then only breaks at the newlines.
+    std::string shown = text_;
+    if (dimensions_.width > 0) {
+      const std::vector<std::string> lines = BreakTextLines(text_, dimensions_.width, [font](const std::string& piece) {
+        int pw = 0, ph = 0;
+        return TTF_SizeUTF8(font, piece.c_str(), &pw, &ph) == 0 ? float(pw) : 0.0f;
+      });
+      shown.clear();
+      for (size_t i = 0; i < lines.size(); ++i) shown += (i ? "\n" : "") + lines[i];
+      if (shown.empty()) shown = " ";
+    }
+    surf = renderAlpha(font, shown, 0);
+    if (surf && outlineWidth_ > 0) {
+      // The rim is the same text drawn with the font's outline, the letters then laid over it.
+      SDL_Surface* rim = renderAlpha(font, shown, outlineWidth_);
+      if (rim) {
+        inkW = rim->w;
+        inkH = rim->h;
+        ink.assign(size_t(inkW) * size_t(inkH) * 4, 0);
+        copyAlpha(rim, ink, inkW, 0, 0, outline_);
+        overAlpha(surf, ink, inkW, outlineWidth_, outlineWidth_, fill_);
+        SDL_FreeSurface(rim);
+      }
+    }
+    if (surf && ink.empty()) {
+      inkW = surf->w;
+      inkH = surf->h;
+      ink.assign(size_t(inkW) * size_t(inkH) * 4, 0);
+      copyAlpha(surf, ink, inkW, 0, 0, fill_);
     }
     if (!surf) log("Label: can't render \"%s\": %s", text_.c_str(), TTF_GetError());
+    if (surf) SDL_FreeSurface(surf);
   }
 
-  const int sw = surf ? surf->w : 0, sh = surf ? surf->h : 0;
-  int bw = dimensions_.width > 0 ? int(std::ceil(dimensions_.width)) : sw;
-  int bh = dimensions_.height > 0 ? int(std::ceil(dimensions_.height)) : sh;
-  if (!surf || bw <= 0 || bh <= 0) {
-    if (surf) SDL_FreeSurface(surf);
+  const int sw = inkW, sh = inkH;
+  int bw = dimensions_.width > 0 ? int(std::ceil(dimensions_.width)) + 2 * outlineWidth_ : sw;
+  int bh = dimensions_.height > 0 ? int(std::ceil(dimensions_.height)) + 2 * outlineWidth_ : sh;
+  if (ink.empty() || bw <= 0 || bh <= 0) {
     setTexture(static_cast<Texture2D*>(nullptr));
     setContentSize(Size(float(std::max(bw, 0)), float(std::max(bh, 0))));
     return;
@@ -291,22 +375,18 @@ void Label::rebuild() {
   int ox = hAlign_ == TextHAlignment::Left ? 0 : hAlign_ == TextHAlignment::Right ? bw - sw : (bw - sw) / 2;
   int oy = vAlign_ == TextVAlignment::Top ? 0 : vAlign_ == TextVAlignment::Bottom ? bh - sh : (bh - sh) / 2;
   Image* img = Image::create(bw, bh);
-  if (!img) { SDL_FreeSurface(surf); return; }
-  SDL_LockSurface(surf);
+  if (!img) return;
   auto& px = img->pixels();
   for (int y = 0; y < sh; ++y) {
     int dy = y + oy;
     if (dy < 0 || dy >= bh) continue;
-    const uint8_t* row = static_cast<const uint8_t*>(surf->pixels) + size_t(y) * size_t(surf->pitch);
     for (int x = 0; x < sw; ++x) {
       int dx = x + ox;
       if (dx < 0 || dx >= bw) continue;
-      uint8_t* d = &px[(size_t(dy) * size_t(bw) + size_t(dx)) * 4];
-      d[0] = fill_.r; d[1] = fill_.g; d[2] = fill_.b; d[3] = row[size_t(x) * 4 + 3];
+      const uint8_t* from = &ink[(size_t(y) * size_t(sw) + size_t(x)) * 4];
+      std::copy(from, from + 4, &px[(size_t(dy) * size_t(bw) + size_t(dx)) * 4]);
     }
   }
-  SDL_UnlockSurface(surf);
-  SDL_FreeSurface(surf);
   setTexture(Texture2D::createWithImage(img, ""));
 }
 

@@ -170,5 +170,31 @@ TEST_F(StoryViewTest, PageTwoShrinksToSixHundredWide) {
   EXPECT_LE(label->getFontSize(), 40.0f);
 }
 
+// The page's text never runs under its close button, whatever the language, and the level's
+// next button (where the close button is) stays out of sight until the page has gone.
+TEST_F(StoryViewTest, TextAndButtonsKeepClearOfEachOther) {
+  for (int language : {13, 26, 54, 2, 21}) {
+    SCOPED_TRACE(language);
+    LanguageID = language;
+    FrameLevel* l = Open(1);
+    ASSERT_NE(l, nullptr);
+    const eng::Rect close = story->getCloseButton()->getWorldBoundingBox();
+    for (int page = 1; page <= 2; ++page) {
+      if (page == 2) story->ChangeText();
+      const eng::Rect text = story->getLabel()->getWorldBoundingBox();
+      EXPECT_FALSE(text.intersectsRect(close)) << "page " << page;
+    }
+    ASSERT_NE(l->frame.settingPanel, nullptr);
+    EXPECT_FALSE(l->frame.settingPanel->isVisible()) << "next button under the page's close button";
+    Driver::advance(1.2);   // the page has slid in
+    story->TapAction();
+    Driver::step();
+    EXPECT_TRUE(l->frame.settingPanel->isVisible());
+    eng::Director::get().replaceScene(eng::Scene::create());
+    Driver::step(2);
+    story.reset();
+  }
+}
+
 }  // namespace
 }  // namespace screenstest

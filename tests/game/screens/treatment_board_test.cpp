@@ -1,6 +1,10 @@
 // The treatment board: reports, the ticks when it opens, the particle burst, and what it refuses.
+#include <algorithm>
+#include <cmath>
+
 #include "engine/layer.h"
 #include "engine/sprite.h"
+#include "engine/texture.h"
 #include "screens_fixture.h"
 
 namespace screenstest {
@@ -163,6 +167,38 @@ TEST_F(TreatmentBoardTest, RowsPerLevel) {
     TreatmentBoard* b = TreatmentBoard::create();
     EXPECT_EQ(b->rowCount(), int(r.rows));
   }
+}
+
+// The title is read against the card picture under it: enough of its letters' pixels must
+// stand well apart from the card in brightness (white on cream alone does not).
+TEST_F(TreatmentBoardTest, TheTitleStandsOutFromTheCard) {
+  auto* title = dynamic_cast<eng::Sprite*>(board->getCard()->getChildByTag(100));
+  ASSERT_NE(title, nullptr);
+  eng::Sprite* card = nullptr;
+  for (eng::Node* n : Driver::findAllByClass("Sprite", board->getCard()))
+    if (auto* s = static_cast<eng::Sprite*>(n); s->getTexture() && s->getTexture()->getKey().find("Treatment_Board") != std::string::npos)
+      card = s;
+  ASSERT_NE(card, nullptr);
+  const eng::Image* text = title->getTexture() ? title->getTexture()->getImage() : nullptr;
+  const eng::Image* picture = card->getTexture()->getImage();
+  if (!text || !picture) GTEST_SKIP() << "no font or no card picture";
+  auto luma = [](eng::Color4B c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; };
+  // The card's colour where the title sits.
+  const Vec2 at = card->convertToNodeSpace(title->getParent()->convertToWorldSpace(title->getPosition()));
+  const eng::Size cs = card->getContentSize();
+  const int px = std::clamp(int(at.x), 0, picture->width() - 1);
+  const int py = std::clamp(int(cs.height - at.y), 0, picture->height() - 1);
+  const float behind = luma(picture->pixel(px, py));
+  int inked = 0, apart = 0;
+  for (int y = 0; y < text->height(); ++y)
+    for (int x = 0; x < text->width(); ++x) {
+      const eng::Color4B c = text->pixel(x, y);
+      if (c.a < 250) continue;   // whole pixels only: their colour is the letter's own
+      ++inked;
+      if (std::fabs(luma(c) - behind) >= 100) ++apart;
+    }
+  ASSERT_GT(inked, 0);
+  EXPECT_GE(float(apart) / float(inked), 0.25f) << "card brightness " << behind;
 }
 
 }  // namespace
