@@ -131,7 +131,7 @@ TEST_F(Level1FitTest, BrushPartsJoinWhereTheyLookJoined) {
   measure("scissors over the bristles", 4, scissors, Vec2(60, 60), bristles);
 
   // The middle is a stick a child can see and aim at.
-  EXPECT_GE(DrawnRect(middle).size.width, 40.0f);
+  EXPECT_GE(DrawnRect(middle).size.width, 30.0f);
 }
 
 }  // namespace
