@@ -62,27 +62,40 @@ class SDLView : public GLView {
 
   bool init() {
     renderer_ = std::make_unique<GLRenderer>(thread_.get());
-    bool ok = false, vsync = true;
-    std::string vsyncError;
     if (thread_) SDL_GL_MakeCurrent(win_, nullptr);   // the GL thread takes the context
-    onGL([this, &ok, &vsync, &vsyncError] {
+    auto start = [this] {
       if (thread_) SDL_GL_MakeCurrent(win_, ctx_);
       // A window shows at most one frame per refresh: the swap waits for it, on the thread
       // that swaps.
-      if (window_ && SDL_GL_SetSwapInterval(1) != 0) {
-        vsync = false;
-        vsyncError = SDL_GetError();   // SDL's error text is per thread
-      }
+      if (window_ && SDL_GL_SetSwapInterval(1) != 0) vsyncError_ = SDL_GetError();   // per thread
       gl::setHasContext(true);
       pinDriverModules();
-      ok = renderer_->initGL();
-    });
-    if (!vsync) log("GLView: no vsync: %s", vsyncError.c_str());
+      glReady_ = renderer_->initGL();
+    };
+    if (thread_ && window_) {
+      // A window's driver starts (shaders compiled, modules loaded) while the game launches;
+      // everything drawn later queues behind it. A failure shows in the log.
+      async_ = true;
+      thread_->post(start);
+      gl::setThread(thread_.get());
+      updateSize();
+      return true;
+    }
+    onGL(start);
     if (thread_) gl::setThread(thread_.get());
     renderer_->submit(nullptr, true);                  // passes on what the start-up logged
-    if (!ok) return false;
+    reportStart();
+    if (!glReady_) return false;
     updateSize();
     return true;
+  }
+
+  // What the GL start said, once it is known (after the first frame handed over at the latest).
+  void reportStart() {
+    if (startReported_) return;
+    startReported_ = true;
+    if (!vsyncError_.empty()) log("GLView: no vsync: %s", vsyncError_.c_str());
+    if (!glReady_ && async_) log("GLView: the renderer could not start; nothing will be drawn");
   }
 
   bool isWindow() const override { return window_; }
@@ -133,6 +146,10 @@ class SDLView : public GLView {
       SDL_GL_SwapWindow(w);
       if (finish) glFinish();
     }, false);
+    if (!startReported_) {
+      renderer_->submit(nullptr, true);   // the first frame: the start is over, its results are in
+      reportStart();
+    }
   }
   Renderer* renderer() override { return renderer_.get(); }
 
@@ -357,6 +374,10 @@ class SDLView : public GLView {
   int sw_ = 0, sh_ = 0;             // the whole surface, pixels
   int ox_ = 0, oy_ = 0;             // the frame's top left corner in the surface
   int windowedW_ = 0, windowedH_ = 0;   // last size outside full screen, points
+  // Written by the GL start, read after it (the GL thread's queue orders them).
+  bool glReady_ = false;
+  std::string vsyncError_;
+  bool startReported_ = false, async_ = false;
   bool mouseDown_ = false, background_ = false;
   std::map<SDL_FingerID, int> fingers_;
   bool pinchActive_ = false;
