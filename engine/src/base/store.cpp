@@ -25,6 +25,8 @@ struct StoreState {
   std::string path;
   std::map<std::string, Value> values;
   bool dirty = false;
+  bool onDisk = false;     // `written` is what the file holds: read at open or last flushed
+  std::string written;
 };
 
 StoreState& st() {
@@ -127,6 +129,8 @@ void UserDefault::open(const std::string& path) {
   s.path = path;
   s.values.clear();
   s.dirty = false;
+  s.onDisk = false;
+  s.written.clear();
   if (path.empty()) return;
   makeDirs(dirOf(path));
   // A temp file left by a flush that never finished is not the store.
@@ -137,6 +141,8 @@ void UserDefault::open(const std::string& path) {
   std::map<std::string, Value> loaded;
   if (readFileBytes(path, text) && decodeStore(text, loaded)) {
     s.values = std::move(loaded);
+    s.onDisk = true;
+    s.written = std::move(text);
     return;
   }
   std::string aside = path + ".corrupt";
@@ -206,6 +212,13 @@ void UserDefault::deleteValueForKey(const std::string& key) {
 void UserDefault::flush() {
   StoreState& s = st();
   if (!s.dirty || s.path.empty()) return;
+  // Values set again to what they were: the file already says exactly this (launch stores the
+  // same settings every time, each followed by a flush).
+  std::string content = encodeStore(s.values);
+  if (s.onDisk && content == s.written) {
+    s.dirty = false;
+    return;
+  }
   std::string dir = dirOf(s.path);
   makeDirs(dir);
   std::string tmp = s.path + ".tmp";
@@ -214,7 +227,7 @@ void UserDefault::flush() {
     log("Store: cannot write \"%s\" (%s)", tmp.c_str(), std::strerror(errno));
     return;
   }
-  bool ok = writeAll(fd, encodeStore(s.values)) && ::fsync(fd) == 0;
+  bool ok = writeAll(fd, content) && ::fsync(fd) == 0;
   int err = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
@@ -232,12 +245,16 @@ void UserDefault::flush() {
   }
   fsyncDir(dir);
   s.dirty = false;
+  s.onDisk = true;
+  s.written = std::move(content);
 }
 
 void UserDefault::clearForTests() {
   StoreState& s = st();
   s.values.clear();
   s.dirty = false;
+  s.onDisk = false;
+  s.written.clear();
   if (!s.path.empty()) {
     ::unlink(s.path.c_str());
     ::unlink((s.path + ".tmp").c_str());

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <climits>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +54,44 @@ TEST_F(StoreTest, ValuesOfEveryTypeSurviveAFlushAndReopen) {
   EXPECT_EQ(u.getStringForKey("1000"), "Phase_1 spine \"quoted\" \xc3\xa9");
   EXPECT_TRUE(u.hasKey("empty"));
   EXPECT_EQ(u.getStringForKey("empty", "def"), "");
+}
+
+// A flush after values were set again to what the file already holds writes nothing (the file
+// is not replaced); any change, and a file that went missing, are written.
+TEST_F(StoreTest, FlushingUnchangedValuesLeavesTheFileAlone) {
+  UserDefault& u = UserDefault::get();
+  auto inode = [&] {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+  };
+  u.setIntegerForKey("SpineIndex", 1);
+  u.setBoolForKey("IsAppOpenFirsTime_Spine", false);
+  u.flush();
+  const ino_t first = inode();
+  ASSERT_NE(first, ino_t(0));
+
+  u.setIntegerForKey("SpineIndex", 1);
+  u.flush();
+  EXPECT_EQ(inode(), first) << "the same values: the file stays";
+
+  u.open(path);   // what a new launch reads
+  u.setIntegerForKey("SpineIndex", 1);
+  u.setBoolForKey("IsAppOpenFirsTime_Spine", false);
+  u.flush();
+  EXPECT_EQ(inode(), first) << "the same values after a reopen: the file stays";
+
+  u.setIntegerForKey("SpineIndex", 2);
+  u.flush();
+  EXPECT_NE(inode(), first) << "a change is written";
+  u.open(path);
+  EXPECT_EQ(u.getIntegerForKey("SpineIndex"), 2);
+
+  ::unlink(path.c_str());
+  u.open(path);
+  u.setIntegerForKey("SpineIndex", 2);
+  u.flush();
+  u.open(path);
+  EXPECT_EQ(u.getIntegerForKey("SpineIndex"), 2) << "a missing file is written again";
 }
 
 TEST_F(StoreTest, AbsentKeysGiveTheDefaultOrTheZeroValue) {
