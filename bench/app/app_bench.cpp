@@ -1,7 +1,8 @@
 // The whole game as a player starts it: from the process start to the title screen, and the
 // peak memory of a run through title -> level map -> level 1 -> level map -> level 6. Each run
 // is a fresh child process (its own window, GL context, pack and caches) with a scratch data
-// folder; the figures are min / median / max over the runs.
+// folder; the figures are min / median / max over the runs. Each run starts the game twice: the
+// first start makes the save ("first_start_..."), the second is a start as on any later day.
 //
 //   bench_app [--runs=N] [--headless]        (the window needs a display, e.g. under
 //                                             xvfb-run -a -s "-screen 0 1280x1024x24")
@@ -115,12 +116,10 @@ int child(const std::string& mode, bool headless, const std::string& dir) {
   return rc;
 }
 
-// One child run; its "bench: NAME VALUE" lines.
-std::map<std::string, double> runChild(const char* self, const std::string& mode, bool headless) {
-  char tmpl[] = "/tmp/tw-bench-app-XXXXXX";
+// One child run with its data folder; its "bench: NAME VALUE" lines.
+std::map<std::string, double> runChild(const char* self, const std::string& mode, bool headless,
+                                       const std::string& dir) {
   std::map<std::string, double> out;
-  if (!::mkdtemp(tmpl)) return out;
-  const std::string dir = tmpl;
   int fds[2];
   if (::pipe(fds) != 0) return out;
   char t0[64];
@@ -154,7 +153,6 @@ std::map<std::string, double> runChild(const char* self, const std::string& mode
     pos += 7;
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "bench_app: a %s run ended with status %d\n", mode.c_str(), status);
-  std::system(("rm -rf '" + dir + "'").c_str());
   return out;
 }
 
@@ -182,8 +180,14 @@ int main(int argc, char** argv) {
   }
   std::map<std::string, std::vector<double>> figures;
   for (int r = 0; r < runs; ++r) {
+    // A first start (no save yet), then a start as on any later day, then the route.
+    char tmpl[] = "/tmp/tw-bench-app-XXXXXX";
+    if (!::mkdtemp(tmpl)) return 1;
+    const std::string dir = tmpl;
+    for (auto& [k, v] : runChild("/proc/self/exe", "launch", headless, dir)) figures["first_start_" + k].push_back(v);
     for (const char* m : {"launch", "route"})
-      for (auto& [k, v] : runChild("/proc/self/exe", m, headless)) figures[k].push_back(v);
+      for (auto& [k, v] : runChild("/proc/self/exe", m, headless, dir)) figures[k].push_back(v);
+    std::system(("rm -rf '" + dir + "'").c_str());
   }
   double load[3] = {0, 0, 0};
   if (getloadavg(load, 3) < 0) load[0] = -1;
