@@ -1,6 +1,6 @@
-// The desktop window under a real X display (run through xvfb-run): size fitted to the screen,
-// resizing, minimising, closing, full screen, its icon, the size kept between runs, and window
-// input turned into touches and back keys.
+// The desktop window under a real X display (a private Xvfb screen, see under-xvfb): size fitted
+// to the screen, resizing, minimising, closing, full screen, its icon, the size kept between
+// runs, and window input turned into touches and back keys.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -43,9 +43,9 @@ struct Recorder : TouchDelegate, BackKeyDelegate {
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run this under xvfb-run";
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run this under under-xvfb";
     Director::get().setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
-    // The X server xvfb-run started may take a moment to accept its first client.
+    // A freshly started X server may take a moment to accept its first client.
     for (int i = 0; i < 30 && !view; ++i) {
       view = GLView::createWindow("Tindlewick", 0, 0);
       if (!view) SDL_Delay(100);
@@ -387,11 +387,11 @@ TEST(WindowRuns, TheLastWindowSizeIsKeptBetweenRuns) {
                             " 2>" + dir + "/stderr";
     int status = 1;
     for (int attempt = 0; attempt < 3 && status != 0; ++attempt) status = std::system(cmd.c_str());
-    ASSERT_EQ(status, 0) << cmd;
     std::ifstream in(file), err(dir + "/stderr");
     std::stringstream got, said;
     got << in.rdbuf();
     said << err.rdbuf();
+    ASSERT_EQ(status, 0) << cmd << "\n" << said.str();
     if (c.after) {
       EXPECT_EQ(got.str(), c.after);
     } else {
