@@ -35,6 +35,10 @@ ToolPanelDef PanelDef() {
   d.slotShiftY = 60;
   d.dimmedOpacity = Phase6::kDimmed;
   d.usedOpacity = Phase6::kDimmed;
+  // The hand starts with its finger on the tool, and as the tools are held a banner height or
+  // two above the finger, it ends where the finger must let go for the tool to land on its
+  // target.
+  d.handFromToolToDrop = true;
   return d;
 }
 
@@ -245,7 +249,7 @@ void Phase6::ToolManagement(int index, bool dim) {
 void Phase6::showToolHint(int index, float delay) {
   if (index < 0 || index >= toolPanel.count() || !toolPanel.def(index).missHint) return;
   const ToolHint& h = *toolPanel.def(index).missHint;
-  ShowHint(delay, toolPanel.designPoint(h.from), design(h.to));
+  ShowHintWithFinger(delay, toolPanel.slot(index), toolPanel.fingerDropPoint(index, design(h.to)));
 }
 
 void Phase6::stopLoopSound() {
@@ -400,7 +404,8 @@ void Phase6::dropMagicBag() {
     fairyDust->setVisible(true);
     fairyDust->runAction(Sequence::create({DelayTime::create(d), Hide::create()}));
   }
-  ShowHint(d, toolPanel.designPoint(kHintAfterBlessings.from), design(kHintAfterBlessings.to));
+  ShowHintWithFinger(d, toolPanel.slot(kStickTag - kFirstToolTag),
+           toolPanel.fingerDropPoint(kStickTag - kFirstToolTag, design(kHintAfterBlessings.to)));
   scheduleOnce("ShowThnkingPopup", [this](float) { ShowThnkingPopup(); }, d);
   showFrame();
   if (frame.particles) frame.particles->ResetParticle(kToolComplete, design(417.985657f, 835.539062f), d);
@@ -497,7 +502,8 @@ void Phase6::resetCakeCallBack() {
   jigsawReporting = false;
   say(kSayWrong);
   toolPanel.activate(3);
-  ShowHint(1.0f, toolPanel.designPoint(kHintJigsawClosed.from), design(kHintJigsawClosed.to));
+  ShowHintWithFinger(1.0f, toolPanel.slot(kStickTag - kFirstToolTag),
+           toolPanel.fingerDropPoint(kStickTag - kFirstToolTag, design(kHintJigsawClosed.to)));
   TouchOn();
   if (frame.settingPanel) {
     frame.settingPanel->ShowSettingPanel();
@@ -527,6 +533,7 @@ void Phase6::dropGift(int index) {
     toolPanel.activate(5);
     if (frame.particles) frame.particles->ResetParticle(kToolComplete, design(302.250732f, 515.025757f), 1.5f);
     sayIfQuiet(kSayNiceGift);
+    showToolHint(5, 2.0f);   // and the hand shows the second one the way
     return;
   }
 

@@ -179,6 +179,12 @@ eng::Rect ToolPanel::dropArea(int i) const {
   return Rect();
 }
 
+Vec2 ToolPanel::fingerDropPoint(int i, Vec2 otherwise) const {
+  const Rect area = dropArea(i);
+  if (area.size.width <= 0 || area.size.height <= 0) return otherwise;
+  return Vec2(area.midX(), area.midY()) - (testPoint(i, Vec2()) - Vec2());
+}
+
 bool ToolPanel::hits(int i, const Vec2& point) const {
   if (i < 0 || i >= count() || tools_[size_t(i)].drop.shape == DropShape::None) return false;
   if (tools_[size_t(i)].drop.shape == DropShape::Node && !live_[size_t(i)].dropNode) return false;
@@ -253,7 +259,11 @@ void ToolPanel::putBack(int i) {
 void ToolPanel::missedHint(int i) {
   const ToolDef& row = tools_[size_t(i)];
   if (!row.missHint || !level_) return;
-  level_->ShowHint(def_.missHintDelay, designPoint(row.missHint->from), design(row.missHint->to));
+  const Vec2 from = designPoint(row.missHint->from), to = design(row.missHint->to);
+  if (def_.handFromToolToDrop)
+    level_->ShowHintWithFinger(def_.missHintDelay, slot(i), fingerDropPoint(i, to));
+  else
+    level_->ShowHint(def_.missHintDelay, from, to);
 }
 
 // ---- read access -------------------------------------------------------------------------------

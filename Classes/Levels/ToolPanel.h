@@ -93,6 +93,9 @@ struct ToolPanelDef {
   bool hideFrameWhileHeld = true;      // settings panel and board step aside while a tool is held
   bool tapSoundOnPick = true;
   bool firstActive = true;             // tool 0 starts active, the others waiting
+  bool handFromToolToDrop = false;     // the hand after a miss runs from the tool on its slot to
+                                       // where the finger drops it (the middle of its drop area),
+                                       // not between its row's hint points
 };
 
 enum class ToolState { Waiting, Active, Used };
@@ -162,6 +165,10 @@ class ToolPanel {
   // Where tool i's test point must be for a drop, in the level's node space; empty when the
   // level decides (DropShape::None, or no node handed over yet).
   eng::Rect dropArea(int i) const;
+  // Where a finger lets tool i go so that it drops: the middle of its drop area, less the offset
+  // the tool is held at when its drawn point is tested (layer points); `otherwise` when the area
+  // is empty (the level decides, or its node is not there yet).
+  eng::Vec2 fingerDropPoint(int i, eng::Vec2 otherwise) const;
 
  private:
   struct Tool {

@@ -1,5 +1,7 @@
 #include "Screens/ScreenLayer.h"
 
+#include "Toolkit/HintAnimation.h"
+
 #include <cmath>
 #include <map>
 
@@ -151,6 +153,15 @@ void ScreenLayer::ShowHint(float delay, eng::Vec2 from, eng::Vec2 to) {
   auto* once = eng::Sequence::create({eng::Place::create(from), eng::MoveTo::create(seconds, to),
                                       eng::DelayTime::create(0.2f)});
   hintHand->runAction(eng::Sequence::create({eng::DelayTime::create(delay), eng::Repeat::create(once, 10000)}));
+}
+
+void ScreenLayer::ShowHintWithFinger(float delay, eng::Vec2 fromFinger, eng::Vec2 toFinger) {
+  if (!hintHand) return;
+  const eng::Size s = hintHand->getContentSize();
+  const eng::Vec2 a = hintHand->getAnchorPoint();
+  // The fingertip seen from the hand's position, at full size (the hand is in this layer).
+  const eng::Vec2 tip((kHandFingertip.x - a.x) * s.width * POSX, (kHandFingertip.y - a.y) * s.height * POSY);
+  ShowHint(delay, fromFinger - tip, toFinger - tip);
 }
 
 void ScreenLayer::HideHint() {

@@ -99,6 +99,8 @@ class ScreenLayer : public eng::Layer {
   void setHintHand(eng::Node* hand) { hintHand = hand; }
   eng::Node* getHintHand() const { return hintHand; }
   virtual void ShowHint(float delay, eng::Vec2 from, eng::Vec2 to);
+  // ShowHint with the hand placed so that its fingertip (not its anchor) runs between the points.
+  void ShowHintWithFinger(float delay, eng::Vec2 fromFinger, eng::Vec2 toFinger);
   virtual void HideHint();
   virtual void TappedHint(eng::Vec2 point, float delay);
 

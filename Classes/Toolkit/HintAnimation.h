@@ -4,6 +4,9 @@
 #include "Toolkit/TouchPointLayer.h"
 #include "engine/sprite.h"
 
+// Where the hand pictures have the fingertip, as shares of the picture from its lower left.
+inline const eng::Vec2 kHandFingertip{0.12f, 0.92f};
+
 class HintAnimation : public TouchPointLayer {
  public:
   static HintAnimation* create();

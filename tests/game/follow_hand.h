@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game_test_util.h"
+#include "Toolkit/HintAnimation.h"
 #include "engine/texture.h"
 
 namespace gametest {
@@ -36,9 +37,10 @@ inline bool Showing(const eng::Node* n) {
   return n->getDisplayedOpacity() > 20;
 }
 
-// Where the hand's fingertip is: the top-left corner of its picture.
+// Where the hand's fingertip is drawn (the hand pictures share where they have it).
 inline Vec2 Fingertip(const eng::Sprite* hand) {
-  return hand->convertToWorldSpace(Vec2(0, hand->getContentSize().height));
+  const eng::Size s = hand->getContentSize();
+  return hand->convertToWorldSpace(Vec2(kHandFingertip.x * s.width, kHandFingertip.y * s.height));
 }
 
 inline bool OnCanvas(Vec2 p) { return p.x >= 0 && p.x <= 768 && p.y >= 0 && p.y <= 1024; }
