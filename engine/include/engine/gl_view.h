@@ -39,7 +39,8 @@ class GLView {
   // Headless: makes sure an off-screen context exists (created on first call); null on failure.
   static GLView* ensureOffscreen();
   static void destroyCurrent();
-  // The usable area of the first screen in points; false when it cannot be asked.
+  // The usable area of the first screen in points; false when it cannot be asked. The display
+  // connection it opens is kept for the next window made.
   static bool usableScreenSize(int& w, int& h);
 
   virtual ~GLView() = default;

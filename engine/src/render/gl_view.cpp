@@ -404,6 +404,21 @@ bool initVideo(bool offscreen) {
   return true;
 }
 
+// Asking the screen's size before the window is made keeps SDL's video (and its connection to
+// the display) up until the window takes its own reference: one connection at start, not three.
+bool g_videoHeld = false;
+bool holdVideo() {
+  if (g_videoHeld) return true;
+  if (!initVideo(false)) return false;
+  g_videoHeld = true;
+  return true;
+}
+void releaseHeldVideo() {
+  if (!g_videoHeld) return;
+  g_videoHeld = false;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 // Mesa's driver modules stay loaded once a context was made: unloading them at exit only loses
 // their bookkeeping (and makes leak reports unreadable), and a later context loads them again.
 void pinDriverModules() {
@@ -420,7 +435,10 @@ void pinDriverModules() {
 
 GLView* makeView(const std::string& title, int w, int h, bool window) {
   if (g_current) destroyCurrentView();
-  if (!initVideo(!window)) return nullptr;
+  if (!window) releaseHeldVideo();   // the off-screen driver needs video started afresh
+  const bool ok = initVideo(!window);
+  releaseHeldVideo();                // the view holds its own reference now
+  if (!ok) return nullptr;
   SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -480,10 +498,9 @@ GLRenderer* currentGLRenderer() { return g_renderer; }
 GLView* GLView::createWindow(const std::string& title, int w, int h) {
   if (w <= 0 || h <= 0) {
     // The 768 x 1024 portrait canvas, as large as the usable screen allows.
-    if (!initVideo(false)) return nullptr;
+    if (!holdVideo()) return nullptr;
     SDL_Rect usable{0, 0, 768, 1024};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 768, 1024};
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     float s = std::min(float(usable.w) / 768.0f, float(usable.h) / 1024.0f) * 0.95f;
     if (s <= 0) s = 1;
     w = std::max(1, int(768 * s));
@@ -500,10 +517,9 @@ GLView* GLView::createOffscreen(int w, int h) {
 GLView* GLView::current() { return g_current; }
 
 bool GLView::usableScreenSize(int& w, int& h) {
-  if (!initVideo(false)) return false;
+  if (!holdVideo()) return false;
   SDL_Rect usable{0, 0, 0, 0};
   const bool ok = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (!ok) return false;
   w = usable.w;
   h = usable.h;
