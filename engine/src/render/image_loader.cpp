@@ -131,6 +131,12 @@ bool ImageLoader::take(const std::string& key, DecodedImage& out, std::string& w
   return true;
 }
 
+void ImageLoader::dropAll() {
+  std::lock_guard<std::mutex> lock(s_->m);
+  s_->queue.clear();
+  s_->jobs.clear();   // a worker still decoding one holds it and lets it go when done
+}
+
 void ImageLoader::cancelAll() {
   std::unique_lock<std::mutex> lock(s_->m);
   std::vector<std::shared_ptr<PendingDecode>> running;   // taken by a worker already

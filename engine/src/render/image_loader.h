@@ -22,6 +22,7 @@ class ImageLoader {
   // reason (a missing or damaged file). False and an empty reason when the key was never queued.
   bool take(const std::string& key, DecodedImage& out, std::string& why);
   void cancelAll();   // waits for running decodes and drops every result
+  void dropAll();     // drops every queued decode and result without waiting for running ones
   ~ImageLoader();
 
  private:

@@ -252,8 +252,9 @@ void TextureCache::removeTextureForKey(const std::string& fileName) {
 }
 
 void TextureCache::removeUnusedTextures() {
-  // Preloaded pictures the new scene did not ask for while it was built are not kept waiting.
-  detail::ImageLoader::get().cancelAll();
+  // Preloaded pictures the new scene did not ask for while it was built are not kept (nor waited
+  // for: this is the frame the new scene starts in).
+  detail::ImageLoader::get().dropAll();
   auto& m = cacheMap();
   for (auto it = m.begin(); it != m.end();) {
     if (it->second->refCount() == 1) {

@@ -236,6 +236,27 @@ TEST_F(TextureTest, PreloadedPicturesMatchThoseLoadedOnTheSpot) {
   EXPECT_EQ(TextureCache::get().count(), 3u);
 }
 
+// Pictures preloaded for a scene that did not ask for them by the time the next scene is in
+// place are let go: a later load reads the file as it is then.
+TEST_F(TextureTest, PreloadsNobodyTookAreDroppedWhenTheSceneIsReplaced) {
+  for (int i = 0; i < 6; ++i) dir.writePNG("u" + std::to_string(i) + ".png", 64, 64, quadrant);
+  std::vector<std::string> names;
+  for (int i = 0; i < 6; ++i) names.push_back("u" + std::to_string(i) + ".png");
+  TextureCache::get().preload(names);
+  ASSERT_TRUE(TextureCache::get().addImage("u0.png"));   // the one the scene asked for
+  Director::get().runWithScene(Scene::create());
+  Director::get().mainLoop(1.0f / 60);
+  Director::get().replaceScene(Scene::create());
+  Director::get().mainLoop(1.0f / 60);
+  for (int i = 1; i < 6; ++i) dir.writePNG("u" + std::to_string(i) + ".png", 5, 4, quadrant);
+  for (int i = 1; i < 6; ++i) {
+    Texture2D* t = TextureCache::get().addImage("u" + std::to_string(i) + ".png");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->getContentSize(), Size(5, 4)) << "u" << i << " came from an old decode";
+  }
+  Director::get().reset();
+}
+
 TEST_F(TextureTest, AResetDropsPicturesStillBeingPreloaded) {
   for (int i = 0; i < 12; ++i) dir.writePNG("p" + std::to_string(i) + ".png", 64, 64, quadrant);
   std::vector<std::string> names;
