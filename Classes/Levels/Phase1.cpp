@@ -630,6 +630,8 @@ void Phase1::update(float) {
   completed = true;
   frame.particles->ResetParticle(true, Vec2(win.width / 2, win.height / 2), 8.0f);
   frame.settingPanel->Effect_next();
+  // The hand shows where the way on is.
+  if (Node* next = frame.settingPanel->getButton(SettingPanel::kNext)) hints[0]->BlinkHint(getPositionRelativeToThis(next), 2.0f);
   AudioEngine::get().playEffect(kCompletionSentence);
   unscheduleUpdate();
 }

@@ -544,6 +544,11 @@ void Phase6::dropGift(int index) {
   if (frame.settingPanel) {
     frame.settingPanel->Effect_next();
     frame.settingPanel->ShowSettingPanel();
+    // The hand shows where the way on is.
+    if (Node* next = frame.settingPanel->getButton(SettingPanel::kNext)) {
+      const Vec2 at = convertToNodeSpace(next->getParent()->convertToWorldSpace(next->getPosition()));
+      ShowHintWithFinger(2.0f, at, at);
+    }
   }
   if (board) board->setVisible(true);
   finished = true;

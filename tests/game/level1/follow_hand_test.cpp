@@ -14,6 +14,11 @@ TEST_F(FollowHand, TheHandAloneLeadsThroughTheWholeKit) {
   const auto followed = gametest::FollowTheHandUntil([&] { return level->isCompleted(); }, 80);
   EXPECT_TRUE(level->isCompleted());
   for (int view = 1; view <= 5; ++view) EXPECT_TRUE(level->getDoneFlag(view)) << "object " << view;
+  // And on: the hand points at the next button, which leads to the next level.
+  const auto next = gametest::WatchHand(10);
+  ASSERT_TRUE(next) << "no hand to the next button";
+  gametest::Follow(*next);
+  EXPECT_TRUE(WaitUntil([] { return Driver::runningScene()->getSceneName() == "Phase2"; }, 5));
 }
 
 }  // namespace
