@@ -37,6 +37,21 @@ void LevelScene::buildToolPanel(const ToolPanelDef& def, std::vector<ToolDef> to
   toolPanel.build(this, def, std::move(tools), frame.hint, std::move(callbacks));
 }
 
+void LevelScene::ShowHintAndRub(float delay, eng::Vec2 from, eng::Vec2 to, eng::Vec2 swing, int strokes,
+                                float strokeSeconds) {
+  if (!hintHand) return;
+  std::vector<eng::FiniteTimeAction*> round;
+  round.push_back(eng::Place::create(from));
+  round.push_back(eng::MoveTo::create(from.distance(to) * 0.005f, to));
+  for (int i = 0; i < strokes; ++i) {
+    round.push_back(eng::MoveTo::create(strokeSeconds, to + swing));
+    round.push_back(eng::MoveTo::create(strokeSeconds, to));
+  }
+  round.push_back(eng::DelayTime::create(0.2f));
+  hintHand->runAction(eng::Sequence::create(
+      {eng::DelayTime::create(delay), eng::Repeat::create(eng::Sequence::create(round), 10000)}));
+}
+
 void LevelScene::sayInTurn(const Sentence& sentence, float delay) {
   narrator_.setSpeaker(speaker());
   narrator_.say(sentence, delay);

@@ -59,6 +59,12 @@ class LevelScene : public ScreenLayer {
   void sayInTurn(const Sentence& sentence, float delay = 0);
   bool sayInTurnIfQuiet(const Sentence& sentence);
 
+  // ---- hint hand ---------------------------------------------------------------------------
+  // Like ShowHint, but at `to` the hand rubs: `strokes` times out by `swing` and back, each way
+  // in `strokeSeconds`, before the round starts again. A small swing shows "hold it there".
+  void ShowHintAndRub(float delay, eng::Vec2 from, eng::Vec2 to, eng::Vec2 swing, int strokes,
+                      float strokeSeconds = 0.25f);
+
   // The back key in its fixed steps; closeOwnPopup() is the level's own step.
   void keyBackClicked() override;
 

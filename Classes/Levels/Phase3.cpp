@@ -57,9 +57,17 @@ const HintPath kScissorsHint{{80.61f, 730.72f}, {415.93f, 314.25f}};
 const HintPath kPluckerHint{{83.64f, 595.86f}, {521.83f, 684.68f}};
 const HintPath kCombHint{{79.64f, 463.16f}, {582.67f, 682.74f}};
 const HintPath kBowlHint{{75.64f, 325.27f}, {577.70f, 99.63f}};
-const HintPath kJugHint{{82.56f, 315.33f}, {574.68f, 209.43f}};
+// The jug's hand ends with the jug's foot well inside the bowl's top, where the pour starts.
+const HintPath kJugHint{{82.56f, 315.33f}, {576.0f, 165.0f}};
 const Vec2 kFlavourTapHint(77.59f, 647.73f);
 const Vec2 kBookTapHint(68.62f, 185.65f);
+// The hands that show a held tool at work: the scissors stay snipping on the strap a little
+// longer than the cut takes, the comb rubs to and fro over a tuft a little more than it takes.
+const Vec2 kSnipSwing(8, -6);
+const int kSnips = 4;
+const Vec2 kRubSwing(40, 0);
+const int kRubs = 6;
+const float kRubStroke = 0.2f;
 
 // Where the target ring pulses while a tool is held.
 const Vec2 kScissorsRing(393.02f, 339.32f);
@@ -133,6 +141,12 @@ const Sentence kPraise[5] = {{"AWW GOOD JOB .mp3", 1.17f}, {"WELL DON E.mp3", 1.
 const Sentence kYummy[4] = {{"YUMMY .mp3", 0.86f}, {"DELICIOUS .mp3", 1.15f}, {"WOW .mp3", 1.15f}, {"TASTY .mp3", 0.89f}};
 // The sentence after a finished tool comes this long after it (and after the praise).
 const float kNextSentenceDelay = 1.2f;
+
+// A tuft thins by 2 for every this many points the comb's teeth travel over it, so combing
+// depends on how far the finger rubs, not on how often the mouse reports; a single jump counts
+// at most kMaxRub.
+const float kRubStep = 6;
+const float kMaxRub = 40;
 
 const char* const kCutSound = "scissor cut.mp3";
 const char* const kCombSound = "comb.mp3";
@@ -283,7 +297,7 @@ void Phase3::onExit() {
 void Phase3::StoryCallBack() {
   if (board) return;   // the working state is built once
   scheduleOnce("EntryVocal", [this](float) { EntryVocal(); }, 1.0f);
-  ShowHint(2.0f, design(kScissorsHint.from), design(kScissorsHint.to));
+  scissorsHint(2.0f);
   CreatePanel();
   CreateFruitPanel();
   if (frame.settingPanel) frame.settingPanel->EnabledPanelAll();
@@ -344,6 +358,62 @@ void Phase3::CreateFruitPanel() {
 }
 
 // ---- small helpers ----------------------------------------------------------------------------------
+
+Rect Phase3::getTuftBox(int k) const {
+  const SkeletonSprite* t = getTuft(k);
+  if (!t) return Rect();
+  const Rect w = t->getWorldBoundingBox();
+  const Vec2 a = convertToNodeSpace(w.origin), b = convertToNodeSpace(Vec2(w.maxX(), w.maxY()));
+  return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+// The middle of the strap as it is drawn now, kept inside the place where the scissors cut.
+Vec2 Phase3::strapSpot() const {
+  const Rect area = StrapArea();
+  Vec2 p = design(kScissorsHint.to);
+  if (strap && strap->isVisible()) {
+    const Rect w = strap->getWorldBoundingBox();
+    p = convertToNodeSpace(Vec2(w.midX(), w.midY()));
+  }
+  const float margin = 25 * POSX;
+  p.x = std::clamp(p.x, area.minX() + margin, area.maxX() - margin);
+  p.y = std::clamp(p.y, area.minY() + margin, area.maxY() - margin);
+  return p;
+}
+
+// Where the hand goes so that its fingertip, not its anchor, is on the point.
+Vec2 Phase3::handAt(Vec2 finger) const {
+  if (!hintHand) return finger;
+  const Vec2 a = hintHand->getAnchorPoint();
+  const Size s = hintHand->getContentSize();
+  return finger - Vec2((kHandFingertip.x - a.x) * s.width * POSX, (kHandFingertip.y - a.y) * s.height * POSY);
+}
+
+// Scissors to the strap, and there they stay snipping until it would be cut.
+void Phase3::scissorsHint(float delay) {
+  ShowHintAndRub(delay, handAt(design(kScissorsHint.from)), handAt(strapSpot()), kSnipSwing * POSX, kSnips);
+}
+
+// Plucker to the first piece still on the dog.
+void Phase3::pluckerHint(float delay) {
+  for (SkeletonSprite* p : pieces)
+    if (p && p->isVisible()) {
+      ShowHint(delay, handAt(design(kPluckerHint.from)), handAt(DragPositionIn(this, p)));
+      return;
+    }
+}
+
+// Comb to the first tuft still there, rubbing over it.
+void Phase3::combHint(float delay) {
+  for (int k = 0; k < kTuftCount; ++k)
+    if (tufts[size_t(k)] && tufts[size_t(k)]->isVisible()) {
+      const Rect box = getTuftBox(k);
+      const Vec2 mid(box.midX(), box.midY());
+      ShowHintAndRub(delay, handAt(design(kCombHint.from)), handAt(mid - kRubSwing * (POSX / 2)), kRubSwing * POSX, kRubs,
+                     kRubStroke);
+      return;
+    }
+}
 
 void Phase3::dogHappy() {
   dog->clearTracks();
@@ -495,6 +565,7 @@ void Phase3::pickComb() {
   icons[kComb]->setVisible(false);
   combTool->setPosition(touchPoint);
   combTool->setVisible(true);
+  lastCombPoint = touchPoint;
   hair->setZOrder(combTool->getZOrder() - 1);
   hair->setVisible(false);
   dragging = true;
@@ -570,6 +641,8 @@ void Phase3::chooseFlavour(int k) {
   f->runAction(Sequence::create({ScaleTo::create(0.2f, 0.8f * sx, 0.8f * sy), ScaleTo::create(0.2f, sx, sy)}));
   bowlMilk->setColor(kFlavourColours[k - 1]);
   screenMilk->setColor(kFlavourColours[k - 1]);
+  // Chosen: the hand moves on to the tick that gives him the milk.
+  if (!flavourDone) TappedHint(handAt(convertToNodeSpace(fruitPanel->convertToWorldSpace(doneButton->getPosition()))), 1.0f);
 }
 
 void Phase3::turnFlavourPage(bool toSecond) {
@@ -681,7 +754,7 @@ void Phase3::strapCut() {
   activate(kPlucker);
   if (frame.particles) frame.particles->ResetParticle(false, design(517.84f, 524.97f), 0.5f);
   Appreciation();
-  ShowHint(2.0f, design(kPluckerHint.from), design(kPluckerHint.to));
+  pluckerHint(2.0f);
   sayInTurn(kRemovePieces, kNextSentenceDelay);
   dogHappy();
   showFrame();
@@ -690,10 +763,11 @@ void Phase3::strapCut() {
 
 // ---- 2: the plucker and the wood pieces -----------------------------------------------------------------
 
-// The piece in the plucker rides at its closed tip, the top of the picture.
+// The piece in the plucker rides in its grip, the round end at the foot of the picture, just
+// beside the finger: a piece is taken where the finger touches it.
 Vec2 Phase3::tipOfPlucker() const {
   const Size s = plucker->getContentSize();
-  return convertToNodeSpace(plucker->convertToWorldSpace(Vec2(s.width / 2, s.height)));
+  return convertToNodeSpace(plucker->convertToWorldSpace(Vec2(s.width / 2, s.height * 0.15f)));
 }
 
 void Phase3::pluck() {
@@ -758,26 +832,29 @@ void Phase3::piecesDone() {
   Appreciation();
   sayInTurn(kCombTheFur, kNextSentenceDelay);
   if (frame.particles) frame.particles->ResetParticle(false, design(517.84f, 524.97f), 0.5f);
-  ShowHint(1.2f, design(kCombHint.from), design(kCombHint.to));
+  combHint(1.2f);
 }
 
 // ---- 3: the comb and the tufts -------------------------------------------------------------------------------
 
 void Phase3::comb() {
   combTool->setPosition(touchPoint);
+  const float travel = std::min(touchPoint.distance(lastCombPoint), kMaxRub * POSX);
+  lastCombPoint = touchPoint;
   const Rect teeth(touchPoint.x, touchPoint.y, 5 * POSX, 5 * POSX);
   for (int k = 0; k < kTuftCount; ++k) {
     SkeletonSprite* tuft = tufts[size_t(k)];
     if (!tuft || !tuft->isVisible()) continue;
-    const Size s = tuft->getContentSize();
-    const Vec2 p = DragPositionIn(this, tuft);
-    if (!Rect(p.x - s.width, p.y - s.height, s.width, s.height).intersectsRect(teeth)) continue;
+    if (!getTuftBox(k).intersectsRect(teeth)) continue;
     HideHint();
-    const int opacity = int(tuft->getOpacity()) - 2;
+    combRub += travel;
+    int opacity = int(tuft->getOpacity());
+    for (; combRub >= kRubStep * POSX && opacity > 149; combRub -= kRubStep * POSX) opacity -= 2;
     tuft->setOpacity(uint8_t(std::max(opacity, 0)));
     arrows[size_t(k)]->setVisible(false);
     hair->setVisible(true);
     if (opacity <= 149) {
+      combRub = 0;
       tuft->setVisible(false);
       arrows[size_t(k)]->setScaleY(0);
       if (frame.particles) frame.particles->ResetParticle("puzzleStar.plist", arrows[size_t(k)]->getPosition(), 0.1f);
@@ -815,7 +892,7 @@ void Phase3::combDone() {
   Appreciation();
   if (frame.particles) frame.particles->ResetParticle(false, design(482.82f, 422.09f), 0.3f);
   sayInTurn(kDogHungry, kNextSentenceDelay);
-  ShowHint(1.0f, design(kBowlHint.from), design(kBowlHint.to));
+  ShowHint(1.0f, handAt(design(kBowlHint.from)), handAt(design(kBowlHint.to)));
   dogHappy();
 }
 
@@ -832,7 +909,7 @@ void Phase3::carryBowl() {
   if (hints[0]) hints[0]->HideRoundHint();
   if (frame.settingPanel) frame.settingPanel->ShowSettingPanel();
   sayInTurn(kPourMilk, 1.0f);
-  ShowHint(1.0f, design(kJugHint.from), design(kJugHint.to));
+  ShowHint(1.0f, handAt(design(kJugHint.from)), handAt(design(kJugHint.to)));
   icons[kJug]->setVisible(true);
 }
 
@@ -866,7 +943,7 @@ void Phase3::HideGlass() {
 void Phase3::ShowFruitPanel() {
   fruitPanel->runAction(MoveTo::create(0.5f, Vec2(0, 0)));
   toolPanel->runAction(MoveTo::create(0.5f, Vec2(kOffLeft, 0)));
-  TappedHint(design(kFlavourTapHint), 0.5f);
+  TappedHint(handAt(design(kFlavourTapHint)), 0.5f);
   sayInTurnIfQuiet(kSelectFlavour);
 }
 
@@ -881,7 +958,7 @@ void Phase3::EnabledBook() {
   if (frame.particles) frame.particles->ResetParticle(false, Vec2(570, 216), 0.1f);
   sayInTurn(kYummy[Random::next() % 4]);
   activate(kBook);
-  TappedHint(design(kBookTapHint), 0.2f);
+  TappedHint(handAt(design(kBookTapHint)), 0.2f);
 }
 
 // ---- 5: the book and the end ---------------------------------------------------------------------------------
@@ -940,7 +1017,7 @@ void Phase3::releaseTool() {
   if (toolIndex != kJug && board) board->setVisible(true);
   switch (toolIndex) {
     case kScissors:
-      ShowHint(0.3f, design(kScissorsHint.from), design(kScissorsHint.to));
+      scissorsHint(0.3f);
       if (hints[0]) hints[0]->HideRoundHint();
       stopCutting();
       returnToIcon(scissors, kScissors, false);
@@ -957,25 +1034,27 @@ void Phase3::releaseTool() {
       }
       holdingPiece = false;
       returnToIcon(plucker, kPlucker, false);
+      // The next piece is shown once the one let go has gone.
+      if (std::count_if(pieces.begin(), pieces.end(), shown) > 0) pluckerHint(0.6f);
       break;
     case kComb:
       for (Sprite* a : arrows) a->setVisible(false);
       if (hints[0]) hints[0]->HideRoundHint();
       stopCombSound();
       returnToIcon(combTool, kComb, false);
-      ShowHint(0.3f, design(kCombHint.from), design(kCombHint.to));
+      combHint(0.3f);
       break;
     case kBowl:
       if (hints[0]) hints[0]->HideRoundHint();
       returnToIcon(bowl, kBowl, false);
-      ShowHint(1.0f, design(kBowlHint.from), design(kBowlHint.to));
+      ShowHint(1.0f, handAt(design(kBowlHint.from)), handAt(design(kBowlHint.to)));
       break;
     case kJug: {
       Sprite* jug = icons[kJug];
       jug->setAnchorPoint(Vec2(0.5f, 0.5f));
       if (hints[0]) hints[0]->HideRoundHint();
       jug->runAction(MoveTo::create(0.3f, design(kIcons[kJug].slot)));
-      ShowHint(0.3f, design(kJugHint.from), design(kJugHint.to));
+      ShowHint(0.3f, handAt(design(kJugHint.from)), handAt(design(kJugHint.to)));
       break;
     }
     default:

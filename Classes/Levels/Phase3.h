@@ -96,6 +96,9 @@ class Phase3 : public LevelScene, public DrawingParent {
   bool isPluckerReady() const { return pluckerReady; }
   bool isFinished() const { return finished; }
 
+  // Where tuft k is drawn (layer points); the comb's teeth work on it there.
+  eng::Rect getTuftBox(int k) const;
+
   // The rectangles the tools are tested against (layer points).
   static eng::Rect StrapArea();
   static eng::Rect BowlArea();
@@ -134,6 +137,13 @@ class Phase3 : public LevelScene, public DrawingParent {
   void carryBowl();
   void pourMilk();
   void releaseTool();
+
+  // the hand for the tool whose turn it is, ending on the thing it works on now
+  void scissorsHint(float delay);
+  void pluckerHint(float delay);
+  void combHint(float delay);
+  eng::Vec2 strapSpot() const;
+  eng::Vec2 handAt(eng::Vec2 finger) const;
 
   // small helpers
   void dogHappy();
@@ -181,6 +191,8 @@ class Phase3 : public LevelScene, public DrawingParent {
   bool combSoundOn = false;
   unsigned loopSound = 0;
   bool flavourDone = false;
+  eng::Vec2 lastCombPoint;     // where the comb's teeth were on the last move
+  float combRub = 0;           // travel over a tuft not yet counted
   bool bookOpen = false;       // the book is open and has not reported back yet
   bool finished = false;
 };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -136,6 +137,165 @@ inline std::vector<HandGesture> FollowTheHandUntil(const std::function<bool()>& 
     Follow(*g);
   }
   return followed;
+}
+
+
+// ---- following the hand round by round --------------------------------------------------------
+// For hands that show more than a slide: one whole round of the hand is watched frame by frame and
+// done the same way with the finger (press where it starts, move along its way in mouse-sized
+// steps, stay where it stays, rub where it rubs, lift where it ends; a hand that pulses in one
+// place is a tap there).
+// One round of the hand: where it was on every frame, in window points.
+struct HandRound {
+  std::vector<Vec2> frames;
+  bool tap = false;
+  Vec2 start() const { return frames.empty() ? Vec2() : frames.front(); }
+  Vec2 end() const { return frames.empty() ? Vec2() : frames.back(); }
+  std::string describe() const;
+};
+
+inline std::string HandRound::describe() const {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "%s from (%.0f, %.0f) to (%.0f, %.0f), %zu frames", tap ? "tap" : "drag", start().x,
+                start().y, end().x, end().y, frames.size());
+  return buf;
+}
+
+// Where the hand's fingertip is on the screen (`at`) and where the hand itself is (`node`, which
+// a pulsing hand keeps still), or nothing while it is parked off screen.
+inline bool HandOnScreen(const eng::Node* hand, Vec2& at, Vec2& node) {
+  if (!hand || !hand->isVisible() || !hand->getParent()) return false;
+  for (const eng::Node* n = hand; n; n = n->getParent())
+    if (!n->isVisible()) return false;
+  const auto* sprite = dynamic_cast<const eng::Sprite*>(hand);
+  node = WorldPos(hand);
+  at = sprite && IsHandPicture(sprite) ? Fingertip(sprite) : node;
+  const eng::Size win = eng::Director::get().getWinSize();
+  return at.x >= 0 && at.y >= 0 && at.x <= win.width && at.y <= win.height;
+}
+
+// Waits (at most `limit` virtual seconds) for one of the hands to jump to the start of its
+// round, then records that round: until the hand jumps again, comes back to where it started, or
+// has stood still in one place for `tapStill` seconds from the start (a tap).
+// `hands` is asked every frame, so it may return the hand of a popup that has just opened.
+inline bool ReadHandRound(const std::function<std::vector<eng::Node*>()>& hands, HandRound& out, double limit = 20,
+                     double tapStill = 0.7) {
+  out = HandRound{};
+  const float jump = 40;
+  const double end = Driver::now() + limit;
+  std::vector<Vec2> last;
+  std::vector<int> seen;        // frames a hand has been watched on screen, -1 off screen
+  std::vector<int> still;       // frames it has stood in one place
+  eng::Node* hand = nullptr;
+  // The start: a frame on which a hand arrives on screen or leaps to a new place (a hand already
+  // on its way when the watch begins is waited for until its next round); a hand that has stood
+  // still since the watch began is showing a tap.
+  bool firstLook = true;
+  while (!hand) {
+    if (Driver::now() > end) return false;
+    std::vector<eng::Node*> hs = hands();
+    last.resize(hs.size());
+    seen.resize(hs.size(), firstLook ? 0 : -1);
+    still.resize(hs.size(), 0);
+    for (size_t i = 0; i < hs.size() && !hand; ++i) {
+      Vec2 tip, p;
+      const bool on = HandOnScreen(hs[i], tip, p);
+      if (!on) {
+        seen[i] = -1;
+        continue;
+      }
+      if (seen[i] < 0 || (seen[i] > 0 && p.distance(last[i]) > jump)) {
+        hand = hs[i];
+        out.frames.push_back(tip);
+        last[i] = p;
+        break;
+      }
+      still[i] = seen[i] > 0 && p.distance(last[i]) < 0.5f ? still[i] + 1 : 0;
+      if (double(still[i]) / 60.0 >= tapStill) {
+        out.tap = true;
+        out.frames.push_back(tip);
+        return true;
+      }
+      ++seen[i];
+      last[i] = p;
+    }
+    firstLook = false;
+    if (!hand) Driver::step();
+  }
+  Vec2 first, previous, tip;
+  HandOnScreen(hand, tip, first);
+  previous = first;
+  bool left = false;
+  while (Driver::now() < end) {
+    Driver::step();
+    Vec2 p;
+    if (!HandOnScreen(hand, tip, p)) break;                  // hidden: the round is over
+    if (p.distance(previous) > jump) break;                  // leapt back to its start
+    previous = p;
+    out.frames.push_back(tip);
+    if (p.distance(first) > 4) left = true;
+    if (left && p.distance(first) < 1) break;                // came back by itself
+    if (!left && double(out.frames.size()) / 60.0 >= tapStill) {
+      out.tap = true;
+      out.frames.resize(1);
+      return true;
+    }
+  }
+  if (!left) out.tap = true;
+  // A still end: keep the frames it stood there (that is how long the finger stays).
+  return !out.frames.empty();
+}
+
+// Does the gesture with the mouse: a tap, or a press at the start, the hand's way frame by frame
+// (no move longer than `maxStep` points, the rate of a real mouse) and a lift at the end.
+inline void FollowHandRound(const HandRound& g, float maxStep = 8) {
+  if (g.frames.empty()) return;
+  if (g.tap) {
+    Tap(g.start());
+    Driver::step();
+    return;
+  }
+  Vec2 at = g.start();
+  Driver::down(at.x, at.y);
+  Driver::step();
+  for (size_t i = 1; i < g.frames.size(); ++i) {
+    const Vec2 to = g.frames[i];
+    const float d = at.distance(to);
+    const int parts = d > maxStep ? int(d / maxStep) + 1 : 1;
+    for (int k = 1; k <= parts; ++k) {
+      const Vec2 p = at + (to - at) * (float(k) / float(parts));
+      if (d > 0) Driver::move(p.x, p.y);
+      Driver::step();
+    }
+    at = to;
+  }
+  Driver::up(at.x, at.y);
+  Driver::step();
+}
+
+// Follows the hand round after round until `done` holds; fails when the hand stops showing
+// anything for `wait` seconds or after `rounds` rounds. Returns the rounds it took; `shown`
+// gets a line for each.
+inline int FollowHandRoundsUntil(const std::function<std::vector<eng::Node*>()>& hands, const std::function<bool()>& done,
+                           int rounds = 40, double wait = 25, std::string* shown = nullptr) {
+  std::string local;
+  std::string& followed = shown ? *shown : local;   // what the hand showed, one line a round
+  for (int n = 0; n < rounds; ++n) {
+    if (done()) return n;
+    HandRound g;
+    if (!ReadHandRound(hands, g, wait)) {
+      if (done()) return n;
+      ADD_FAILURE() << "the hand showed nothing for " << wait << " s after " << n << " rounds:" << followed;
+      return -1;
+    }
+    char at[40];
+    std::snprintf(at, sizeof at, "\n  %.1f s: ", Driver::now());
+    followed += at + g.describe();
+    FollowHandRound(g);
+  }
+  if (done()) return rounds;
+  ADD_FAILURE() << "still not done after following the hand " << rounds << " times:" << followed;
+  return -1;
 }
 
 }  // namespace gametest

@@ -168,11 +168,10 @@ class Level3Test : public gametest::LevelTest<Phase3> {
   }
 
   // ---- 3. the tufts ---------------------------------------------------------------------------------------
-  // The middle of the spot where the comb's teeth meet tuft k (layer points).
+  // The middle of tuft k as it is drawn, where the comb's teeth work on it (layer points).
   Vec2 TuftSpot(int k) const {
-    SkeletonSprite* t = level->getTuft(k);
-    const eng::Size s = t->getContentSize();
-    return level->convertToNodeSpace(WorldPos(t)) - Vec2(s.width / 2, s.height / 2);
+    const eng::Rect box = level->getTuftBox(k);
+    return Vec2(box.midX(), box.midY());
   }
   // Strokes over tuft k until it is gone (one overlapping move a frame).
   void CombTuft(Vec2& finger, int k) {

@@ -134,7 +134,9 @@ TEST_F(Tools, APieceLetGoInThePluckerFallsAwayAndCountsAsPulledOut) {
   EXPECT_EQ(level->getIcon(Phase3::kComb)->getOpacity(), Phase3::kActive);
 }
 
-TEST_F(Tools, ATuftGoesAfterFiftyThreeStrokesAndItsArrowWithIt) {
+// A tuft thins by how far the comb rubs over it, not by how many moves the mouse reports: small
+// moves, middling ones and big ones all clear a tuft after the same rubbing (53 steps of 6).
+TEST_F(Tools, ATuftGoesAfterTheSameRubbingWhateverTheMouseRateAndItsArrowWithIt) {
   DismissStory();
   CutStrap();
   PluckAll();
@@ -142,25 +144,47 @@ TEST_F(Tools, ATuftGoesAfterFiftyThreeStrokesAndItsArrowWithIt) {
   Vec2 finger = Icon(Phase3::kComb);
   Down(finger);
   for (int k = 0; k < Phase3::kTuftCount; ++k) EXPECT_TRUE(level->getArrow(k)->isVisible()) << k;
-  // Onto the body tuft without touching it on the way: straight up from below it.
-  const Vec2 below = World(TuftSpot(0) - Vec2(0, 150));
-  MoveAlong(finger, below, 4);
-  int strokes = 0;
-  while (level->getTuft(0)->isVisible() && strokes < 60) {
-    Move(World(TuftSpot(0)) + Vec2(strokes % 2 ? 1.0f : -1.0f, 0));
-    ++strokes;
-  }
-  EXPECT_EQ(strokes, 53);
-  EXPECT_FALSE(level->getArrow(0)->isVisible());
-  EXPECT_EQ(level->getArrow(0)->getScaleY(), 0);
-  EXPECT_TRUE(level->getTuft(1)->isVisible());
+  // Rubs tuft k to and fro in moves of m points until it goes; returns the moves it took.
+  auto rub = [&](int k, float m) {
+    SCOPED_TRACE(k);
+    // Onto the tuft without touching it on the way: straight up from below it.
+    Move(World(TuftSpot(k) - Vec2(0, 150)));
+    Vec2 last = World(TuftSpot(k));
+    Move(last);
+    const int opacityOnArrival = level->getTuft(k)->getOpacity();
+    const float pattern[4] = {m, 0, -m, 0};
+    float rubbed = 0;
+    int moves = 0;
+    while (level->getTuft(k)->isVisible() && moves < 2000) {
+      const Vec2 next = World(TuftSpot(k)) + Vec2(pattern[moves % 4], 0);
+      rubbed += next.distance(last);
+      last = next;
+      Move(next);
+      ++moves;
+    }
+    finger = last;
+    EXPECT_FALSE(level->getTuft(k)->isVisible());
+    EXPECT_NEAR(rubbed, (opacityOnArrival - 149) / 2.0f * 6, m + 12) << moves << " moves of " << m;
+    EXPECT_FALSE(level->getArrow(k)->isVisible());
+    EXPECT_EQ(level->getArrow(k)->getScaleY(), 0);
+    return moves;
+  };
+  rub(0, 6);
+  rub(1, 2);
+  EXPECT_TRUE(level->getTuft(2)->isVisible());
   EXPECT_TRUE(level->isDragging());
-  // Let go: the arrows go, the comb goes home and the hand shows the way again.
-  Up(World(TuftSpot(0)));
+  // Let go: the arrows go, the comb goes home and the hand shows the way to the last tuft.
+  Up(finger);
   for (int k = 0; k < Phase3::kTuftCount; ++k) EXPECT_FALSE(level->getArrow(k)->isVisible()) << k;
   EXPECT_FALSE(Playing("comb.mp3"));
   Driver::advance(0.35);
   EXPECT_LT(level->getHintHand()->getPositionX(), 5000);
+  WaitIconReady(Phase3::kComb);
+  finger = Icon(Phase3::kComb);
+  Down(finger);
+  rub(2, 18);
+  EXPECT_FALSE(level->isDragging()) << "all three combed";
+  Up(finger);
 }
 
 // Let go before its target, each tool goes back onto its icon and the hand shows its way.

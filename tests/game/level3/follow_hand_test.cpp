@@ -1,0 +1,70 @@
+// Level 3 played by someone who only listens and follows the hint hand, from the level map's
+// station to the sleeping dog: every press, way and lift is the hand's own, at a mouse's pace.
+#include <gtest/gtest.h>
+
+#include "../follow_hand.h"
+#include "../game_test_util.h"
+#include "Levels/Phase3.h"
+#include "Popups/BookDrawingView.h"
+#include "Screens/LevelScreen.h"
+#include "Screens/SceneTags.h"
+#include "Screens/TreatmentBoard.h"
+#include "SkeletonSprite.h"
+#include "engine/store.h"
+
+namespace level3 {
+namespace {
+
+using eng::Driver;
+using gametest::WaitUntil;
+
+class FollowTheHand : public ::testing::TestWithParam<uint64_t> {
+ protected:
+  void TearDown() override {
+    Driver::tearDown();
+    ClearSceneRegistry();
+  }
+};
+
+TEST_P(FollowTheHand, FromTheStationToTheSleepingDog) {
+  gametest::SetUpEngine(GetParam());
+  eng::UserDefault::get().clearForTests();
+  eng::Director::get().runWithScene(LevelScreen::scene());
+  Driver::step();
+  auto* map = dynamic_cast<LevelScreen*>(Driver::findByClass("LevelScreen"));
+  ASSERT_NE(map, nullptr);
+  Driver::advance(0.5);
+  gametest::TapNode(map->getStation(3));
+  ASSERT_TRUE(WaitUntil([] { return Driver::runningScene()->getSceneName() == "Phase3"; }, 5));
+  Driver::step();
+  auto* level = dynamic_cast<Phase3*>(Driver::findByClass("Phase3"));
+  ASSERT_NE(level, nullptr);
+  // The story page goes by itself; a child who taps it only makes it go sooner.
+  if (!WaitUntil([&] { return level->getChildByTag(kTagStoryView) == nullptr; }, 20)) {
+    gametest::Tap(eng::Vec2(384, 512));
+    ASSERT_TRUE(WaitUntil([&] { return level->getChildByTag(kTagStoryView) == nullptr; }, 5));
+  }
+
+  auto hands = [&]() -> std::vector<eng::Node*> {
+    BookDrawingView* book = level->getBook();
+    if (book) return {book->getHintHand()};
+    return {level->getHintHandSprite()};
+  };
+  std::string shown;
+  const int rounds = gametest::FollowHandRoundsUntil(hands, [&] { return level->isFinished(); }, 40, 25, &shown);
+  ASSERT_GT(rounds, 0);
+  TreatmentBoard* board = level->getBoard();
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(board->isCompleted(i)) << i;
+  EXPECT_FALSE(level->getStrap()->isVisible());
+  for (int i = 0; i < Phase3::kPieceCount; ++i) EXPECT_FALSE(level->getPiece(i)->isVisible()) << i;
+  for (int k = 0; k < Phase3::kTuftCount; ++k) EXPECT_FALSE(level->getTuft(k)->isVisible()) << k;
+  // Each round of the hand did its step: one for the strap, one per piece, one per tuft, the bowl,
+  // the jug, a flavour, the tick, the book's icon and its five joins (and the book's first round,
+  // which starts while the book is still sliding in).
+  EXPECT_LE(rounds, 1 + 4 + 3 + 1 + 1 + 1 + 1 + 1 + 1 + 5) << "some step took more than one try:" << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, FollowTheHand, ::testing::Values(1, 7));
+
+}  // namespace
+}  // namespace level3
