@@ -12,6 +12,10 @@
 #include <cstdlib>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/gl_view.h"
@@ -566,6 +570,25 @@ int runWindowed(const RunOptions& options, ApplicationDelegate& app) {
     if (!ok) std::fprintf(stderr, "tindlewick: %s\n", error.c_str());
     return finish(ok ? 0 : 2);
   }
+#ifdef __EMSCRIPTEN__
+  // The browser calls a frame at each display refresh and gets the page back in between.
+  static std::chrono::steady_clock::time_point last;
+  last = std::chrono::steady_clock::now();
+  emscripten_set_main_loop(
+      [] {
+        if (A().quit) {
+          emscripten_cancel_main_loop();
+          finish(0);
+          return;
+        }
+        auto now = std::chrono::steady_clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        frame(float(std::min(dt, 0.25)));
+      },
+      0, 1);
+  return 0;   // not reached: the browser owns the loop from here
+#else
   using clock = std::chrono::steady_clock;
   auto last = clock::now();
   while (!A().quit) {
@@ -583,6 +606,7 @@ int runWindowed(const RunOptions& options, ApplicationDelegate& app) {
     keepWindowSize(false);
   }
   return finish(0);
+#endif
 }
 
 }  // namespace

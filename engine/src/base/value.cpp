@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -47,9 +49,20 @@ double stringToDouble(const std::string& s) {
 
 std::string doubleToString(double d) {
   char buf[64];
+#if defined(__cpp_lib_to_chars)
   auto r = std::to_chars(buf, buf + sizeof buf, d);
   if (r.ec != std::errc()) return "0";
   return std::string(buf, r.ptr);
+#else
+  // A standard library without floating-point to_chars (the browser build's): the shortest
+  // %g that reads back as the same double.
+  if (!std::isfinite(d)) return "0";
+  for (int precision = 1; precision <= 17; ++precision) {
+    std::snprintf(buf, sizeof buf, "%.*g", precision, d);
+    if (std::strtod(buf, nullptr) == d) break;
+  }
+  return buf;
+#endif
 }
 
 }  // namespace

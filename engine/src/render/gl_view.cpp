@@ -4,8 +4,10 @@
 #include "engine/gl_view.h"
 
 #include <SDL2/SDL.h>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 #include <link.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -421,6 +423,9 @@ void releaseHeldVideo() {
 
 // Mesa's driver modules stay loaded once a context was made: unloading them at exit only loses
 // their bookkeeping (and makes leak reports unreadable), and a later context loads them again.
+#ifdef __EMSCRIPTEN__
+void pinDriverModules() {}   // WebGL lives in the browser: no driver modules
+#else
 void pinDriverModules() {
   dl_iterate_phdr(
       [](dl_phdr_info* info, size_t, void*) -> int {
@@ -432,6 +437,7 @@ void pinDriverModules() {
       },
       nullptr);
 }
+#endif
 
 GLView* makeView(const std::string& title, int w, int h, bool window) {
   if (g_current) destroyCurrentView();
@@ -468,8 +474,13 @@ GLView* makeView(const std::string& title, int w, int h, bool window) {
   // Views render on their own GL thread: the game's thread records a frame and hands it over,
   // and the driver's work (and, in a window, the wait for the display) runs beside the game
   // instead of in its frame. Window events stay on this thread. TW_GL_THREAD=0 keeps GL inline.
+  // The browser has no threads to spare: WebGL runs inline there.
+#ifdef __EMSCRIPTEN__
+  const bool threaded = false;
+#else
   const char* env = std::getenv("TW_GL_THREAD");
   const bool threaded = !(env && std::strcmp(env, "0") == 0);
+#endif
   auto* view = new SDLView(win, ctx, window, threaded);
   if (!view->init()) {
     log("GLView: the renderer could not start");

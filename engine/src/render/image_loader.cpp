@@ -53,8 +53,13 @@ ImageLoader& ImageLoader::get() {
 }
 
 ImageLoader::ImageLoader() : s_(new State) {
+#ifdef __EMSCRIPTEN__
+  // The browser build has no threads: every preload is decoded when its texture is asked for.
+  const unsigned n = 0;
+#else
   const unsigned hw = std::thread::hardware_concurrency();
   const unsigned n = std::clamp(hw > 1 ? hw - 1 : 1u, 1u, 4u);
+#endif
   for (unsigned i = 0; i < n; ++i) {
     s_->workers.emplace_back([s = s_.get()] {
       for (;;) {
