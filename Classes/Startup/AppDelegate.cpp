@@ -9,6 +9,7 @@
 #include "Bridge/GoogleAnalytics.h"
 #include "Bridge/demoClass.h"
 #include "Localization/MultiLanguage.h"
+#include "Localization/VoiceLanguage.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -119,6 +120,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
   // 12. texts
   LoadLocalizationTable("MultiLanguage.plist");
+  UseVoicesOfLanguageID();   // and sentences spoken in the chosen language
 
   // 13-14
   director.setAnimationInterval(1.0 / 60.0);

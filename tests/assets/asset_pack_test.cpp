@@ -166,3 +166,29 @@ TEST(AssetPack, SoundsDecodeAndSentencesFitTheirTime) {
     }
   }
 }
+
+// Every sentence comes in each language of the language popup, in a file of the English name in
+// the language's folder, lasting its English slot: the time the game gives it or, where the game
+// times it by its file, the English file's own length.
+TEST(AssetPack, EverySentenceIsVoicedInEveryLanguageWithinItsSlot) {
+  const auto items = entries("voice");
+  std::map<std::string, nlohmann::json> english;
+  std::map<std::string, std::map<std::string, nlohmann::json>> byLanguage;
+  for (const auto& e : items) {
+    if (e.contains("lang")) byLanguage[e["lang"].get<std::string>()][e["english"].get<std::string>()] = e;
+    else english[e["name"].get<std::string>()] = e;
+  }
+  if (english.empty() || byLanguage.empty()) GTEST_SKIP() << "no voices in other languages at " << packDir();
+  EXPECT_EQ(byLanguage.size(), 10u);
+  for (const char* code : {"zh", "fr", "de", "es", "ru", "ko", "ja", "nl", "ar", "hi"}) {
+    const auto& voiced = byLanguage[code];
+    for (const auto& [name, e] : english) {
+      SCOPED_TRACE(std::string(code) + " " + name);
+      ASSERT_TRUE(voiced.count(name)) << "no sentence";
+      const std::string file = packDir() + "/lang/" + code + "/" + name;
+      const double slot = e.contains("duration") ? e["duration"].get<double>()
+                                                 : eng::AudioEngine::soundDuration(packDir() + "/" + name);
+      EXPECT_NEAR(eng::AudioEngine::soundDuration(file), slot, 0.15);
+    }
+  }
+}

@@ -6,6 +6,7 @@ import io
 import json
 import os
 import plistlib
+import re
 import shutil
 import subprocess
 import sys
@@ -20,7 +21,7 @@ sys.path.insert(0, HERE)
 
 import cairo  # noqa: E402
 
-from assetgen import audio, build, images, manifest, skeleton, strings  # noqa: E402
+from assetgen import audio, build, images, manifest, skeleton, strings, translations  # noqa: E402
 import check_assets  # noqa: E402
 
 
@@ -337,6 +338,117 @@ class NoWordsInPicturesTest(unittest.TestCase):
         finally:
             del os.environ[images.CAPTIONS_ENV]
         self.assertNotEqual(on, build.entry_hash(e, src, self.images))
+class LanguagesTest(unittest.TestCase):
+    """Sentences in other languages: tables keyed by the English file name, fitted to its slot."""
+
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp()
+        self.mdir = os.path.join(self.tmp, 'manifest')
+        self.tables = os.path.join(self.tmp, 'voices')
+        self.out = os.path.join(self.tmp, 'pack')
+        os.makedirs(self.tables)
+        self.assets = [
+            {'kind': 'voice', 'name': 'ADD SOME SODA .mp3', 'duration': 1.36},
+            {'kind': 'voice', 'name': 'WELL DONE .mp3'},                     # timed by its own file
+            {'kind': 'sfx', 'name': 'Tap button.mp3', 'recipe': 'tap'},
+        ]
+        write_manifest(self.mdir, {'test.json': {'scene': 'Test', 'assets': self.assets}})
+        self.write('fr', {'ADD SOME SODA .mp3': 'Ajoute du soda', 'WELL DONE .mp3': 'Bien joué'})
+        self.write('ja', {'ADD SOME SODA .mp3': 'ソーダを入れてね'})              # lacks one
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp)
+
+    def write(self, code, table):
+        with open(os.path.join(self.tables, code + '.json'), 'w', encoding='utf-8') as f:
+            json.dump(table, f, ensure_ascii=False)
+
+    def gen(self):
+        rc, out, err = run_quiet(build.generate, self.mdir, self.out, 2, None, translations=self.tables)
+        made = int(out.split(' made')[0].split(',')[-1]) if ' made' in out else -1
+        return rc, made, out, err
+
+    def seconds(self, name):
+        return float(subprocess.check_output(['soxi', '-D', os.path.join(self.out, name)]).decode())
+
+    def test_each_sentence_is_made_in_its_languages_fitted_to_the_english_slot(self):
+        rc, made, out, err = self.gen()
+        self.assertEqual((rc, err), (0, ''))
+        self.assertEqual(made, 6)
+        self.assertIn('Japanese has no sentence for 1 voices', out)
+        self.assertIn('"WELL DONE .mp3"', out)
+        self.assertFalse(os.path.exists(os.path.join(self.out, 'lang/ja/WELL DONE .mp3')))
+        self.assertFalse(os.path.exists(os.path.join(self.out, 'lang/fr/Tap button.mp3')))
+        with open(os.path.join(self.out, 'lang/voices.txt'), encoding='utf-8') as f:
+            self.assertEqual(f.read(), 'ADD SOME SODA .mp3\nWELL DONE .mp3\n')
+        for code in ('fr', 'ja'):
+            self.assertLess(abs(self.seconds('lang/%s/ADD SOME SODA .mp3' % code) - 1.36), 0.15, code)
+        self.assertLess(abs(self.seconds('lang/fr/WELL DONE .mp3') - self.seconds('WELL DONE .mp3')), 0.15)
+        with open(os.path.join(self.out, '.index.json'), encoding='utf-8') as f:
+            index = {e['name']: e for e in json.load(f)['assets']}
+        fr = index['lang/fr/ADD SOME SODA .mp3']
+        self.assertEqual((fr['lang'], fr['english'], fr['duration']), ('fr', 'ADD SOME SODA .mp3', 1.36))
+        self.assertGreaterEqual(fr['fit']['squeeze'], 1.0)
+
+    def test_only_what_changed_is_made_again(self):
+        self.gen()
+        self.assertEqual(self.gen()[1], 0)
+        self.write('fr', {'ADD SOME SODA .mp3': 'Mets du soda', 'WELL DONE .mp3': 'Bien joué'})
+        self.assertEqual(self.gen()[1], 1)
+        # a sentence timed by its English file follows it
+        self.assets[1]['text'] = 'Well done, well done'
+        write_manifest(self.mdir, {'test.json': {'scene': 'Test', 'assets': self.assets}})
+        self.assertEqual(self.gen()[1], 2)
+        self.assertLess(abs(self.seconds('lang/fr/WELL DONE .mp3') - self.seconds('WELL DONE .mp3')), 0.15)
+        # a language whose table is gone leaves the pack
+        os.remove(os.path.join(self.tables, 'ja.json'))
+        self.gen()
+        self.assertFalse(os.path.exists(os.path.join(self.out, 'lang/ja/ADD SOME SODA .mp3')))
+
+    def test_a_broken_table_names_its_file(self):
+        with open(os.path.join(self.tables, 'de.json'), 'w', encoding='utf-8') as f:
+            f.write('{"ADD SOME SODA .mp3": ""}')
+        with self.assertRaises(manifest.ManifestError) as cm:
+            self.gen()
+        self.assertIn('de.json', str(cm.exception))
+
+    def test_japanese_is_read_from_kana(self):
+        self.assertEqual(audio.speakable('時間だよ', 'ja'), 'じかんだよ')
+        self.assertEqual(audio.speakable('時間だよ', 'zh'), '時間だよ')
+
+
+def _letters(text):
+    """The letters and digits of a sentence, without its punctuation and spacing."""
+    return ''.join(c for c in unicodedata.normalize('NFKC', text) if unicodedata.category(c)[0] in 'LNM')
+
+
+class StoryNarrationTest(unittest.TestCase):
+    """Each story narration says what the story page shows, in every language of the page."""
+
+    def test_narrations_say_the_story_text(self):
+        with open(os.path.join(ROOT, 'Classes', 'Screens', 'StoryText.cpp'), encoding='utf-8') as f:
+            src = f.read()
+        rows = re.findall(r'\{"((?:[^"\\]|\\.)*)", "((?:[^"\\]|\\.)*)"\}', src[src.index('kStory['):])
+        columns = [2, 10, 13, 15, 19, 21, 26, 29, 34, 41, 54]
+        self.assertEqual(len(rows), 10 * len(columns))
+        code_of = {2: 'ar', 10: 'de', 15: 'es', 19: 'fr', 21: 'hi', 26: 'ja', 29: 'ko', 34: 'nl', 41: 'ru', 54: 'zh'}
+        tables = translations.load(os.path.join(ROOT, 'tools', 'assetgen', 'voices'))
+        self.assertEqual(sorted(tables), sorted(code_of.values()))
+        for level in range(1, 11):
+            for i, lang in enumerate(columns):
+                if lang == 13:
+                    continue
+                page1, page2 = rows[(level - 1) * len(columns) + i]
+                said = tables[code_of[lang]]['STORY - %d.mp3' % level]
+                with self.subTest(level=level, lang=code_of[lang]):
+                    self.assertEqual(_letters(said), _letters(page1 + page2))
+
+    def test_every_table_voices_every_sentence(self):
+        voices = {e['name'] for e in manifest.load(os.path.join(ROOT, 'tools', 'assetgen', 'manifest'))
+                  if e['kind'] == 'voice'}
+        for code, table in translations.load(os.path.join(ROOT, 'tools', 'assetgen', 'voices')).items():
+            with self.subTest(lang=code):
+                self.assertEqual(set(table), voices)
 
 
 class SkeletonTest(unittest.TestCase):

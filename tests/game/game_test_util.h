@@ -12,6 +12,7 @@
 
 #include "App/Globals.h"
 #include "App/SceneRegistry.h"
+#include "Localization/VoiceLanguage.h"
 #include "Screens/ScreenCommon.h"
 #include "engine/application.h"
 #include "engine/audio.h"
@@ -36,6 +37,7 @@ inline void SetUpEngine(uint64_t seed, const std::string& assets = TW_ASSET_DIR)
   Driver::setUpHeadless(o);
   eng::setLogQuiet(true);
   SetLaunchedGlobalsForTests();
+  UseVoicesOfLanguageID();
   eng::Director::get().setDesignResolutionSize(768, 1024, eng::ResolutionPolicy::ExactFit);
   eng::Director::get().setAnimationInterval(1.0 / 60);
   ClearSceneRegistry();

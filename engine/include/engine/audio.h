@@ -40,6 +40,7 @@ struct AudioRecord {
   unsigned id = 0;
   float value = 0;       // volume for the volume ops
   bool loop = false;
+  std::string heard;     // "play": the file that was played (the language's version, if any)
 };
 
 class AudioEngine {
@@ -59,7 +60,9 @@ class AudioEngine {
   bool isBackgroundMusicPlaying() const;
 
   // Effects get ids 1, 2, 3, ... A missing file logs and returns 0 (and is recorded). An empty
-  // file name returns 0 without a log line (the game's silent hooks).
+  // file name returns 0 without a log line (the game's silent hooks). The file played is the one
+  // in the player's language where there is one (resolveLocalizedAsset); the record, the trace
+  // and the effect's length are those of the name as given and its default file.
   unsigned playEffect(const std::string& file, bool loop = false);
   void stopEffect(unsigned id);
   void stopAllEffects();

@@ -2,7 +2,9 @@
 // texture cache keyed by file name. Decoding needs no GL: sizes are known headless.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,15 @@ class FileUtils {
   void setSearchPaths(const std::vector<std::string>& dirs);   // first wins
   const std::vector<std::string>& getSearchPaths() const;
   std::string fullPathForFilename(const std::string& name) const;   // "" if not found
+
+  // Files that come in the player's language (the spoken sentences): `names` are looked up first
+  // in the folder that `folder()` names at the time of the lookup (relative to each search path,
+  // e.g. "lang/fr"; "" for none), then as above. A name of the set that the folder lacks gives the
+  // default file and one log line per folder and name. Names outside the set cost nothing extra.
+  void setLanguageFolder(std::function<std::string()> folder, std::set<std::string> names);
+  void clearLanguageFolder();
+  std::string languageFolder() const;                               // "" when none
+  std::string fullPathForLocalizedFilename(const std::string& name) const;   // "" if not found
   bool isFileExist(const std::string& name) const;
   std::vector<unsigned char> getData(const std::string& name) const; // empty if not found
   std::string getString(const std::string& name) const;

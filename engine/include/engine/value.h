@@ -65,6 +65,11 @@ class Value {
 using AssetResolver = std::function<std::string(const std::string& name)>;
 void setAssetResolver(AssetResolver resolver);
 std::string resolveAsset(const std::string& name);   // the resolved path, or name itself
+// The file to play for a sound the player hears: the version in the player's language where the
+// layer above has one (FileUtils' language folder), else what resolveAsset gives. Lengths the game
+// times by stay those of resolveAsset's file, so timings do not change with the language.
+void setLocalizedAssetResolver(AssetResolver resolver);
+std::string resolveLocalizedAsset(const std::string& name);
 bool readFileBytes(const std::string& path, std::string& out);   // false if it can't be read
 
 namespace plist {

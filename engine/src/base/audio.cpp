@@ -49,8 +49,8 @@ AudioState& S() {
 float clamp01(float v) { return v != v ? 0.f : std::min(1.f, std::max(0.f, v)); }
 
 void note(const std::string& op, const std::string& file = "", unsigned id = 0, float value = 0,
-          bool loop = false) {
-  AudioRecord r{virtualNow(), op, file, id, value, loop};
+          bool loop = false, const std::string& heard = "") {
+  AudioRecord r{virtualNow(), op, file, id, value, loop, heard};
   S().records.push_back(r);
   std::vector<TraceField> f{Trace::str("op", op)};
   if (!file.empty() || op == "play" || op == "music") f.push_back(Trace::str("file", file));
@@ -63,6 +63,13 @@ void note(const std::string& op, const std::string& file = "", unsigned id = 0, 
 // The file behind a sound name, or "" when there is none.
 std::string soundPath(const std::string& file) {
   std::string p = resolveAsset(file);
+  return ::access(p.c_str(), R_OK) == 0 ? p : "";
+}
+
+// The file the player hears for a sound name: the version in the player's language when there is
+// one (resolveLocalizedAsset), else the default file; "" when there is none.
+std::string heardPath(const std::string& file) {
+  std::string p = resolveLocalizedAsset(file);
   return ::access(p.c_str(), R_OK) == 0 ? p : "";
 }
 
@@ -171,7 +178,7 @@ bool AudioEngine::isBackgroundMusicPlaying() const {
 unsigned AudioEngine::playEffect(const std::string& file, bool loop) {
   AudioState& s = S();
   if (file.empty()) return 0;
-  std::string path = soundPath(file);
+  std::string path = heardPath(file);
   if (path.empty()) {
     log("Audio: missing sound \"%s\"", file.c_str());
     note("play", file, 0, 0, loop);
@@ -192,11 +199,13 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop) {
   Effect e;
   e.file = file;
   e.start = virtualNow();
-  e.duration = soundDuration(path);
+  // timed by the default file, whatever language is heard, so that timings never change with it
+  const std::string timed = soundPath(file);
+  e.duration = soundDuration(timed.empty() ? path : timed);
   e.loop = loop;
   e.handle = handle;
   s.effects[id] = e;
-  note("play", file, id, 0, loop);
+  note("play", file, id, 0, loop, path);
   return id;
 }
 
@@ -251,12 +260,12 @@ bool AudioEngine::isEffectPlaying(unsigned id) const {
 
 void AudioEngine::preloadEffect(const std::string& file) {
   if (file.empty()) return;
-  std::string path = soundPath(file);
+  std::string path = heardPath(file);
   if (path.empty()) {
     log("Audio: missing sound \"%s\"", file.c_str());
     return;
   }
-  soundDuration(path);
+  soundDuration(file);
   if (S().backend) S().backend->preloadEffect(path);
 }
 

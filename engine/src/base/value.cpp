@@ -199,9 +199,22 @@ AssetResolver& resolver() {
   static AssetResolver r;
   return r;
 }
+AssetResolver& localizedResolver() {
+  static AssetResolver r;
+  return r;
+}
 }  // namespace
 
 void setAssetResolver(AssetResolver r) { resolver() = std::move(r); }
+void setLocalizedAssetResolver(AssetResolver r) { localizedResolver() = std::move(r); }
+
+std::string resolveLocalizedAsset(const std::string& name) {
+  if (!name.empty() && localizedResolver()) {
+    std::string p = localizedResolver()(name);
+    if (!p.empty()) return p;
+  }
+  return resolveAsset(name);
+}
 
 std::string resolveAsset(const std::string& name) {
   if (name.empty()) return name;

@@ -16,6 +16,9 @@ namespace {
 struct FileState {
   std::vector<std::string> searchPaths;
   std::string writable;
+  std::function<std::string()> languageFolder;
+  std::set<std::string> localized;
+  std::set<std::string> reportedMissing;   // "folder/name" already logged
 };
 
 FileState& state() {
@@ -59,6 +62,40 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& dirs) {
   for (const auto& d : dirs) if (!d.empty()) s.push_back(withSlash(d));
   // Plists and sounds find their files the same way images do.
   setAssetResolver([](const std::string& n) { return FileUtils::get().fullPathForFilename(n); });
+  setLocalizedAssetResolver([](const std::string& n) { return FileUtils::get().fullPathForLocalizedFilename(n); });
+}
+
+void FileUtils::setLanguageFolder(std::function<std::string()> folder, std::set<std::string> names) {
+  FileState& s = state();
+  s.languageFolder = std::move(folder);
+  s.localized = std::move(names);
+  s.reportedMissing.clear();
+  setLocalizedAssetResolver([](const std::string& n) { return FileUtils::get().fullPathForLocalizedFilename(n); });
+}
+
+void FileUtils::clearLanguageFolder() { setLanguageFolder(nullptr, {}); }
+
+std::string FileUtils::languageFolder() const {
+  const FileState& s = state();
+  std::string folder = s.languageFolder ? s.languageFolder() : std::string();
+  // a folder inside the pack only: no way up or out of the search paths
+  if (folder.empty() || folder[0] == '/' || folder.find("..") != std::string::npos) return "";
+  return withSlash(folder);
+}
+
+std::string FileUtils::fullPathForLocalizedFilename(const std::string& name) const {
+  FileState& s = state();
+  if (name.empty() || name[0] == '/' || !s.localized.count(name)) return fullPathForFilename(name);
+  const std::string folder = languageFolder();
+  if (folder.empty()) return fullPathForFilename(name);
+  for (const auto& dir : s.searchPaths) {
+    std::string p = dir + folder + name;
+    if (isRegularFile(p)) return p;
+  }
+  std::string fallback = fullPathForFilename(name);
+  if (s.reportedMissing.insert(folder + name).second)
+    log("FileUtils: no \"%s\" in %s, using the default file", name.c_str(), folder.c_str());
+  return fallback;
 }
 
 const std::vector<std::string>& FileUtils::getSearchPaths() const { return state().searchPaths; }

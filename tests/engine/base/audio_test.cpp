@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <iterator>
 #include <memory>
 
 #include "engine/audio.h"
@@ -53,6 +54,7 @@ class AudioTest : public ::testing::Test {
     AudioEngine::get().setBackend(nullptr);
     AudioEngine::get().reset();
     eng::setAssetResolver(nullptr);
+    eng::setLocalizedAssetResolver(nullptr);
     eng::setVirtualClock(nullptr);
   }
   std::string dir;
@@ -216,6 +218,35 @@ TEST_F(AudioTest, StopsByIdAndStopAllReachTheDevice) {
   a.playEffect("tap.wav", true);
   a.setBackend(nullptr);
   EXPECT_TRUE(device.empty());
+}
+
+// The player hears the sentence in their language, while the record, the trace and the length the
+// effect is timed by stay those of the name the game gave and its default file.
+TEST_F(AudioTest, TheLanguageVersionIsHeardButTheDefaultFileTimesIt) {
+  twtest::writeFile(dir + "/fr-GOOD JOB .mp3.wav", wav(0.8));
+  std::string d = dir;
+  eng::setLocalizedAssetResolver([d](const std::string& n) {
+    std::string p = d + "/fr-" + n;
+    return twtest::exists(p) ? p : std::string();
+  });
+  auto backend = std::make_unique<DeviceBackend>();
+  auto sounding = backend->sounding;
+  AudioEngine& a = AudioEngine::get();
+  a.setBackend(std::move(backend));
+  a.playEffect("GOOD JOB .mp3.wav");
+  a.playEffect("tap.wav");   // no language version: the default file
+  ASSERT_EQ(sounding->size(), 2u);
+  EXPECT_EQ(sounding->begin()->second.path, dir + "/fr-GOOD JOB .mp3.wav");
+  EXPECT_EQ(std::next(sounding->begin())->second.path, dir + "/tap.wav");
+  a.setBackend(nullptr);
+  a.reset();
+  unsigned id = a.playEffect("GOOD JOB .mp3.wav");
+  ASSERT_EQ(a.records().size(), 1u);
+  EXPECT_EQ(a.records()[0].file, "GOOD JOB .mp3.wav");
+  EXPECT_EQ(a.records()[0].heard, dir + "/fr-GOOD JOB .mp3.wav");
+  twtest::g_now = 0.51;   // over by the default file's 0.5 s, not the heard 0.8 s
+  EXPECT_FALSE(a.isEffectPlaying(id));
+  EXPECT_NEAR(AudioEngine::soundDuration("GOOD JOB .mp3.wav"), 0.5, 1e-3);
 }
 
 TEST_F(AudioTest, SDLBackendPlaysAndStopsOnTheDummyDriver) {

@@ -7,6 +7,7 @@
 #include "engine/actions.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
+#include "engine/value.h"
 #include "render_test_util.h"
 
 using namespace eng;
@@ -172,6 +173,55 @@ TEST_F(TextureTest, SearchPathsAreTriedInOrderAndTheWritableFolderIsMade) {
   std::string w = FileUtils::get().getWritablePath();
   EXPECT_EQ(w.back(), '/');
   EXPECT_TRUE(std::filesystem::is_directory(w));
+}
+
+// Sentences in the player's language: the language folder is searched first for the names that
+// come in languages, in every search path; a missing one falls back to the default file with one
+// log line; other names, an empty folder and a folder leading out of the pack look only at the
+// default files.
+TEST_F(TextureTest, LanguageFolderIsSearchedFirstForTheNamesThatComeInLanguages) {
+  for (const char* d : {"over", "base", "base/lang/fr", "over/lang/ko", "lang/fr"})
+    std::filesystem::create_directories(dir.file(std::string("pack/") + d));
+  dir.writeBytes("pack/base/hello.mp3", "en");
+  dir.writeBytes("pack/base/bye.mp3", "en");
+  dir.writeBytes("pack/base/tap.mp3", "en");
+  dir.writeBytes("pack/base/lang/fr/hello.mp3", "fr");
+  dir.writeBytes("pack/base/lang/fr/tap.mp3", "fr");          // not a name that comes in languages
+  dir.writeBytes("pack/over/lang/ko/hello.mp3", "ko");
+  dir.writeBytes("pack/lang/fr/bye.mp3", "outside");           // beside the search paths, not in them
+  FileUtils& fu = FileUtils::get();
+  fu.setSearchPaths({dir.file("pack/over"), dir.file("pack/base")});
+  std::string folder = "lang/fr";
+  fu.setLanguageFolder([&folder] { return folder; }, {"hello.mp3", "bye.mp3"});
+  auto heard = [&](const std::string& n) {
+    const std::string p = fu.fullPathForLocalizedFilename(n);
+    return p.empty() ? std::string("-") : fu.getString(p);
+  };
+  LogCapture logs;
+  struct Case { const char* folder; const char* name; const char* heard; size_t logLines; };
+  const Case cases[] = {
+      {"lang/fr", "hello.mp3", "fr", 0},
+      {"lang/fr", "tap.mp3", "en", 0},
+      {"lang/fr", "bye.mp3", "en", 1},
+      {"lang/fr", "bye.mp3", "en", 1},        // said once only
+      {"lang/ko", "hello.mp3", "ko", 1},      // the override folder has its own language folders
+      {"lang/ko", "bye.mp3", "en", 2},
+      {"", "hello.mp3", "en", 2},
+      {"../pack/base/lang/fr", "hello.mp3", "en", 2},
+      {"lang/fr", "none.mp3", "-", 2},
+  };
+  for (const Case& c : cases) {
+    folder = c.folder;
+    EXPECT_EQ(heard(c.name), c.heard) << c.folder << " " << c.name;
+    EXPECT_EQ(logs.countContaining("bye.mp3"), c.logLines) << c.folder << " " << c.name;
+  }
+  // The plain lookup and the resolvers of the layer below.
+  folder = "lang/fr";
+  EXPECT_EQ(fu.getString("hello.mp3"), "en");
+  EXPECT_EQ(fu.getString(resolveLocalizedAsset("hello.mp3")), "fr");
+  EXPECT_EQ(fu.getString(resolveAsset("hello.mp3")), "en");
+  fu.clearLanguageFolder();
+  EXPECT_EQ(heard("hello.mp3"), "en");
 }
 
 TEST_F(TextureTest, AnimateShowsEachFrameAndCanRestoreThePicture) {

@@ -107,6 +107,35 @@ TEST_F(LanguagePopupTest, ChoosingKoreanIsStoredToldAndKept) {
   EXPECT_EQ(LanguageID, 29);
 }
 
+// The sentence after a choice in the popup is heard in the chosen language; a sentence that
+// language lacks is heard in English with one log line; sounds that come in no language and
+// languages without voices are heard from the pack itself.
+TEST_F(LanguagePopupTest, ChoosingALanguageSwitchesTheVoiceOfTheNextSentence) {
+  auto& audio = eng::AudioEngine::get();
+  auto heard = [&](const char* file) {
+    audio.playEffect(file);
+    const std::string& p = audio.records().back().heard;
+    return p.substr(p.find_last_of('/', p.rfind('/') - 1) + 1);   // "ko/A.mp3", or the pack's "<dir>/A.mp3"
+  };
+  const std::string pack = assets().substr(assets().find_last_of('/') + 1);
+  LanguageID = 13;
+  EXPECT_EQ(heard("A.mp3"), pack + "/A.mp3");
+  eng::Driver::tap(580, 570);   // Korean
+  eng::Driver::advance(0.6);
+  EXPECT_EQ(heard("A.mp3"), "ko/A.mp3");
+  std::vector<std::string> lines;
+  eng::setLogSink([&](const std::string& l) { lines.push_back(l); });
+  EXPECT_EQ(heard("B.mp3"), pack + "/B.mp3");
+  EXPECT_EQ(heard("B.mp3"), pack + "/B.mp3");
+  EXPECT_EQ(heard("Tap button.mp3"), pack + "/Tap button.mp3");
+  eng::setLogSink({});
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("B.mp3"), std::string::npos);
+  EXPECT_EQ(audio.records().back().file, "Tap button.mp3");   // the record keeps the game's names
+  LanguageID = 49;   // Thai: no voices of its own
+  EXPECT_EQ(heard("A.mp3"), pack + "/A.mp3");
+}
+
 // Every flag, tapped where it is drawn, chooses the language it shows: its index is the one the
 // device code of that language gives, told to the host and stored under both keys.
 TEST_F(LanguagePopupTest, EveryFlagChoosesItsOwnLanguage) {

@@ -77,6 +77,11 @@ class ShellTest : public ::testing::Test {
                             "MAIN SCREEN.mp3", "particle1.mp3", "level finish particle.mp3"})
         WriteFile(d + "/" + s, "not really audio");
       WriteFile(d + "/MultiLanguage.plist", LocalizationPlist());
+      // Sentences in other languages: A in Korean and French, B in none of them.
+      for (const char* lang : {"lang", "lang/ko", "lang/fr"}) std::filesystem::create_directories(d + "/" + lang);
+      WriteFile(d + "/lang/voices.txt", "A.mp3\nB.mp3\n");
+      WriteFile(d + "/lang/ko/A.mp3", "not really Korean audio");
+      WriteFile(d + "/lang/fr/A.mp3", "not really French audio");
       auto png = [&](const std::string& name, int w, int h) {
         eng::Image* im = eng::Image::create(w, h);   // the pool owns it
         im->savePNG(d + "/" + name);

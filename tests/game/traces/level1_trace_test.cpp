@@ -64,18 +64,27 @@ class Level1Trace : public Level1Test {
     }
     Driver::advance(5);
   }
+
+  // The level finished with touches alone, along the recorded road.
+  void PlayThrough() {
+    DismissStory();
+    MakeTube();
+    MakeFreshener();
+    MakeBrush();
+    MakeDesign(4, 2);
+    MakeDesign(5, 3);
+    ASSERT_TRUE(WaitUntil([&] { return level->isCompleted(); }, 5));
+    Driver::advance(12);
+  }
 };
 
 TEST_F(Level1Trace, ScriptedPlaythrough) {
-  DismissStory();
-  MakeTube();
-  MakeFreshener();
-  MakeBrush();
-  MakeDesign(4, 2);
-  MakeDesign(5, 3);
-  ASSERT_TRUE(WaitUntil([&] { return level->isCompleted(); }, 5));
-  Driver::advance(12);
+  PlayThrough();
   tracetest::ExpectTraceMatches("level1_playthrough");
+}
+
+TEST_F(Level1Trace, ScriptedPlaythroughInOtherLanguagesKeepsItsTimings) {
+  tracetest::ExpectSameRunInOtherLanguages("level1_playthrough", [&] { Start(1); }, [&] { PlayThrough(); });
 }
 
 TEST_F(Level1Trace, MonkeyRuns) {

@@ -55,29 +55,38 @@ class Level3Trace : public Level3Test {
     }
     Driver::advance(5);
   }
+
+  // The level finished with touches alone, along the recorded road.
+  void PlayThrough() {
+    DismissStory();
+    WaitQuiet();
+    CutStrap();
+    WaitQuiet();
+    PluckAll();
+    WaitQuiet();
+    CombAll();
+    WaitQuiet();
+    PlaceBowl();
+    WaitQuiet();
+    PourMilk();
+    WaitFruitPanel();
+    ChooseFlavour(6);
+    Done();
+    WaitQuiet();
+    OpenBook();
+    DrawBook();
+    ASSERT_TRUE(level->isFinished());
+    Driver::advance(8);
+  }
 };
 
 TEST_F(Level3Trace, ScriptedPlaythrough) {
-  DismissStory();
-  WaitQuiet();
-  CutStrap();
-  WaitQuiet();
-  PluckAll();
-  WaitQuiet();
-  CombAll();
-  WaitQuiet();
-  PlaceBowl();
-  WaitQuiet();
-  PourMilk();
-  WaitFruitPanel();
-  ChooseFlavour(6);
-  Done();
-  WaitQuiet();
-  OpenBook();
-  DrawBook();
-  ASSERT_TRUE(level->isFinished());
-  Driver::advance(8);
+  PlayThrough();
   tracetest::ExpectTraceMatches("level3_playthrough");
+}
+
+TEST_F(Level3Trace, ScriptedPlaythroughInOtherLanguagesKeepsItsTimings) {
+  tracetest::ExpectSameRunInOtherLanguages("level3_playthrough", [&] { Start(1); }, [&] { PlayThrough(); });
 }
 
 TEST_F(Level3Trace, MonkeyRun) {

@@ -59,15 +59,24 @@ class Level4Trace : public Level4Test {
     }
     Driver::advance(5);
   }
+
+  // The level finished with touches alone, along the recorded road.
+  void PlayThrough() {
+    PlayTo(Phase4::kCarTool);
+    WaitQuiet();
+    UseTool(Phase4::kCarTool);
+    ASSERT_TRUE(WaitUntil([&] { return level->isFinished(); }, 3));
+    Driver::advance(6);
+  }
 };
 
 TEST_F(Level4Trace, ScriptedPlaythrough) {
-  PlayTo(Phase4::kCarTool);
-  WaitQuiet();
-  UseTool(Phase4::kCarTool);
-  ASSERT_TRUE(WaitUntil([&] { return level->isFinished(); }, 3));
-  Driver::advance(6);
+  PlayThrough();
   tracetest::ExpectTraceMatches("level4_playthrough");
+}
+
+TEST_F(Level4Trace, ScriptedPlaythroughInOtherLanguagesKeepsItsTimings) {
+  tracetest::ExpectSameRunInOtherLanguages("level4_playthrough", [&] { Start(1); }, [&] { PlayThrough(); });
 }
 
 TEST_F(Level4Trace, MonkeyRun) {

@@ -55,19 +55,28 @@ class Level6Trace : public Level6Test {
     }
     Driver::advance(5);
   }
+
+  // The level finished with touches alone, along the recorded road.
+  void PlayThrough() {
+    DismissStory();
+    for (int i = 0; i < 4; ++i) UseTool(i);
+    WaitJigsawIn();
+    SolveJigsaw();
+    WaitJigsawGone();
+    UseTool(4);
+    UseTool(5);
+    ASSERT_TRUE(level->isFinished());
+    Driver::advance(6);
+  }
 };
 
 TEST_F(Level6Trace, ScriptedPlaythrough) {
-  DismissStory();
-  for (int i = 0; i < 4; ++i) UseTool(i);
-  WaitJigsawIn();
-  SolveJigsaw();
-  WaitJigsawGone();
-  UseTool(4);
-  UseTool(5);
-  ASSERT_TRUE(level->isFinished());
-  Driver::advance(6);
+  PlayThrough();
   tracetest::ExpectTraceMatches("level6_playthrough");
+}
+
+TEST_F(Level6Trace, ScriptedPlaythroughInOtherLanguagesKeepsItsTimings) {
+  tracetest::ExpectSameRunInOtherLanguages("level6_playthrough", [&] { Start(1); }, [&] { PlayThrough(); });
 }
 
 TEST_F(Level6Trace, MonkeyRuns) {

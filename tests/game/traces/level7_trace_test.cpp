@@ -51,31 +51,40 @@ class Level7Trace : public Level7Test {
     }
     Driver::advance(5);
   }
+
+  // The level finished with touches alone, along the recorded road.
+  void PlayThrough() {
+    DismissStory();
+    MakeDrink();
+    Listen();
+    GiveDrink();
+    WaitTool(2);
+    Listen();
+    DragTool(2, kMassagerFinger);
+    WaitTool(3);
+    Listen();
+    OpenFoodPanel();
+    ChooseFood(4);
+    FeedFood(4);
+    CloseFoodPanel();
+    WaitTool(4);
+    Listen();
+    Rub({0, 1, 2, 3, 4});
+    WaitTool(5);
+    Listen();
+    DragTool(5, kPerfumeFinger);
+    ASSERT_TRUE(level->isFinished());
+    Driver::advance(8);
+  }
 };
 
 TEST_F(Level7Trace, ScriptedPlaythrough) {
-  DismissStory();
-  MakeDrink();
-  Listen();
-  GiveDrink();
-  WaitTool(2);
-  Listen();
-  DragTool(2, kMassagerFinger);
-  WaitTool(3);
-  Listen();
-  OpenFoodPanel();
-  ChooseFood(4);
-  FeedFood(4);
-  CloseFoodPanel();
-  WaitTool(4);
-  Listen();
-  Rub({0, 1, 2, 3, 4});
-  WaitTool(5);
-  Listen();
-  DragTool(5, kPerfumeFinger);
-  ASSERT_TRUE(level->isFinished());
-  Driver::advance(8);
+  PlayThrough();
   tracetest::ExpectTraceMatches("level7_playthrough");
+}
+
+TEST_F(Level7Trace, ScriptedPlaythroughInOtherLanguagesKeepsItsTimings) {
+  tracetest::ExpectSameRunInOtherLanguages("level7_playthrough", [&] { Start(1); }, [&] { PlayThrough(); });
 }
 
 TEST_F(Level7Trace, MonkeyRun) {

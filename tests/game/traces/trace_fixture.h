@@ -8,10 +8,15 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "App/Globals.h"
+#include "engine/audio.h"
+#include "engine/texture.h"
 #include "engine/trace.h"
 
 namespace tracetest {
@@ -53,6 +58,47 @@ inline void ExpectTraceMatches(const std::string& name) {
                                       << TW_BINARY_DIR << "/" << name << ".actual.jsonl)";
   }
   ASSERT_EQ(actual.size(), expected.size()) << name << ": the runs agree on the first " << n << " events";
+}
+
+// The languages a recorded run is played again in: the player's language changes which voice is
+// heard, never what the game does or when.
+struct Language { int id; const char* folder; };
+inline const std::vector<Language>& OtherLanguages() {
+  static const std::vector<Language> l = {{29, "lang/ko/"}, {2, "lang/ar/"}};
+  return l;
+}
+
+// Every sentence played so far was heard from the language's folder (sound effects, which come
+// in no language, from the pack itself); and there was at least one.
+inline void ExpectVoicesHeardFrom(const std::string& folder) {
+  std::set<std::string> voiced;
+  std::istringstream list(eng::FileUtils::get().getString("lang/voices.txt"));
+  for (std::string l; std::getline(list, l);) voiced.insert(l);
+  size_t sentences = 0;
+  for (const eng::AudioRecord& r : eng::AudioEngine::get().records()) {
+    if (r.op != "play" || r.file.empty()) continue;
+    if (voiced.count(r.file)) {
+      ++sentences;
+      EXPECT_NE(r.heard.find("/" + folder + r.file), std::string::npos) << r.file << " heard from " << r.heard;
+    } else {
+      EXPECT_EQ(r.heard.find("/lang/"), std::string::npos) << r.file << " heard from " << r.heard;
+    }
+  }
+  EXPECT_GT(sentences, 0u);
+}
+
+// The recorded run `name` played again in each other language: `start` sets up a fresh level,
+// `play` plays it; the trace is the recorded one and the sentences are heard in the language.
+inline void ExpectSameRunInOtherLanguages(const std::string& name, const std::function<void()>& start,
+                                          const std::function<void()>& play) {
+  for (const Language& lang : OtherLanguages()) {
+    SCOPED_TRACE(lang.folder);
+    start();
+    LanguageID = lang.id;
+    play();
+    ExpectTraceMatches(name);
+    ExpectVoicesHeardFrom(lang.folder);
+  }
 }
 
 }  // namespace tracetest

@@ -10,6 +10,13 @@ PITCH = '68'
 BASE_RATE = 150
 RATE = 22050
 
+# The voice of each language the game speaks (espeak-ng voices, the same girl's variant and pitch).
+# Japanese is read from kana: kakasi turns kanji and katakana into hiragana first.
+VOICES = {
+    'en': VOICE, 'ar': 'ar+f3', 'de': 'de+f3', 'es': 'es+f3', 'fr': 'fr-fr+f3', 'hi': 'hi+f3',
+    'ja': 'ja+f3', 'ko': 'ko+f3', 'nl': 'nl+f3', 'ru': 'ru+f3', 'zh': 'cmn-latn-pinyin+f3',
+}
+
 
 def run(cmd):
     r = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
@@ -62,8 +69,23 @@ def pad_to(wav_in, wav_out, seconds):
         w.writeframes(frames)
 
 
-def speak_wav(text, out, rate):
-    run(['espeak-ng', '-v', VOICE, '-p', PITCH, '-s', str(int(rate)), '-w', out, text])
+def speakable(text, lang='en'):
+    """The text as the language's voice reads it best."""
+    if lang == 'ja':
+        r = subprocess.run(['kakasi', '-JH', '-KH', '-i', 'utf8', '-o', 'utf8'], input=text.encode('utf-8'),
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        if r.returncode != 0:
+            raise RuntimeError('kakasi failed: %s' % r.stderr.decode(errors='replace').strip())
+        text = r.stdout.decode('utf-8').strip()
+    return text
+
+
+def speak_wav(text, out, rate, lang='en'):
+    voice_name = VOICES.get(lang)
+    if voice_name is None:
+        raise ValueError('no voice for language "%s"' % lang)
+    # "--" keeps a sentence that starts with "-" from being read as an option
+    run(['espeak-ng', '-v', voice_name, '-p', PITCH, '-s', str(int(rate)), '-w', out, '--', text])
 
 
 def trim_silence(wav_in, wav_out):
@@ -72,31 +94,61 @@ def trim_silence(wav_in, wav_out):
          '0.5%', 'reverse', 'pad', '0.05', '0.05'])
 
 
-def voice(text, path, duration=None, tmp=None):
-    """Speak `text` into the MP3 `path`; with a duration, the decoded file lasts that long."""
+def voice(text, path, duration=None, tmp=None, lang='en'):
+    """Speak `text` into the MP3 `path`; with a duration, the decoded file lasts that long.
+
+    Returns what the fitting did: the speech's length at the natural pace, the time it had
+    (budget), the squeeze (natural length / budget when it had to be sped up, else 1) and the
+    words a minute it ends up at."""
+    text = speakable(text, lang)
     with tempfile.TemporaryDirectory(dir=tmp) as d:
         raw, trimmed, fitted = (os.path.join(d, n) for n in ('raw.wav', 'trim.wav', 'fit.wav'))
         rate = BASE_RATE
-        speak_wav(text, raw, rate)
+        speak_wav(text, raw, rate, lang)
         trim_silence(raw, trimmed)
+        natural = length = wav_seconds(trimmed)
+        info = {'natural': round(natural, 3), 'squeeze': 1.0}
         if duration is None:
             encode(trimmed, path)
-            return [path]
+            info['speech'] = round(length, 3)
+            info['wpm'] = round(words(text) * 60 / max(length, 0.1), 1)
+            return info
         budget = max(0.3, duration - 0.1)
-        length = wav_seconds(trimmed)
+        info['budget'] = round(budget, 3)
         if length > budget or length < 0.55 * budget:
             # speak faster (or slower, down to a calm 110 wpm) to fill the slot
             rate = max(110, min(420, BASE_RATE * length / budget))
-            speak_wav(text, raw, rate)
+            speak_wav(text, raw, rate, lang)
             trim_silence(raw, trimmed)
             length = wav_seconds(trimmed)
         if length > budget:
             tempo = os.path.join(d, 'tempo.wav')
             run(['sox', trimmed, tempo, 'tempo', '-s', '%.4f' % (length / budget)])
             trimmed = tempo
+            length = budget
+        if natural > budget:
+            info['squeeze'] = round(natural / budget, 3)
+        info['speech'] = round(length, 3)
+        info['wpm'] = round(words(text) * 60 / max(length, 0.1), 1)
         pad_to(trimmed, fitted, duration)
         encode(fitted, path)
-    return [path]
+    return info
+
+
+def words(text):
+    """Words of a sentence; for scripts written without spaces, a word counts as two characters."""
+    latin = len(re.findall(r"[^\W\d_]+(?:'[^\W\d_]+)?", re.sub(r'[\u3040-\u30ff\u3400-\u9fff\uac00-\ud7af]', ' ', text)))
+    cjk = len(re.findall(r'[\u3040-\u30ff\u3400-\u9fff]', text))
+    hangul_words = len(re.findall(r'[\uac00-\ud7af]+', text))
+    return latin + (cjk + 1) // 2 + hangul_words
+
+
+def mp3_seconds(path):
+    """The decoded length of an MP3 (sox)."""
+    r = subprocess.run(['soxi', '-D', path], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    if r.returncode != 0:
+        raise RuntimeError('soxi failed on %s: %s' % (path, r.stderr.decode(errors='replace').strip()))
+    return float(r.stdout.decode().strip())
 
 
 # ---------------------------------------------------------------- effects

@@ -8,7 +8,7 @@ import sys
 import tempfile
 import time
 
-from . import manifest
+from . import manifest, translations as lang_tables
 from .images import captions_on
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -45,7 +45,7 @@ def _source_hash(kind):
     return h.hexdigest()
 
 
-def entry_hash(e, src_hashes, images):
+def entry_hash(e, src_hashes, images, voices=None):
     clean = {k: v for k, v in e.items() if not k.startswith('_') and k != 'scene'}
     h = hashlib.sha256(json.dumps(clean, sort_keys=True, ensure_ascii=False).encode('utf-8'))
     h.update(src_hashes[e['kind']].encode())
@@ -53,6 +53,9 @@ def entry_hash(e, src_hashes, images):
         h.update(b'captions on')
     if e['kind'] == 'image' and e.get('shadow_of'):
         h.update(entry_hash(images[e['shadow_of']], src_hashes, images).encode())
+    if e['kind'] == 'voice' and e.get('english') and e.get('duration') is None and voices:
+        # fitted to the English file's length: remade when that is
+        h.update(entry_hash(voices[e['english']], src_hashes, images).encode())
     if e['kind'] == 'font':
         for s in e['sources']:
             if os.path.exists(s):
@@ -61,8 +64,8 @@ def entry_hash(e, src_hashes, images):
     return h.hexdigest()
 
 
-def _write_file(e, dst, tmp):
-    """Write the one file of an entry (every kind but skeletons) to `dst`."""
+def _write_file(e, dst, tmp, out):
+    """Write the one file of an entry (every kind but skeletons) to `dst`; what it reports."""
     kind = e['kind']
     if kind == 'image':
         from . import images
@@ -75,10 +78,13 @@ def _write_file(e, dst, tmp):
         if kind == 'voice':
             text = e.get('text') or audio.spoken_text(e['name'])
             dur = e.get('duration')
+            if dur is None and e.get('english'):
+                # a sentence in another language takes the English file's time
+                dur = audio.mp3_seconds(os.path.join(out, e['english']))
             if dur is not None:
                 # leave room for the MP3 frame padding some decoders keep
                 dur = max(0.3, float(dur) - 0.05)
-            audio.voice(text, dst, dur, tmp)
+            return audio.voice(text, dst, dur, tmp, e.get('lang', 'en'))
         elif kind == 'sfx':
             audio.effect(e['recipe'], dst, e.get('duration'), tmp)
         else:
@@ -94,8 +100,9 @@ def _write_file(e, dst, tmp):
 
 
 def make(e, out):
-    """Generate one entry into `out` (runs in a worker). Returns (name, seconds, error)."""
+    """Generate one entry into `out` (runs in a worker). Returns (name, seconds, error, report)."""
     t = time.time()
+    report = None
     try:
         # made in a scratch folder inside the pack and moved in whole: no half-written files
         tmp = tempfile.mkdtemp(prefix='.gen-', dir=out)
@@ -106,13 +113,13 @@ def make(e, out):
                     os.replace(p, os.path.join(out, os.path.basename(p)))
             else:
                 dst = os.path.join(tmp, 'out' + os.path.splitext(e['name'])[1])
-                _write_file(e, dst, tmp)
+                report = _write_file(e, dst, tmp, out)
                 os.replace(dst, os.path.join(out, e['name']))
         finally:
             shutil.rmtree(tmp, ignore_errors=True)
     except Exception as exc:  # reported with the entry's name by the caller
-        return e['name'], time.time() - t, '%s: %s' % (type(exc).__name__, exc)
-    return e['name'], time.time() - t, None
+        return e['name'], time.time() - t, '%s: %s' % (type(exc).__name__, exc), None
+    return e['name'], time.time() - t, None, report
 
 
 COST = {'voice': 3, 'skeleton': 3, 'sfx': 2, 'music': 4, 'particle': 1, 'image': 1, 'font': 0, 'strings': 0}
@@ -120,6 +127,29 @@ COST = {'voice': 3, 'skeleton': 3, 'sfx': 2, 'music': 4, 'particle': 1, 'image':
 
 def _stamp_path(out, name):
     return os.path.join(out, STAMPS, hashlib.sha1(name.encode('utf-8')).hexdigest())
+
+
+def _read_stamp(out, name):
+    """(hash, report) an entry's stamp holds; (None, None) when it has none."""
+    try:
+        with open(_stamp_path(out, name), encoding='utf-8') as f:
+            lines = f.read().split('\n')
+    except OSError:
+        return None, None
+    report = None
+    if len(lines) > 1 and lines[1].strip():
+        try:
+            report = json.loads(lines[1])
+        except ValueError:
+            report = None
+    return lines[0].strip(), report
+
+
+def _write_stamp(out, name, h, report):
+    with open(_stamp_path(out, name), 'w', encoding='utf-8') as f:
+        f.write(h + '\n')
+        if report:
+            f.write(json.dumps(report, sort_keys=True) + '\n')
 
 
 INDEX = '.index.json'
@@ -150,6 +180,12 @@ def write_index(entries, out):
             it['text'] = e.get('text')
             if e.get('duration') is not None:
                 it['duration'] = e['duration']
+            if e.get('lang'):
+                it['lang'] = e['lang']
+                it['english'] = e['english']
+            report = _read_stamp(out, e['name'])[1]
+            if report:
+                it['fit'] = report
         if e['kind'] == 'image' and 'size' in e:
             it['size'] = e['size']
         if e['kind'] == 'skeleton':
@@ -166,9 +202,23 @@ def write_index(entries, out):
     os.replace(tmp, os.path.join(out, INDEX))
 
 
-def generate(mdir, out, jobs=None, override=None, only=None, force=False, quiet=False):
+def generate(mdir, out, jobs=None, override=None, only=None, force=False, quiet=False, translations=None):
+    """Make the pack in `out`; with a folder of language tables (`translations`), every voice in
+    each of their languages too (under lang/<code>/)."""
     entries = manifest.load(mdir)
     os.makedirs(os.path.join(out, STAMPS), exist_ok=True)
+    voices = {e['name']: e for e in entries if e['kind'] == 'voice'}
+    lang_notes = []
+    if translations:
+        try:
+            tables = lang_tables.load(translations)
+        except lang_tables.TableError as exc:
+            raise manifest.ManifestError(str(exc))
+        spoken, lang_notes = lang_tables.entries(list(voices.values()), tables)
+        entries = entries + spoken
+        for code in tables:
+            os.makedirs(os.path.join(out, lang_tables.FOLDER, code), exist_ok=True)
+        lang_tables.write_list(list(voices.values()), out)
     images = {e['name']: e for e in entries if e['kind'] == 'image'}
     src_hashes = {k: _source_hash(k) for k in SOURCES}
     # files that an override replaced last time must be made again if the override is gone
@@ -183,15 +233,11 @@ def generate(mdir, out, jobs=None, override=None, only=None, force=False, quiet=
     for e in entries:
         if only and e['name'] not in only and e.get('_pattern') not in only and e.get('scene') not in only:
             continue
-        h = entry_hash(e, src_hashes, images)
+        h = entry_hash(e, src_hashes, images, voices)
         outs = manifest.outputs(e)
         stale = force or any(n in last_overrides and n not in current_overrides for n in outs)
         if not stale:
-            try:
-                with open(_stamp_path(out, e['name']), encoding='utf-8') as f:
-                    stale = f.read().strip() != h
-            except OSError:
-                stale = True
+            stale = _read_stamp(out, e['name'])[0] != h
         if not stale and not all(os.path.exists(os.path.join(out, n)) for n in outs):
             stale = True
         if stale:
@@ -201,16 +247,26 @@ def generate(mdir, out, jobs=None, override=None, only=None, force=False, quiet=
     errors = []
     jobs = jobs or os.cpu_count() or 2
     if todo:
+        # sentences that take the length of their English file wait for it to be made
+        after = [t for t in todo if t[0].get('english') and t[0].get('duration') is None]
+        first = [t for t in todo if not (t[0].get('english') and t[0].get('duration') is None)]
         with cf.ProcessPoolExecutor(max_workers=jobs, initializer=_init_worker, initargs=(images,)) as pool:
-            futs = {pool.submit(make, e, out): (e, h) for e, h in todo}
-            for fut in cf.as_completed(futs):
-                e, h = futs[fut]
-                name, secs, err = fut.result()
-                if err:
-                    errors.append('%s: entry "%s": %s' % (e['_file'], name, err))
-                    continue
-                with open(_stamp_path(out, e['name']), 'w', encoding='utf-8') as f:
-                    f.write(h + '\n')
+            failed = set()
+            for wave in (first, after):
+                futs = {pool.submit(make, e, out): (e, h) for e, h in wave
+                        if e.get('english') not in failed}
+                for e, h in wave:
+                    if e.get('english') in failed:
+                        errors.append('%s: entry "%s": its English file "%s" failed' % (e['_file'], e['name'],
+                                                                                      e['english']))
+                for fut in cf.as_completed(futs):
+                    e, h = futs[fut]
+                    name, secs, err, report = fut.result()
+                    if err:
+                        errors.append('%s: entry "%s": %s' % (e['_file'], name, err))
+                        failed.add(name)
+                        continue
+                    _write_stamp(out, e['name'], h, report)
     write_index(entries, out)
     # files an earlier manifest made and the current one no longer does are removed
     made_record = os.path.join(out, STAMPS, 'outputs.json')
@@ -219,7 +275,8 @@ def generate(mdir, out, jobs=None, override=None, only=None, force=False, quiet=
     if not only:
         for n in sorted(previous - current):
             p = os.path.join(out, n)
-            if os.path.isfile(p) and '/' not in n:
+            inside = '/' not in n or (n.startswith(lang_tables.FOLDER + '/') and '..' not in n.split('/'))
+            if os.path.isfile(p) and inside:
                 os.remove(p)
         _write_names(made_record, current)
     # real artwork wins over generated files of the same name
@@ -229,6 +286,8 @@ def generate(mdir, out, jobs=None, override=None, only=None, force=False, quiet=
     if not quiet:
         print('assetgen: %d entries, %d made in %.1f s with %d workers, %d overrides'
               % (len(entries), len(todo), time.time() - t0, jobs, len(current_overrides)))
+        for note in lang_notes:
+            print('assetgen: ' + note)
     if errors:
         for err in errors:
             print('assetgen: error: ' + err, file=sys.stderr)
