@@ -122,6 +122,7 @@ const Sentence kSayGrownUp{"THE FAIRY WHO ONCE SMALL HAS NOW GROWN UP.mp3", 3.67
 const Sentence kSayNecklace{"LET'S CATCH A MEMORY IN A NECKLESS.mp3", 2.61f};
 const Sentence kSayTiara{"LET'S MAKE A BEAUTIFUL TIARA .mp3", 2.4f};
 const Sentence kSayFarewell{"THAT WAS A NICE AND LOVELY JOURNEY THANKS FOR BEING A PART OF IT .mp3", 5.19f};
+const Sentence kSayTryAgain{"TRY 1 MORE TIME .mp3", 1.36f};   // a tool let go beside her
 const char* const kWandSound = "magic 6.mp3";
 const char* const kToolComplete = "ToolComplete.plist";
 
@@ -141,7 +142,7 @@ bool Phase10::init() {
   LevelFrameOptions o;
   o.particlesZ = 1000;
   o.hintAnimation = true;
-  o.hintAnimationZ = 10;
+  o.hintAnimationZ = 20;         // over the tools (12), so the hand shows on the crown
   buildFrame(10, o);            // multi-touch on, back key after 3 s, "Tindlewick_Phase10", next hidden
   scheduleRandomAnimation();
   return true;
@@ -190,6 +191,9 @@ void Phase10::StoryCallBack() {
   cb.dropped = [this](int i) { dropped(i); };
   cb.missed = [this](int i) { missed(i); };
   cb.canPick = [](int i) { return i != kCrown; };     // the crown is tapped, never dragged
+  // The wand waved over her and the necklace laid on her count wherever she is drawn, besides
+  // their drop areas above her head and at her neck.
+  cb.alsoHits = [this](int i, const Vec2& p) { return (i == kWand || i == kNecklace) && onLittleFairy(p); };
   buildToolPanel(PanelDef(), ToolRows(), cb);
   for (int i = 0; i < kToolCount; ++i)
     if (Sprite* t = toolPanel.tool(i)) t->setScaleY(POSY * BTN_SCALE_Y);
@@ -236,21 +240,21 @@ void Phase10::touchesBegan(const TouchList& touches) {
     openCrown();
     return;
   }
-  toolPanel.touchBegan(touchPoint, touch->getID());
+  toolPanel.touchBegan(pickPoint(touchPoint), touch->getID());
 }
 
-void Phase10::touchesMoved(const TouchList& touches) {
-  Touch* touch = storeTouchPoint(touches);
-  if (!touch || popupOpen()) return;
-  toolPanel.touchMoved(touchPoint, touch->getID());
-}
-
-void Phase10::touchesEnded(const TouchList& touches) {
-  Touch* touch = storeTouchPoint(touches);
-  if (!touch || popupOpen()) return;
-  showFrame();
-  toolPanel.touchEnded(touchPoint, touch->getID());
-  logTouchPoint();
+// A dragged tool is taken up anywhere on its row of the panel, not only on its picture: the
+// hand's slide starts on the panel beside the wand and beside the necklace.
+Vec2 Phase10::pickPoint(const Vec2& point) const {
+  Sprite* panel = toolPanel.panel();
+  if (!panel || !panel->getBoundingBox().containsPoint(point)) return point;
+  for (int i : {kWand, kNecklace}) {
+    Sprite* tool = toolPanel.tool(i);
+    if (!tool) continue;
+    const Rect box = tool->getBoundingBox();
+    if (point.y >= box.minY() && point.y <= box.maxY()) return Vec2(box.midX(), box.midY());
+  }
+  return point;
 }
 
 void Phase10::picked(int index) {
@@ -259,8 +263,16 @@ void Phase10::picked(int index) {
 }
 
 void Phase10::missed(int index) {
+  sayIfQuiet(kSayTryAgain);
   if (index == kWand) wandHint(0.1f);
   else necklaceHint(1);
+}
+
+bool Phase10::onLittleFairy(const Vec2& point) const {
+  spine::SkeletonAnimation* fairy = getLittleFairy();
+  if (!fairy || !fairy->isVisible()) return false;
+  const Rect box = fairy->getWorldBoundingBox();
+  return box.containsPoint(convertToWorldSpace(point));
 }
 
 void Phase10::dropped(int index) {

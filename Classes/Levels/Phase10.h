@@ -41,8 +41,6 @@ class Phase10 : public LevelScene, public NecklaceJigsawParent, public CrayonPar
   void getCrayonCompletedImage(eng::Sprite* sprite) override;   // the crown is delivered
 
   void touchesBegan(const eng::TouchList& touches) override;
-  void touchesMoved(const eng::TouchList& touches) override;
-  void touchesEnded(const eng::TouchList& touches) override;
 
   // ---- read access for tests and tools --------------------------------------------------------
   eng::Sprite* getTool(int index) const { return toolPanel.tool(index); }
@@ -63,6 +61,7 @@ class Phase10 : public LevelScene, public NecklaceJigsawParent, public CrayonPar
 
  protected:
   bool closeOwnPopup() override;                   // the crown designer, its confirm and studio
+  bool touchesBlocked() const override { return popupOpen(); }
 
  private:
   void buildGarden();
@@ -77,6 +76,8 @@ class Phase10 : public LevelScene, public NecklaceJigsawParent, public CrayonPar
   void wandHint(float delay);
   void necklaceHint(float delay);
   bool popupOpen() const;
+  bool onLittleFairy(const eng::Vec2& point) const;   // a point of the level over her picture
+  eng::Vec2 pickPoint(const eng::Vec2& point) const;  // where a touch on the panel takes a tool
 
   eng::Node* content = nullptr;                    // the zoomable garden
   EXZoomController1* zoom = nullptr;

@@ -47,6 +47,8 @@ const Vec2 kFarBankShown(388, 850);
 const float kFirstLeafY = 650;
 const float kProgressStep = 0.041f;     // the bar's y scale per good jump, from 0.01
 const float kClockPickSide = 100;       // the square around the clock the fairy has to touch
+const float kWaitForHand = 0.3f;        // after a jump, the hand shows the next leaf this much later
+const float kWaitForHandAfterFall = 1.0f;
 
 // What the jumps say, by good-jump number.
 struct JumpSentence {
@@ -62,6 +64,9 @@ const char* const kSplashSound = "jump in water splash.mp3";
 const char* const kClockPickSound = "clock time pick.mp3";
 const Sentence kTicking = {"Clock Timer.mp3", 1.0f};
 const Sentence kCongratulations = {"CONGRATULATIONS .mp3", 1.62f};
+// Time is up: said once the failure popup has grown in, while the hand shows replay.
+const Sentence kTryAgain = {"TRY 1 MORE TIME .mp3", 1.36f};
+const float kTryAgainDelay = 0.6f;
 
 Vec2 design(float x, float y) { return Vec2(POSX * x, POSY * y); }
 Vec2 design(Vec2 p) { return design(p.x, p.y); }
@@ -172,7 +177,12 @@ void Phase11::touchOn() {
 
 void Phase11::touchOff() { TouchOff(); }
 
-void Phase11::IntroDone() { touchOn(); }
+// The board left by itself: it counts as dismissed, so the first tap on the leaf the hand shows
+// already jumps.
+void Phase11::IntroDone() {
+  if (intro && intro->getTag() == kTagLeafIntro) intro->setTag(kTagLeafIntroGone);
+  touchOn();
+}
 
 void Phase11::dismissIntro() {
   if (frame.settingPanel) frame.settingPanel->EnabledPanelAll();
@@ -243,7 +253,10 @@ void Phase11::fairyReturn(std::vector<FiniteTimeAction*> steps) {
   steps.push_back(Place::create(home));
   steps.push_back(CallFunc::create([f, sx, sy] { f->setScale(sx, sy); }));
   steps.push_back(Blink::create(0.3f, 3));
-  steps.push_back(CallFunc::create([this] { touchOn(); }));
+  steps.push_back(CallFunc::create([this] {
+    touchOn();
+    showTheWay(kWaitForHandAfterFall);
+  }));
   fairyNode->runAction(Sequence::create(steps));
 }
 
@@ -312,20 +325,43 @@ void Phase11::newleafCreate() {
   if (!firstHintShown) {
     firstHintShown = true;
     if (frame.hint) frame.hint->BlinkHint(leaves[1]->getPosition(), 0.3f);
+  } else {
+    showTheWay(kWaitForHand);
   }
 }
 
 // ---- the far bank ------------------------------------------------------------------------------------
 
-bool Phase11::winTap() {
-  // The bank comes down, and the hand shows it once it is there.
-  if (farBank->getPosition() != design(kFarBankShown) && farBank->getNumberOfRunningActions() == 0) {
-    HintAnimation* hint = frame.hint;
-    Sprite* bank = farBank;
-    farBank->runAction(Sequence::create({MoveTo::create(0.5f, design(kFarBankShown)), CallFunc::create([hint, bank] {
-                                           if (hint) hint->BlinkHint(bank->getPosition(), 1.0f);
-                                         })}));
+// The bank comes down, and the hand shows it once it is there; where it is down already, the
+// hand shows it again.
+void Phase11::bringBankDown() {
+  HintAnimation* hint = frame.hint;
+  Sprite* bank = farBank;
+  if (farBank->getNumberOfRunningActions() > 0) return;
+  if (farBank->getPosition() == design(kFarBankShown)) {
+    if (hint) hint->BlinkHint(bank->getPosition(), 1.0f);
+    return;
   }
+  farBank->runAction(Sequence::create({MoveTo::create(0.5f, design(kFarBankShown)), CallFunc::create([hint, bank] {
+                                         if (hint) hint->BlinkHint(bank->getPosition(), 1.0f);
+                                       })}));
+}
+
+// When the child waits, the hand shows where to go next: the next leaf while there is one on
+// screen, the far bank from the goal on.
+void Phase11::showTheWay(float delay) {
+  if (finished || leaving || failure || !frame.hint) return;
+  if (jumps >= kBankJumps) {
+    bringBankDown();
+    return;
+  }
+  Sprite* leaf = leaves[size_t(nextLeaf)];
+  const float y = leaf->getPositionY();
+  if (y > 0 && y < Director::get().getWinSize().height) frame.hint->BlinkHint(leaf->getPosition(), delay);
+}
+
+bool Phase11::winTap() {
+  if (farBank->getPosition() != design(kFarBankShown)) bringBankDown();
   if (!farBank->getBoundingBox().containsPoint(touchPoint)) return false;
 
   AudioEngine::get().playEffect(kJumpSound);
@@ -372,6 +408,10 @@ void Phase11::popUpViewFail() {
   if (!failure) return;
   addChild(failure, 30, kTagLeafFailMessage);
   failure->Open();
+  say(kTryAgain, kTryAgainDelay);
+  // The popup and its menus sit at the origin once grown, so the button's place is the hand's.
+  if (frame.hint)
+    if (Node* again = failure->getButton(LeafJumpButton::Replay)) frame.hint->BlinkHintTip(again->getPosition(), 1.0f);
 }
 
 // ---- leaving -------------------------------------------------------------------------------------------

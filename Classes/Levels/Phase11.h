@@ -96,6 +96,8 @@ class Phase11 : public LevelScene, public LeafJumpPopupParent {
   int drawLane();                        // a lane other than the last placed leaf's
   void dismissIntro();
   bool winTap();                         // the far bank, from the goal phase on
+  void bringBankDown();
+  void showTheWay(float delay);          // the hand on the next leaf, or on the bank
   void goodJump(int lane);
   void fall(int lane);
   void flyAnimation();                   // "Fiy" once, then "Idle" looping

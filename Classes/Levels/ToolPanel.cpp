@@ -186,7 +186,9 @@ Vec2 ToolPanel::fingerDropPoint(int i, Vec2 otherwise) const {
 }
 
 bool ToolPanel::hits(int i, const Vec2& point) const {
-  if (i < 0 || i >= count() || tools_[size_t(i)].drop.shape == DropShape::None) return false;
+  if (i < 0 || i >= count()) return false;
+  if (cb_.alsoHits && cb_.alsoHits(i, testPoint(i, point))) return true;
+  if (tools_[size_t(i)].drop.shape == DropShape::None) return false;
   if (tools_[size_t(i)].drop.shape == DropShape::Node && !live_[size_t(i)].dropNode) return false;
   return dropArea(i).containsPoint(testPoint(i, point));
 }

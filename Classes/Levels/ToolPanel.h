@@ -108,6 +108,9 @@ struct ToolPanelCallbacks {
   std::function<void(int)> missed;     // the held tool was let go elsewhere and goes home
   std::function<bool(int)> canPick;    // an extra condition of the level; empty: always
   std::function<void(bool)> showFrame; // settings panel and board shown (true) / aside (false)
+  // Another place where tool i counts as on its target, for the point it tests (layer space);
+  // empty: only its drop area.
+  std::function<bool(int, const eng::Vec2&)> alsoHits;
 };
 
 class ToolPanel {

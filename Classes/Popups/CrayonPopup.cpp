@@ -9,6 +9,7 @@
 #include "Bridge/GoogleAnalytics.h"
 #include "Bridge/demoClass.h"
 #include "Screens/SettingPanel.h"
+#include "Toolkit/HintAnimation.h"
 #include "Toolkit/MaskedSprite.h"
 #include "Toolkit/Toolkit.h"
 #include "engine/actions.h"
@@ -75,6 +76,12 @@ Vec2 CrayonPopup::PaintedPicturePlace(int s) { return design(kPlaces[(s >= 1 && 
 
 // ---- construction ------------------------------------------------------------------------------
 
+namespace {
+const int kZHint = 5000;                 // over the crown and the bars, under the confirm popup
+const float kFirstHintDelay = 2.0f;
+const float kHintDelay = 3.0f;          // after each choice
+}  // namespace
+
 bool CrayonPopup::init() {
   if (!ScreenLayer::init()) return false;
   TouchOn();
@@ -102,7 +109,26 @@ bool CrayonPopup::init() {
   category = 0;
   scheduleUpdate();
   ScaleInOutEffect(icons[0]);
+  hint = HintAnimation::create();
+  if (hint) addChild(hint, kZHint);
+  showTheWayLater(kFirstHintDelay);
   return true;
+}
+
+void CrayonPopup::showTheWayLater(float delay) {
+  hideTheWay();
+  scheduleOnce("showTheWay", [this](float) {
+    Phase10_PaintPopUp* studio = getPaintPopup();
+    if (!hint || delivered || isConfirmOpen() || (studio && studio->getPositionX() == 0)) return;
+    MenuItemImage* offer = items[0][1];
+    if (!changed && category == 0 && offer) hint->BlinkHintTip(offer->getPosition(), 0);
+    else hint->BlinkHintTip(doneButton->getPosition(), 0);
+  }, delay);
+}
+
+void CrayonPopup::hideTheWay() {
+  unschedule("showTheWay");
+  if (hint) hint->HideHint();
 }
 
 void CrayonPopup::buildMenus() {
@@ -180,7 +206,9 @@ void CrayonPopup::placeParts() {
 void CrayonPopup::BottomPanelAction(MenuItem* item) {
   if (!item || isConfirmOpen()) return;
   TapSound();
+  showTheWayLater(kHintDelay);
   if (item->getTag() == kPaintIconTag) {
+    hideTheWay();
     setMenusEnabled(false);
     TouchOff();
     SettingPanel::TappEffect(item, 0);
@@ -247,6 +275,8 @@ void CrayonPopup::TopPanelAction(MenuItem* item) {
   const int index = item->getTag() - kFirstItemTag;
   if (index < 0 || index >= kItemCounts[category] || items[category][index] != item || item->getScaleX() == 0) return;
   TapSound();
+  changed = true;
+  showTheWayLater(kHintDelay);
   if (category != 3) SettingPanel::TappEffect(item, 0);
   const int n = index + 1;
   switch (category) {
@@ -283,6 +313,7 @@ void CrayonPopup::TopPanelAction(MenuItem* item) {
 void CrayonPopup::touchesBegan(const TouchList& touches) {
   if (!storeTouchPoint(touches) || isConfirmOpen() || delivered) return;
   const Vec2 p = touchPoint;
+  showTheWayLater(kHintDelay);
   for (Sprite* arrow : {prevArrow, nextArrow}) {
     if (!hit(arrow, p) || arrow->getOpacity() != kArrowUsable) continue;
     TapSound();
@@ -314,6 +345,7 @@ void CrayonPopup::touchesEnded(const TouchList& touches) { storeTouchPoint(touch
 // ---- reset, the studio's picture, leaving --------------------------------------------------------
 
 void CrayonPopup::ResetCrayon(bool reset) {
+  showTheWayLater(kFirstHintDelay);
   if (!reset) return;
   if (Node* studio = getPaintPopup()) studio->removeFromParent();
   for (Sprite* o : ornaments) o->setVisible(false);
@@ -326,6 +358,8 @@ void CrayonPopup::ResetCrayon(bool reset) {
 void CrayonPopup::getPaintImage(Sprite* sprite) {
   setMenusEnabled(true);
   TouchOn();
+  changed = true;
+  showTheWayLater(kFirstHintDelay);
   if (Node* old = getPaintedPicture()) old->removeFromParent();
   if (!sprite) return;
   addChild(sprite, 100, kTagPaintedImage);
@@ -342,6 +376,7 @@ void CrayonPopup::CloseAction() { deliver(); }
 void CrayonPopup::deliver() {
   if (delivered) return;
   delivered = true;
+  hideTheWay();   // not in the photograph
   TouchOff();
   setMenusEnabled(false);
   Sprite* photo = photographLayer(this);

@@ -16,6 +16,7 @@ class MenuItemImage;
 class ParticleSystem;
 class Sprite;
 }  // namespace eng
+class HintAnimation;
 
 // What the designer's parent level answers to: the finished crown picture (the level keeps what
 // it needs of it during the call).
@@ -71,6 +72,7 @@ class CrayonPopup : public ScreenLayer, public CrayonResetTarget, public Painted
   eng::Sprite* getDoneButton() const { return doneButton; }
   eng::Sprite* getResetButton() const { return resetButton; }
   eng::ParticleSystem* getSparkle() const { return sparkle; }
+  HintAnimation* getHint() const { return hint; }
   eng::Sprite* getPaintedPicture() const;
   Phase10_PaintPopUp* getPaintPopup() const;
   bool isConfirmOpen() const { return getChildByTag(kTagMainPopup) != nullptr; }
@@ -86,6 +88,9 @@ class CrayonPopup : public ScreenLayer, public CrayonResetTarget, public Painted
   void setMenusEnabled(bool on);
   void placeParts();
   void deliver();                                   // photograph, cut, hand over (once)
+  // When the child waits: the hand on an offer until one was chosen, then on done.
+  void showTheWayLater(float delay);
+  void hideTheWay();
 
   std::array<eng::MenuItem*, 5> icons{};
   std::array<std::array<eng::MenuItemImage*, kSlotsPerCategory>, kCategoryCount> items{};
@@ -105,4 +110,6 @@ class CrayonPopup : public ScreenLayer, public CrayonResetTarget, public Painted
   std::array<int, kCategoryCount> pages{};
   int shape = 1;
   bool delivered = false;
+  bool changed = false;                             // an offer was chosen
+  HintAnimation* hint = nullptr;
 };

@@ -203,6 +203,27 @@ void Phase10_Jigshow_Bracelet::completionFeedback() {
   if (particles) particles->ResetParticle(false, kSparkleCentre, 1.0f);
 }
 
+// The hand shows each piece in turn: from where it waits in the tray to the point the finger
+// has to reach (the piece rides above the finger), its fingertip on both.
+void Phase10_Jigshow_Bracelet::hintAt(int piece, float delay) {
+  const JigsawPiece& p = design().pieces[size_t(piece)];
+  const Vec2 tipToCentre(45, -55);   // the hand picture's centre from its fingertip, its top-left corner
+  ShowHint(delay, p.trayPoint + tipToCentre, p.target - dragOffset() + tipToCentre);
+}
+
+// After a placement the hand shows the first piece still in the tray; after a drop elsewhere,
+// that piece again.
+void Phase10_Jigshow_Bracelet::afterPlaced(int, bool complete) {
+  if (complete) return;
+  for (int i = 0; i < getPieceCount(); ++i)
+    if (!isPlaced(i)) {
+      hintAt(i, 1.2f);
+      return;
+    }
+}
+
+void Phase10_Jigshow_Bracelet::afterDropped(int piece) { hintAt(piece, 0.3f); }
+
 void Phase10_Jigshow_Bracelet::tellParentDone() {
   if (auto* p = parentAs<NecklaceJigsawParent>("NecklaceJigsawParent")) p->NecklessJigshowDone(true);
 }

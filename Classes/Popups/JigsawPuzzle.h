@@ -199,7 +199,10 @@ class Phase10_Jigshow_Bracelet : public JigsawPopup {
   void placedFeedback(int piece, eng::Vec2 target) override;
   void completionFeedback() override;
   void tellParentDone() override;
+  void afterPlaced(int piece, bool complete) override;
+  void afterDropped(int piece) override;
 
  private:
+  void hintAt(int piece, float delay);   // the hand from the piece in the tray to where it goes
   ParticleSetup* particles = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "App/Globals.h"
 #include "Bridge/demoClass.h"
 #include "Screens/SettingPanel.h"
+#include "Toolkit/HintAnimation.h"
 #include "Toolkit/MaskedSprite.h"
 #include "Toolkit/Toolkit.h"
 #include "engine/actions.h"
@@ -88,7 +89,10 @@ bool Phase10_PaintPopUp::init() {
   buildPicture();
   scheduleUpdate();
   if (isIphone5) setPositionX(getPositionX() + float(I5_Width));
-  scheduleScaleMyView();
+hint = HintAnimation::create();
+  if (hint) addChild(hint, kZHint);
+  showDoneLater();
+    scheduleScaleMyView();
   ScaleMyView_Init();
   return true;
 }
@@ -218,12 +222,27 @@ void Phase10_PaintPopUp::touchOn() {
   if (arrowMenu) arrowMenu->setEnabled(true);
   if (doneMenu) doneMenu->setEnabled(true);
   TouchOn();
+  showDoneLater();
 }
 
 void Phase10_PaintPopUp::touchOff() {
   if (arrowMenu) arrowMenu->setEnabled(false);
   if (doneMenu) doneMenu->setEnabled(false);
   TouchOff();
+  hideDone();
+}
+
+// When the child stops painting for a while, the hand shows done.
+void Phase10_PaintPopUp::showDoneLater() {
+  hideDone();
+  scheduleOnce("showDone", [this](float) {
+    if (hint && doneButton && isTouchEnabled()) hint->BlinkHintTip(doneButton->getPosition(), 0);
+  }, kDoneHintDelay);
+}
+
+void Phase10_PaintPopUp::hideDone() {
+  unschedule("showDone");
+  if (hint) hint->HideHint();
 }
 
 // ---- tabs and pages ----------------------------------------------------------------------------
@@ -522,6 +541,7 @@ void Phase10_PaintPopUp::forget(const TouchList& touches) {
 
 void Phase10_PaintPopUp::touchesBegan(const TouchList& touches) {
   if (!storeTouchPoint(touches)) return;
+  showDoneLater();
   for (Touch* t : touches)
     if (std::find(activeTouches.begin(), activeTouches.end(), t) == activeTouches.end()) {
       t->retain();
@@ -577,7 +597,7 @@ void Phase10_PaintPopUp::Done() {
   ScaleInOutEffectOnce(doneButton);
   TapSound();
   HideCloseButton();
-  touchOff();
+  touchOff();   // the hand too, so it is not in the photograph
   Sprite* photo = photographLayer(this);
   Sprite* picture = nullptr;
   for (Sprite* b : backs)

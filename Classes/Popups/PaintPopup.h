@@ -16,6 +16,7 @@ class RenderTexture;
 class Sprite;
 class Touch;
 }  // namespace eng
+class HintAnimation;
 
 // What the studio's parent (the crown designer) answers to: the finished picture, cut to the
 // chosen shape, to keep as its own child.
@@ -85,6 +86,7 @@ class Phase10_PaintPopUp : public ScreenLayer {
   eng::MenuItemImage* getPrevArrow() const { return prevArrow; }
   eng::MenuItemImage* getDoneButton() const { return doneButton; }
   eng::MenuItemImage* getDeleteButton() const { return deleteButton; }
+  HintAnimation* getHint() const { return hint; }
   std::vector<eng::Sprite*> getStickers() const;        // oldest tag first
   eng::Sprite* getSelectedSticker() const;
   eng::MenuItem* getStickerCloseButton(eng::Sprite* sticker) const;
@@ -99,6 +101,11 @@ class Phase10_PaintPopUp : public ScreenLayer {
   static float MaxStickerScale();
 
  private:
+  static constexpr int kZHint = 1000;           // over everything the studio draws
+  static constexpr float kDoneHintDelay = 4.0f;
+  void showDoneLater();
+  void hideDone();
+  HintAnimation* hint = nullptr;
   void buildFrame();
   void buildTabs();
   void buildPicture();

@@ -16,6 +16,31 @@
 #include "engine/menu.h"
 
 namespace {
+// The levels button's menu. A full-screen popup of the level drawn over the button hides it, so
+// while one is up the menu lets the touch go by (it reaches the popup, as everything else there
+// does); the back key still closes the popup first.
+class LevelsMenu : public eng::Menu {
+ public:
+  static LevelsMenu* create(eng::MenuItem* item) {
+    auto* m = new LevelsMenu();
+    m->initWithItems({item});
+    m->autorelease();
+    return m;
+  }
+  bool touchBegan(eng::Touch* t) override { return !coveredByPopup() && eng::Menu::touchBegan(t); }
+
+ private:
+  bool coveredByPopup() const {
+    const eng::Node* level = getParent();
+    if (!level) return false;
+    for (int tag : {kTagMainPopup, kTagStickDecoration, kTagBagPuzzle, kTagBraceletJigsaw}) {
+      const eng::Node* popup = level->getChildByTag(tag);
+      if (popup && popup->isVisible() && popup->getZOrder() >= getZOrder()) return true;
+    }
+    return false;
+  }
+};
+
 // The row of a level, or the defaults of a row for levels that have none.
 const LevelRow& rowOf(int level) {
   static const LevelRow defaults;
@@ -98,7 +123,7 @@ void AddFrameLevelsButton(ScreenLayer* level, const LevelFrameOptions& o, LevelF
                                               [level](eng::MenuItem*) { level->method_level(); });
   f.levelsButton->setScale(POSX, o.levelsButtonScaleY * POSY);
   f.levelsButton->setTag(kTagLevelsButton);
-  f.levelsMenu = eng::Menu::create({f.levelsButton});
+  f.levelsMenu = LevelsMenu::create(f.levelsButton);
   const eng::Vec2 at = o.levelsButtonInLayerPoints ? o.levelsButtonAt
                                                    : eng::Vec2(o.levelsButtonAt.x * POSX, o.levelsButtonAt.y * POSY);
   f.levelsMenu->setPosition(at);

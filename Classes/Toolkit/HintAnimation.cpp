@@ -96,6 +96,12 @@ void HintAnimation::BlinkHint(const eng::Vec2& point, float delay) {
   })));
 }
 
+void HintAnimation::BlinkHintTip(const eng::Vec2& point, float delay) {
+  // The fingertip is the picture's top-left corner.
+  const eng::Size s = hand_->getContentSize();
+  BlinkHint(point + eng::Vec2(0.5f * s.width * POSX, -0.5f * s.height * POSY), delay);
+}
+
 void HintAnimation::RoundHint(const eng::Vec2& point, float delay) {
   eng::Sprite* ring = ring_;
   const float s = (POSX + POSY) / 2;

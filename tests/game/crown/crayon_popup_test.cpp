@@ -2,6 +2,8 @@
 // reset through the confirm popup, the studio's picture on the crown, the cut-out crown handed
 // over once, the back key and a parent of the wrong kind.
 #include "crown_fixture.h"
+#include "../follow_hand.h"
+#include "Toolkit/HintAnimation.h"
 
 #include "engine/audio.h"
 #include "engine/menu.h"
@@ -288,6 +290,23 @@ TEST_F(CrayonTest, DoneHandsOverTheCrownCutAlongItsOutlineOnce) {
   EXPECT_EQ(imgMask, nullptr) << "the global does not outlive the call";
   Driver::advance(0.35);
   EXPECT_EQ(Driver::findByClass("CrayonPopup"), nullptr);
+}
+
+// When the child waits the hand shows an offer, and once one was chosen, done; it is gone before
+// the popup is photographed.
+TEST_F(CrayonTest, TheHandShowsAnOfferThenDone) {
+  const eng::Sprite* hand = popup->getHint()->getHand();
+  EXPECT_FALSE(gametest::Showing(hand));
+  ASSERT_TRUE(WaitUntil([&] { return gametest::Showing(hand); }, 3));
+  EXPECT_LT(gametest::Fingertip(hand).distance(WorldOf(popup->getItem(0, 1))), 2);
+  gametest::Tap(gametest::Fingertip(hand));
+  EXPECT_EQ(popup->getShape(), 2);
+  EXPECT_FALSE(gametest::Showing(hand));
+  ASSERT_TRUE(WaitUntil([&] { return gametest::Showing(hand); }, 4));
+  EXPECT_LT(gametest::Fingertip(hand).distance(WorldOf(popup->getDoneButton())), 2);
+  gametest::Tap(gametest::Fingertip(hand));
+  EXPECT_FALSE(gametest::Showing(hand)) << "not in the photograph";
+  ASSERT_EQ(parent->crowns.size(), 1u);
 }
 
 TEST_F(CrayonTest, BackKeyOnlyStopsEffectsAndAWrongParentGetsALogLine) {

@@ -2,6 +2,8 @@
 // and patterns, stickers (adding, picking, dragging, turning, pinching, deleting), the drawing
 // tools and the rainbow wheel, the back key.
 #include "crown_fixture.h"
+#include "../follow_hand.h"
+#include "Toolkit/HintAnimation.h"
 
 #include <cmath>
 
@@ -242,6 +244,24 @@ TEST_F(PaintTest, TheRainbowRunsRoundTheWheelOneStepPerDab) {
   ASSERT_GT(dabs, 300u);
   ASSERT_LT(dabs, 510u);
   EXPECT_EQ(popup->getRainbowColour(), eng::Color3B(uint8_t(510 - dabs), 0, 255)) << "past blue, red fading";
+}
+
+// A child who stops painting is shown done; every touch puts the hand away for a while, and it
+// is not in the picture handed over.
+TEST_F(PaintTest, WaitingShowsDone) {
+  const eng::Sprite* hand = popup->getHint()->getHand();
+  Driver::advance(3.5);
+  EXPECT_FALSE(gametest::Showing(hand));
+  TapTab(2);
+  Driver::advance(3.5);
+  EXPECT_FALSE(gametest::Showing(hand)) << "the tap put it off";
+  ASSERT_TRUE(WaitUntil([&] { return gametest::Showing(hand); }, 1.5));
+  EXPECT_LT(gametest::Fingertip(hand).distance(gametest::WorldPos(popup->getDoneButton())), 2);
+  gametest::Tap(gametest::Fingertip(hand));
+  EXPECT_FALSE(gametest::Showing(hand));
+  ASSERT_EQ(parent->pictures.size(), 1u);
+  Driver::advance(6);
+  EXPECT_FALSE(gametest::Showing(hand)) << "parked, touches off";
 }
 
 }  // namespace

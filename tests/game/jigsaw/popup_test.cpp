@@ -1,6 +1,7 @@
 // The popups around the puzzle: opening, hints, praise, the close button, the back key, touches
 // while finishing, a parent of the wrong kind and a missing asset pack.
 #include "jigsaw_fixture.h"
+#include "../follow_hand.h"
 
 #include <filesystem>
 
@@ -216,6 +217,29 @@ TEST_F(CakePopup, SpeakAndSparkleOnEveryPlacementAndPraiseTheCakeAtTheEnd) {
     EXPECT_EQ(static_cast<Phase6_Jigshow*>(popup)->getSparkle()->getPosition(), popup->getTarget(i));
   }
   EXPECT_EQ(CountPlays("HMM THE CAKE LOOKS YUMMY .mp3"), 1u);
+}
+
+// ---- the necklace's hand ----------------------------------------------------------------------------
+
+// After each placement the hand shows the next piece, and after a drop elsewhere the same piece
+// again: its fingertip starts on the piece in the tray and ends where the finger brings the piece
+// onto its spot.
+TEST_F(JigsawTest, NecklaceHandShowsEachPieceFromTheTrayToWhereTheFingerGoes) {
+  Open(Members()[2]);
+  const auto* hand = static_cast<const eng::Sprite*>(popup->getHintHand());
+  auto expectShows = [&](int piece) {
+    SCOPED_TRACE(piece);
+    ASSERT_TRUE(WaitUntil([&] { return gametest::Showing(hand); }, 2));
+    EXPECT_LT(Distance(gametest::Fingertip(hand), TrayWorld(piece)), 6) << "starts on the piece";
+    EXPECT_TRUE(WaitUntil([&] { return Distance(gametest::Fingertip(hand), FingerOnTarget(piece)) < 1.5; }, 4))
+        << "ends where the finger puts the piece on its spot";
+  };
+  ASSERT_GE(DragHomeUntilPlaced(0), 0);
+  expectShows(1);
+  DragAway(1);
+  expectShows(1);
+  ASSERT_GE(DragHomeUntilPlaced(1), 0);
+  expectShows(2);
 }
 
 // ---- the necklace's praise ---------------------------------------------------------------------------

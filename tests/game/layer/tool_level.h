@@ -27,7 +27,7 @@ class ToolTestLevel : public LevelScene {
     t[0].slot = {70, 800};
     t[0].slideDelay = 0.2f;
     t[0].fingerOffset = {0, 100};
-    t[0].drop = {DropShape::Rect, eng::Rect(400, 400, 100, 100)};
+    t[0].drop = {DropShape::Rect, eng::Rect(400, 400, 100, 100), false, DropPoint::Tool};
     t[0].ring = eng::Vec2(450, 450);
     t[0].missHint = ToolHint{{120, 740}, {450, 450}};
     t[1].image = "Phase_6_Main_Panel_Tool_2.png";

@@ -54,6 +54,24 @@ TEST_F(BackKey, StepsThroughTheDesignerFromTheTop) {
   EXPECT_EQ(CountPlays(kFarewell), 1u);
 }
 
+// The designer covers the levels button: a tap there stays in the designer, and the back key
+// still closes the designer first.
+TEST_F(BackKey, UnderTheDesignerTheLevelsButtonDoesNotLeave) {
+  PlayToDesigner();
+  Driver::advance(3.1);
+  gametest::TapNode(level->getLevelsButton());
+  Driver::advance(1.5);
+  EXPECT_TRUE(InLevel());
+  ASSERT_NE(Designer(), nullptr);
+  Driver::back();
+  EXPECT_TRUE(Designer() == nullptr || Designer()->isConfirmOpen() == false);
+  EXPECT_TRUE(InLevel());
+  // With the designer gone, the button leaves again.
+  Driver::advance(1);
+  gametest::TapNode(level->getLevelsButton());
+  EXPECT_TRUE(LeftToTheMap());
+}
+
 TEST_F(BackKey, WithTheNecklaceJigsawOpenBackLeavesTheLevel) {
   PlayToJigsaw();
   Driver::back();

@@ -27,7 +27,8 @@ TEST_F(Tools, TheWandDropsWhereTheFingerIsNotWhereTheWandIsDrawn) {
   const Case cases[] = {
       {"finger inside, near the right edge", {445, 470}, true},
       {"finger just right of the area, the wand drawn over it", {470, 520}, false},
-      {"finger below the area", {375, 440}, false},
+      {"finger below the area, beside her", {600, 440}, false},
+      {"finger below the area, on her picture", {345, 380}, true},
       {"finger in the middle", {375, 530}, true},
   };
   for (const Case& c : cases) {
@@ -95,14 +96,20 @@ TEST_F(Tools, ToolsWaitForTheirTurnAndAMissedNecklaceGoesHome) {
 
   DragTool(Phase10::kWand, WandDrop());
   WaitToolReady(Phase10::kNecklace);
+  Driver::advance(3.0);   // her sentence ends; a miss then says try again
   DragTool(Phase10::kNecklace, MissFinger());
+  EXPECT_EQ(CountPlays("TRY 1 MORE TIME .mp3"), 1u) << "a miss is heard";
   Driver::advance(0.6);
   EXPECT_EQ(level->getTool(Phase10::kNecklace)->getPosition(), level->getToolSlot(Phase10::kNecklace));
   EXPECT_EQ(level->getTool(Phase10::kNecklace)->getZOrder(), 12);
   EXPECT_EQ(level->getJigsaw(), nullptr);
   Driver::advance(0.6);
   EXPECT_GT(level->getRoundHint()->getHand()->getNumberOfRunningActions(), 0u) << "the hand shows the way";
-  DragTool(Phase10::kNecklace, NecklaceDrop());
+  // Laid on her chest, below its drop area, the necklace counts: she is drawn there.
+  const eng::Rect her = level->getLittleFairy()->getWorldBoundingBox();
+  const Vec2 chest(her.midX(), her.minY() + 0.5f * her.size.height);
+  ASSERT_LT(chest.y, 512.96f) << "below the necklace's drop area";
+  DragTool(Phase10::kNecklace, chest);
   WaitJigsawIn();
 }
 

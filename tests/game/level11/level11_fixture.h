@@ -13,6 +13,7 @@
 #include "Levels/Phase11.h"
 #include "Popups/LeafJumpPopup.h"
 #include "Screens/SettingPanel.h"
+#include "Toolkit/HintAnimation.h"
 #include "engine/application.h"
 #include "engine/label.h"
 #include "engine/trace.h"
@@ -132,6 +133,23 @@ class Level11Test : public gametest::LevelTest<Phase11> {
   }
 
   std::string TimeText() const { return level->getTimeLabel()->getString(); }
+
+  // The hint hand, once it shows, and the screen point its fingertip is drawn at (the picture's
+  // top-left corner).
+  bool HandShown() const {
+    const eng::Sprite* hand = level->getFrame().hint->getHand();
+    return hand->isVisible() && hand->getScaleX() > 0 && hand->getOpacity() > 40;
+  }
+  Vec2 HandTip() const {
+    const eng::Sprite* hand = level->getFrame().hint->getHand();
+    const eng::Size s = hand->getContentSize();
+    return hand->convertToWorldSpace(Vec2(0, s.height));
+  }
+  // A tap where the hand points, once it shows.
+  void TapWhereTheHandPoints(double patience = 8) {
+    ASSERT_TRUE(WaitUntil([&] { return HandShown(); }, patience)) << "no hand showed the way";
+    gametest::Tap(HandTip());
+  }
 
   bool OnLevelScreen() const {
     eng::Scene* s = Driver::runningScene();

@@ -130,6 +130,41 @@ TEST_F(Playthrough, RunningOutOfTimeOpensTheFailurePopup) {
   }
 }
 
+// A child who only follows the hand: from the station, each time the hand shows, a tap where its
+// finger points a moment later; the hand leads leaf after leaf to the far bank before the clock
+// runs out.
+TEST_F(Playthrough, FollowingTheHandFromTheStationWins) {
+  for (uint64_t seed : {1u, 2u}) {
+    SCOPED_TRACE(seed);
+    Begin(seed);
+    eng::Director::get().replaceScene(LevelScreen::scene());
+    ASSERT_TRUE(WaitUntil([&] { return OnLevelScreen(); }, 5));
+    Driver::advance(0.5);
+    auto* map = dynamic_cast<LevelScreen*>(Driver::findByClass("LevelScreen"));
+    ASSERT_NE(map, nullptr);
+    gametest::TapNode(map->getMiniGameStation());
+    ASSERT_TRUE(WaitUntil([&] { return InLevel(); }, 5));
+    level = dynamic_cast<Phase11*>(Driver::findByClass("Phase11"));
+    ASSERT_NE(level, nullptr);
+    const double t0 = Driver::now();
+    int taps = 0;
+    while (!level->isFinished() && !level->getFailurePopup() && taps < 40) {
+      ASSERT_TRUE(WaitUntil([&] { return HandShown(); }, 8)) << "no hand after " << taps << " taps";
+      Driver::advance(0.3);   // a child's moment to see it
+      gametest::Tap(HandTip());
+      ++taps;
+    }
+    EXPECT_TRUE(level->isFinished()) << taps << " taps, " << level->getJumpCount() << " jumps";
+    EXPECT_EQ(level->getCompletions(), 1);
+    EXPECT_EQ(CountPlays(kSplash), 0u) << "every tap on the hand was a jump";
+    EXPECT_GT(level->getSecondsLeft(), 0);
+    std::printf("[ level 11 ] seed %u: following the hand, won %.1f virtual seconds after the station, %d taps, %d seconds left\n",
+                unsigned(seed), Driver::now() - t0, taps, level->getSecondsLeft());
+    ASSERT_TRUE(WaitUntil([&] { return OnLevelScreen(); }, 10));
+    level = nullptr;
+  }
+}
+
 // The mini-game station of the level map opens the game.
 TEST_F(Playthrough, TheLevelMapStationOpensIt) {
   eng::Director::get().replaceScene(LevelScreen::scene());

@@ -68,17 +68,17 @@ TEST_F(Rules, TheFirstTapOnlyDismissesTheIntro) {
   EXPECT_EQ(level->getFrame().hint->getHand()->getPosition(), level->getLeaf(1)->getPosition());
 }
 
-// Gone by itself, the intro still takes the first tap (as one that dismisses it); the next jumps.
+// Gone by itself, the intro is dismissed: the first tap on the leaf the hand shows jumps.
 TEST_F(Rules, TheIntroLeavingByItself) {
   ASSERT_TRUE(WaitUntil([&] { return Ready(); }, 6));
   EXPECT_GT(Driver::now(), 4.7);
-  EXPECT_EQ(level->getIntro()->getTag(), kTagLeafIntro);
-  TapLane(NextLaneFromDump());
   EXPECT_EQ(level->getIntro()->getTag(), kTagLeafIntroGone);
-  EXPECT_EQ(level->getJumpCount(), 0);
+  TapWhereTheHandPoints();
+  EXPECT_EQ(level->getJumpCount(), 1);
+  EXPECT_TRUE(level->isStarted());
   WaitReady();
   GoodJump();
-  EXPECT_TRUE(level->isStarted());
+  EXPECT_EQ(level->getJumpCount(), 2);
 }
 
 TEST_F(Rules, AWrongLaneOrAGapDropsHerInTheWater) {
@@ -275,8 +275,12 @@ TEST_F(Rules, ReplayStartsAFreshGame) {
   std::vector<int> lanes;
   for (int i = 0; i < Phase11::kLeafCount; ++i) lanes.push_back(level->getLeafLane(i));
   ASSERT_TRUE(WaitUntil([&] { return level->getFailurePopup() != nullptr; }, 35));
-  Driver::advance(0.6);
-  gametest::TapNode(level->getFailurePopup()->getButton(LeafJumpButton::Replay));
+  // Time is up: the voice asks for another go and the hand shows replay.
+  const double failedAt = Driver::now();
+  Driver::advance(1.1);
+  ASSERT_EQ(PlayTimes("TRY 1 MORE TIME .mp3").size(), 1u);
+  EXPECT_NEAR(PlayTimes("TRY 1 MORE TIME .mp3")[0] - failedAt, 0.6, 0.05);
+  TapWhereTheHandPoints();
   eng::Node* old = level;
   ASSERT_TRUE(WaitUntil([&] {
     auto* now = dynamic_cast<Phase11*>(Driver::findByClass("Phase11"));
