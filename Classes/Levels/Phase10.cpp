@@ -3,6 +3,8 @@
 // crown on the little fairy's head, and the back key. Tables first, then one step per event.
 #include "Levels/Phase10.h"
 
+#include <algorithm>
+
 #include "SkeletonSprite.h"
 #include "App/Globals.h"
 #include "Bridge/demoClass.h"
@@ -234,27 +236,37 @@ bool Phase10::popupOpen() const {
 void Phase10::touchesBegan(const TouchList& touches) {
   Touch* touch = storeTouchPoint(touches);
   if (!touch || popupOpen() || !toolPanel.isBuilt()) return;
+  const Vec2 p = pickPoint(touchPoint);
   Sprite* crown = toolPanel.tool(kCrown);
   if (toolPanel.state(kCrown) == ToolState::Active && crown->isVisible() && crown->getNumberOfRunningActions() == 0 && !toolPanel.isHolding() &&
-      crown->getBoundingBox().containsPoint(touchPoint)) {
+      crown->getBoundingBox().containsPoint(p)) {
     openCrown();
     return;
   }
-  toolPanel.touchBegan(pickPoint(touchPoint), touch->getID());
+  toolPanel.touchBegan(p, touch->getID());
 }
 
-// A dragged tool is taken up anywhere on its row of the panel, not only on its picture: the
-// hand's slide starts on the panel beside the wand and beside the necklace.
+// A tool is taken up (the crown tapped) anywhere on its row of the panel, not only on its
+// picture: the hand's slide starts on the panel beside the wand and beside the necklace, and on
+// narrow screens the hand points a little above the wand and the crown.
 Vec2 Phase10::pickPoint(const Vec2& point) const {
+  const float kRowSlack = 60;   // points above or below a tool's picture that still take it
   Sprite* panel = toolPanel.panel();
   if (!panel || !panel->getBoundingBox().containsPoint(point)) return point;
-  for (int i : {kWand, kNecklace}) {
+  Vec2 best = point;
+  float nearest = kRowSlack;
+  for (int i : {kWand, kNecklace, kCrown}) {
     Sprite* tool = toolPanel.tool(i);
-    if (!tool) continue;
+    const bool usable = i == kCrown ? toolPanel.state(i) == ToolState::Active : toolPanel.canPick(i);
+    if (!tool || !usable) continue;
     const Rect box = tool->getBoundingBox();
-    if (point.y >= box.minY() && point.y <= box.maxY()) return Vec2(box.midX(), box.midY());
+    const float off = std::max({0.0f, box.minY() - point.y, point.y - box.maxY()});
+    if (off <= nearest) {
+      nearest = off;
+      best = Vec2(box.midX(), box.midY());
+    }
   }
-  return point;
+  return best;
 }
 
 void Phase10::picked(int index) {

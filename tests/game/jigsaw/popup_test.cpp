@@ -229,7 +229,7 @@ TEST_F(JigsawTest, NecklaceHandShowsEachPieceFromTheTrayToWhereTheFingerGoes) {
   const auto* hand = static_cast<const eng::Sprite*>(popup->getHintHand());
   auto expectShows = [&](int piece) {
     SCOPED_TRACE(piece);
-    ASSERT_TRUE(WaitUntil([&] { return gametest::Showing(hand); }, 2));
+    ASSERT_TRUE(WaitUntil([&] { return gametest::Showing(hand) && gametest::OnCanvas(gametest::Fingertip(hand)); }, 2));
     EXPECT_LT(Distance(gametest::Fingertip(hand), TrayWorld(piece)), 6) << "starts on the piece";
     EXPECT_TRUE(WaitUntil([&] { return Distance(gametest::Fingertip(hand), FingerOnTarget(piece)) < 1.5; }, 4))
         << "ends where the finger puts the piece on its spot";
