@@ -207,8 +207,7 @@ void Phase10_Jigshow_Bracelet::completionFeedback() {
 // has to reach (the piece rides above the finger), its fingertip on both.
 void Phase10_Jigshow_Bracelet::hintAt(int piece, float delay) {
   const JigsawPiece& p = design().pieces[size_t(piece)];
-  const Vec2 tipToCentre(45, -55);   // the hand picture's centre from its fingertip, its top-left corner
-  ShowHint(delay, p.trayPoint + tipToCentre, p.target - dragOffset() + tipToCentre);
+  ShowHintWithFinger(delay, trayItems[size_t(piece)]->getPosition(), targets[size_t(piece)] - dragOffset());
 }
 
 // After a placement the hand shows the first piece still in the tray; after a drop elsewhere,

@@ -97,9 +97,9 @@ void HintAnimation::BlinkHint(const eng::Vec2& point, float delay) {
 }
 
 void HintAnimation::BlinkHintTip(const eng::Vec2& point, float delay) {
-  // The fingertip is the picture's top-left corner.
   const eng::Size s = hand_->getContentSize();
-  BlinkHint(point + eng::Vec2(0.5f * s.width * POSX, -0.5f * s.height * POSY), delay);
+  const eng::Vec2 a = hand_->getAnchorPoint();
+  BlinkHint(point - eng::Vec2((kHandFingertip.x - a.x) * s.width * POSX, (kHandFingertip.y - a.y) * s.height * POSY), delay);
 }
 
 void HintAnimation::RoundHint(const eng::Vec2& point, float delay) {

@@ -21,8 +21,7 @@ class HintAnimation : public TouchPointLayer {
                            unsigned repeats, int moveSeconds);
   // Hand blinks at the point forever, full size after `delay` seconds.
   void BlinkHint(const eng::Vec2& point, float delay);
-  // The same, with the hand placed so that its fingertip (the picture's top-left corner) rests
-  // on the point.
+  // The same, with the hand placed so that its fingertip (kHandFingertip) rests on the point.
   void BlinkHintTip(const eng::Vec2& point, float delay);
   // Ring pulses at the point forever, visible after `delay` seconds.
   void RoundHint(const eng::Vec2& point, float delay);

@@ -134,8 +134,7 @@ class Level11Test : public gametest::LevelTest<Phase11> {
 
   std::string TimeText() const { return level->getTimeLabel()->getString(); }
 
-  // The hint hand, once it shows, and the screen point its fingertip is drawn at (the picture's
-  // top-left corner).
+  // The hint hand, once it shows, and the screen point its fingertip is drawn at.
   bool HandShown() const {
     const eng::Sprite* hand = level->getFrame().hint->getHand();
     return hand->isVisible() && hand->getScaleX() > 0 && hand->getOpacity() > 40;
@@ -143,7 +142,7 @@ class Level11Test : public gametest::LevelTest<Phase11> {
   Vec2 HandTip() const {
     const eng::Sprite* hand = level->getFrame().hint->getHand();
     const eng::Size s = hand->getContentSize();
-    return hand->convertToWorldSpace(Vec2(0, s.height));
+    return hand->convertToWorldSpace(Vec2(kHandFingertip.x * s.width, kHandFingertip.y * s.height));
   }
   // A tap where the hand points, once it shows.
   void TapWhereTheHandPoints(double patience = 8) {
