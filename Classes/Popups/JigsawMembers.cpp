@@ -206,7 +206,6 @@ void Phase10_Jigshow_Bracelet::completionFeedback() {
 // The hand shows each piece in turn: from where it waits in the tray to the point the finger
 // has to reach (the piece rides above the finger), its fingertip on both.
 void Phase10_Jigshow_Bracelet::hintAt(int piece, float delay) {
-  const JigsawPiece& p = design().pieces[size_t(piece)];
   ShowHintWithFinger(delay, trayItems[size_t(piece)]->getPosition(), targets[size_t(piece)] - dragOffset());
 }
 
