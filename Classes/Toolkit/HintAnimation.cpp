@@ -22,6 +22,8 @@ eng::Sprite* parkedSprite(eng::Node* parent, const std::string& file, float scal
 void runHandLoop(eng::Sprite* hand, const eng::Vec2& start, float delay, eng::FiniteTimeAction* loop,
                  unsigned repeats) {
   hand->stopAllActions();
+  // A blink cut short in its delay leaves the hand at scale 0; a sliding hand is always seen.
+  if (hand->getScaleX() == 0 || hand->getScaleY() == 0) hand->setScale((POSX + POSY) / 2);
   hand->setPosition(start);
   hand->setVisible(true);
   hand->setOpacity(0);

@@ -84,6 +84,23 @@ TEST_F(LevelToolsTest, HidingDuringTheDelayCancelsTheShowAndBlinkBringsItBack) {
   EXPECT_FLOAT_EQ(hint->getHand()->getScaleX(), 1);
 }
 
+// A blink replaced during its delay (while the hand is still shrunk to nothing) must not leave
+// the next sliding hand invisible.
+TEST_F(LevelToolsTest, ASlideAfterABlinkCutShortIsSeen) {
+  HintAnimation* hint = HintAnimation::create();
+  scene_->addChild(hint);
+  hint->BlinkHint(eng::Vec2(200, 300), 1);
+  At(0.3);
+  hint->TwoWayHintAnimation(0.1f, 100, 200, 400, 500, 4294967295u, 1);
+  At(0.6);
+  EXPECT_FLOAT_EQ(hint->getHand()->getScaleX(), 1);
+  EXPECT_EQ(hint->getHand()->getOpacity(), 255);
+  hint->BlinkHint(eng::Vec2(200, 300), 1);
+  hint->OneWayHintAnimation(0, 100, 200, 400, 500, 4294967295u, 1);
+  At(0.7);
+  EXPECT_FLOAT_EQ(hint->getHand()->getScaleX(), 1);
+}
+
 TEST_F(LevelToolsTest, RoundHintPulsesUnseenUntilItsDelay) {
   HintAnimation* hint = HintAnimation::create();
   scene_->addChild(hint);
