@@ -29,6 +29,8 @@ using namespace eng;
 
 namespace {
 
+using HandPath = Phase7::HandPath;
+
 // ---- the tools ------------------------------------------------------------------------------------
 
 // Tool n (1 ... 5) and the picture dragged in its place; tool 3 (the food) is only tapped.
@@ -62,6 +64,21 @@ const Vec2 kWipeCorner(-50, 50);      // the towel wipes a 100 x 100 square from
 const float kWipeSide = 100;
 const Rect kPerfumeArea(470, 500, 100, 100);
 const Rect kMouthForFood(374, 631, 73, 50);
+// A drop shows as a short trickle running down from its point; the towel wipes it when its
+// picture covers the trickle, or when the drop lies in the square above the finger.
+const Rect kTrickle(-20, -100, 40, 110);
+
+// ---- the hand's paths (raw layer points, from -> to) ------------------------------------------------
+// Each starts on its tool and ends where the finger must be for the tool to count: the glass's rim on the mouth ring,
+// the massager's head on the neck ring, the plate food's finger in the mouth, and the towel
+// rubbing across the drops so that its picture passes over every one of them.
+const HandPath kHandGlass{113, 701, 481, 590};
+const HandPath kHandMassager{112, 586, 461, 480};
+const HandPath kHandPlateFood{478, 266, 410, 656};
+const HandPath kHandTowel{133, 339, 240, 660};   // beside her face: the rubbing hand takes over
+const HandPath kHandRub{300, 680, 520, 705};
+const HandPath kHandPerfume{120, 225, 462, 574};
+const Vec2 kDrinkToolHint(120, 700), kFoodToolHint(120, 444);   // on the tools
 
 // ---- the scene -------------------------------------------------------------------------------------
 
@@ -148,8 +165,18 @@ bool Phase7::init() {
   o.hintAnimation = true;
   o.hintAnimationZ = 200;
   buildFrame(7, o);
+  // The hand's fingertip is where it points.
+  if (frame.hint && frame.hint->getHand()) frame.hint->getHand()->setAnchorPoint(Vec2(0.2f, 0.8f));
   TouchOn();
   return true;
+}
+
+// The hand slides along a path of fingertip points (the one-way hint draws its hand 50 points
+// to the right of what it is given).
+void Phase7::slideHand(float delay, const HandPath& p) {
+  if (!frame.hint) return;
+  const float shift = 50 * POSX;
+  frame.hint->OneWayHintAnimation(delay, p.fromX - shift, p.fromY, p.toX - shift, p.toY, 4294967295u, 1);
 }
 
 void Phase7::buildContent() {
@@ -185,6 +212,7 @@ void Phase7::buildContent() {
   }
   for (int i = 0; i < kDropCount; ++i) {
     sweat[size_t(i)] = AddParticle(content, "sweat_drops1.plist", design(kSweatPoints[size_t(i)]), false, false, 5);
+    sweat[size_t(i)]->resetSystem();   // the drops run from the start
     sweat[size_t(i)]->setTag(kSweatTag);
   }
 
@@ -230,6 +258,7 @@ void Phase7::buildDragImages() {
     ParticleSystem* fly = AddParticle(glass, "flyingParticles.plist", Vec2(40, 96), false, false, 221);
     fly->setScale(0.5f);
     fly->setPositionType(PositionType::Grouped);
+    fly->resetSystem();
   }
   if (Sprite* bottle = dragImages[4]) {
     createSprite(bottle, "phase7_moveTool_51.png", 54, 56, 220);
@@ -243,7 +272,7 @@ void Phase7::buildDragImages() {
 void Phase7::StoryCallBack() {
   if (board) return;   // the working state is built once
   buildToolPanel();
-  if (frame.hint) frame.hint->BlinkHint(design(162, 694), 1.7f);
+  if (frame.hint) frame.hint->BlinkHint(design(kDrinkToolHint), 1.7f);
   sayIfQuiet({kOpening}, 1);
   buildBoard();
   if (frame.settingPanel) frame.settingPanel->EnabledPanelAll();
@@ -428,7 +457,7 @@ void Phase7::takeMassager() {
 
 void Phase7::takeTowel() {
   takeTool(kTowel, touchPoint);   // the hand first leaves, then shows the rubbing over the sweat
-  if (frame.hint) frame.hint->TwoWayHintAnimation(0.2f, 297, 633, 538, 864, 4294967295u, 1);
+  if (frame.hint) frame.hint->TwoWayHintAnimation(0.2f, kHandRub.fromX, kHandRub.fromY, kHandRub.toX, kHandRub.toY, 4294967295u, 1);
   unschedule("RandomAnimation");
   bothCopies([](spine::SkeletonAnimation* s) {
     s->clearTracks();
@@ -532,6 +561,8 @@ void Phase7::toolEndMethod() {
       clearBoth();
       resumeIdleEveryFrame();
     }
+    if (n == kTowel && sweatLeft() > 0 && frame.hint)   // let go with drops still on her: the towel again
+      slideHand(1, kHandTowel);
   } else {
     const int n = dragState - kFirstPlateFood + 1;
     if (n >= 1 && n <= kFoodCount) plateFoods[size_t(n - 1)]->runAction(MoveTo::create(0.5f, design(kPlatePoint)));
@@ -557,7 +588,7 @@ void Phase7::openDrinkPopup() {
 void Phase7::DrinkCompletedAction() {
   sayIfQuiet({kHaveADrink}, 0.2f);
   if (frame.settingPanel) frame.settingPanel->EnabledPanelAll();
-  if (frame.hint) frame.hint->OneWayHintAnimation(1, 113, 701, 436, 670, 4294967295u, 1);
+  slideHand(1, kHandGlass);
   demoClass::setMultiTouchOn(true);
   setToolOpacity(1, kActive);
 }
@@ -576,7 +607,7 @@ void Phase7::giveDrink() {
   setToolOpacity(1, kUsed);
   restoreTool(1, d + 0.8f);
   fadeInTool(2, d + 0.8f);
-  if (frame.hint) frame.hint->OneWayHintAnimation(d + 1, 112, 586, 438, 616, 4294967295u, 1);
+  slideHand(d + 1, kHandMassager);
   if (frame.particles) frame.particles->ResetParticle(false, design(422, 672), d + 1);
   bothCopies([](spine::SkeletonAnimation* s) {
     s->clearTracks();
@@ -611,17 +642,18 @@ void Phase7::massage() {
     if (step.mirror) together.push_back(FlipX::create(true));
     path.push_back(Spawn::create(together));
   }
-  // Parked at the end, the buzzing stops with its sound.
-  path.push_back(CallFunc::create([massager] {
+  // Parked at the end, the buzzing stops with its sound. The sound goes first: stopping the
+  // massager's actions also stops this very sequence, so nothing after it would run.
+  path.push_back(CallFunc::create([this, massager] {
+    soundStart();
     massager->stopAllActions();
     massager->setTexture("phase7_moveTool_2_1.png");
     massager->setPosition(kParked);
   }));
-  path.push_back(CallFunc::create([this] { soundStart(); }));
   massager->runAction(Sequence::create(path));
 
   if (frame.particles) frame.particles->ResetParticle(false, design(422, 672), kMassageFairyTime);
-  if (frame.hint) frame.hint->BlinkHint(design(157, 446), 6.2f);
+  if (frame.hint) frame.hint->BlinkHint(design(kFoodToolHint), 6.2f);
   setToolOpacity(2, kUsed);
   restoreTool(2, kMassageTime);
   fadeInTool(3, kMassageTime);
@@ -641,7 +673,12 @@ void Phase7::openFoodPanel() {
   sayIfQuiet({kChooseFood}, 0);
   slideFoodPanel(0.1f, kFoodShift * POSX);
   foodPanelOpen = true;
-  if (frame.hint) frame.hint->BlinkHint(design(199, 677), 0.6f);
+  // On the first food where it comes to rest once the panel is in.
+  if (frame.hint) {
+    const Sprite* first = foods[0];
+    const Vec2 rest = design(kFoodX, kFoodY[0]) - Vec2(0, kFoodDrop);
+    frame.hint->BlinkHint(rest + Vec2(0, first->getBoundingBox().size.height / 2), 0.6f);
+  }
 }
 
 // The food panel with its close button and foods moves by dx, the tool panel with its tools the
@@ -665,7 +702,7 @@ void Phase7::closeFoodPanel() {
     setToolOpacity(3, kActive);
   } else {
     setToolOpacity(4, kActive);
-    if (frame.hint) frame.hint->OneWayHintAnimation(1, 133, 339, 431, 695, 4294967295u, 1);
+    slideHand(1, kHandTowel);
     AudioEngine::get().playEffect(kUseATowel);
   }
   const float shift = kFoodShift * POSX;
@@ -680,7 +717,7 @@ void Phase7::closeFoodPanel() {
 void Phase7::chooseFood(int n) {
   zoomReset();
   HideHint();
-  if (frame.hint) frame.hint->OneWayHintAnimation(0.5f, 478, 266, 456, 690, 4294967295u, 1);
+  slideHand(0.5f, kHandPlateFood);
   foodClose->setTexture("Popup_DOne.png");
   TapSound();
   Sprite* food = foods[size_t(n - 1)];
@@ -724,7 +761,7 @@ void Phase7::pointAfterMeal() {
     frame.hint->BlinkHint(foodClose->getPosition(), 1);
     return;
   }
-  frame.hint->OneWayHintAnimation(1, 133, 339, 431, 695, 4294967295u, 1);
+  slideHand(1, kHandTowel);
   AudioEngine::get().playEffect(kUseATowel);
 }
 
@@ -743,12 +780,24 @@ void Phase7::rub() {
   wipeDrops();
 }
 
+int Phase7::sweatLeft() const {
+  int left = 0;
+  for (const ParticleSystem* drop : sweat) left += drop && drop->getTag() == kSweatTag ? 1 : 0;
+  return left;
+}
+
 // Each drop is wiped once: parked and tagged, it stays wiped across drags.
 void Phase7::wipeDrops() {
   const Vec2 corner = dragImages[3]->getPosition() + kWipeCorner;
   const Rect square(corner.x, corner.y, kWipeSide, kWipeSide);
+  const Rect towel = dragImages[3]->getBoundingBox();
+  auto under = [&](const ParticleSystem* drop) {
+    const Vec2 p = drop->getPosition();
+    const Rect trickle(p.x + kTrickle.origin.x, p.y + kTrickle.origin.y, kTrickle.size.width, kTrickle.size.height);
+    return square.containsPoint(p) || meets(towel, trickle);
+  };
   for (ParticleSystem* drop : sweat) {
-    if (!drop || drop->getTag() != kSweatTag || !square.containsPoint(drop->getPosition())) continue;
+    if (!drop || drop->getTag() != kSweatTag || !under(drop)) continue;
     drop->setPosition(kParked);
     drop->setTag(kWipedTag);
     ++wiped;
@@ -766,7 +815,7 @@ void Phase7::towelDone() {
     s->setAnimation(1, "Right_Happy2", false);
   });
   if (frame.particles) frame.particles->ResetParticle(false, design(379, 790), 0.2f);
-  if (frame.hint) frame.hint->OneWayHintAnimation(0.2f, 146, 225, 462, 574, 4294967295u, 1);
+  slideHand(0.2f, kHandPerfume);
   happy = true;
   sayIfQuiet({kUsePerfume}, 0.2f);
   if (board) board->setToolCompleted(3);

@@ -22,6 +22,9 @@ class EXZoomController1;
 
 class Phase7 : public LevelScene, public DrinkPopupParent {
  public:
+  struct HandPath {           // where the hand's fingertip slides (raw layer points)
+    float fromX, fromY, toX, toY;
+  };
   static constexpr int kToolCount = 5;
   static constexpr int kFoodCount = 6;
   static constexpr int kDropCount = 5;           // sweat drops (and bad smells)
@@ -128,8 +131,10 @@ class Phase7 : public LevelScene, public DrinkPopupParent {
   void massage();
   void eat(int number);
   void pointAfterMeal();
+  void slideHand(float delay, const HandPath& path);
   void rub();
   void wipeDrops();
+  int sweatLeft() const;                    // drops still on her
   void towelDone();
   void sprayPerfume();
 

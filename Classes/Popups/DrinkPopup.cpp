@@ -44,8 +44,9 @@ const Vec2 kPourReach(150, 100);           // the area reaches this far left and
 const float kDropDelays[4] = {0.8f, 1.3f, 1.8f, 2.3f};
 const Vec2 kBowlHint(401.02f, 329.37f);
 
-// The spoon: parked off the left edge, then waiting at its rest point; it stirs when its top
-// end is brought into the stirring area above the bowl.
+// The spoon: parked off the left edge, then waiting at its rest point. It hangs from the finger
+// by its top end and stirs when that end is brought into the stirring area above the bowl, or
+// when the spoon itself is put into the bowl (it hangs into the drink, over the bowl's middle).
 const Vec2 kSpoonParked(-144.48f, 471.15f);
 const Vec2 kSpoonRest(144.48f, 471.15f);
 const Rect kStirArea(301.17f, 585.91f, 250, 150);
@@ -113,11 +114,11 @@ bool DrinkPopup::init() {
   }
 
   createSprite(this, "Phase2_Popup_1_Bowl_0.png", design({398, 246.42f}));
-  createSprite(this, "Phase2_Popup_1_Bowl_1.png", design({409.99f, 246.42f}));
+  bowlDrink = createSprite(this, "Phase2_Popup_1_Bowl_1.png", design({409.99f, 246.42f}));
   createSprite(this, "Phase2_Popup_1_Bowl_3.png", design({398, 246.42f}));
   stirredDrink = createSprite(this, "Phase2_Popup_1_Bowl_2.png", design({398, 246.42f}));
   stirredDrink->setVisible(false);
-  AddParticle(this, "potionPotSmoke.plist", design({398.97f, 190.53f}), false, false, 0);
+  AddParticle(this, "potionPotSmoke.plist", design({398.97f, 190.53f}), false, false, 0)->resetSystem();
   createSprite(this, "Phase2_Popup_1_Bowl_4.png", design({409.99f, 244.48f}), 2);
 
   spoon = createSprite(this, "Phase2_Popup_1_spoon.png", design(kSpoonParked), 5);
@@ -134,7 +135,7 @@ bool DrinkPopup::init() {
   scheduleEnabledKeyBack(KeyBackDelay("DrinkPopup"));
   demoClass::Promotion_ShowHomeScreenPopup(false);
   GoogleAnalytics::sendScreen("Tindlewick_DrinkPopup");
-  ShowHint(1, kHomes[combination[0] - 1], kBowlHint);
+  ShowHint(1, bottleGrip(combination[0] - 1), kBowlHint);
   scheduleOnce("EntryVocal", [this](float) { EntryVocal(); }, 1);
   return true;
 }
@@ -179,9 +180,16 @@ int DrinkPopup::firstRemainingSlot() const {
   return -1;
 }
 
+// The hand takes the bottle by its middle (its home is the foot it stands on).
+Vec2 DrinkPopup::bottleGrip(int i) const {
+  const Sprite* b = i >= 0 && i < kBottleCount ? bottles[size_t(i)] : nullptr;
+  const float h = b ? b->getContentSize().height * b->getScaleY() : 0;
+  return Vec2(bottleHome(i).x, bottleHome(i).y + h / (2 * POSY));
+}
+
 void DrinkPopup::hintNextBottle(float delay) {
   const int s = firstRemainingSlot();
-  if (s >= 0) ShowHint(delay, kHomes[combination[size_t(s)] - 1], kBowlHint);
+  if (s >= 0) ShowHint(delay, bottleGrip(combination[size_t(s)] - 1), kBowlHint);
 }
 
 // ---- touches -------------------------------------------------------------------------------------------
@@ -219,7 +227,7 @@ void DrinkPopup::touchesMoved(const TouchList& touches) {
     return;
   }
   spoon->setPosition(touchPoint);
-  if (stirringArea().containsPoint(touchPoint)) stir();
+  if (stirringArea().containsPoint(touchPoint) || spoonInBowl()) stir();
 }
 
 void DrinkPopup::touchesEnded(const TouchList& touches) {
@@ -305,6 +313,11 @@ void DrinkPopup::SpoonEntry() {
   Speak(this, kStirItWell);
 }
 
+bool DrinkPopup::spoonInBowl() const {
+  const Rect s = spoon->getBoundingBox(), drink = bowlDrink->getBoundingBox();
+  return s.intersectsRect(drink) && s.midX() >= drink.origin.x && s.midX() <= drink.maxX();
+}
+
 void DrinkPopup::spoonHome() {
   spoon->runAction(EaseInOut::create(MoveTo::create(0.5f, design(kSpoonRest)), 0.5f));
   ShowHint(0.5f, kSpoonHintFrom, kSpoonHintTo);
@@ -354,7 +367,7 @@ void DrinkPopup::StopStirSound() {
 void DrinkPopup::HideLiquid() { spoonLiquid->setVisible(false); }
 
 void DrinkPopup::LevelCompleteParticle() {
-  AddParticle(this, "starsExplosion.plist", design(kCanPoint), false, true, 0);
+  AddParticle(this, "starsExplosion.plist", design(kCanPoint), false, true, 0)->resetSystem();
   AudioEngine::get().playEffect("particle1.mp3");
 }
 

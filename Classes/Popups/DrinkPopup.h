@@ -81,12 +81,14 @@ class DrinkPopup : public ScreenLayer {
   int slotOf(int bottleNumber) const;             // the unpoured slot holding it, or -1
   int firstRemainingSlot() const;                 // -1 when all are poured
   void hintNextBottle(float delay);
+  eng::Vec2 bottleGrip(int i) const;              // design point
   void takeBottle(int i);
   void refuseBottle();
   void pourBottle();
   void afterPour();
   void stir();
   void spoonHome();
+  bool spoonInBowl() const;
 
   std::array<int, kSlotCount> combination{};
   bool stirPhase = false;
@@ -103,6 +105,7 @@ class DrinkPopup : public ScreenLayer {
   eng::Sprite* spoon = nullptr;
   eng::Sprite* spoonLiquid = nullptr;
   eng::Sprite* stirredDrink = nullptr;
+  eng::Sprite* bowlDrink = nullptr;
   eng::Sprite* can = nullptr;
   eng::MenuItemImage* closeItem = nullptr;
 };

@@ -68,7 +68,8 @@ TEST_F(DrinkTest, AnyOrderOfTheCombinationPoursAndBringsTheSpoon) {
         for (int s = 0; s < 3 && first < 0; ++s)
           if (popup->getCombination(s) != DrinkPopup::kPoured) first = s;
         ASSERT_GE(first, 0);
-        EXPECT_LT(hand->getPosition().distance(DrinkPopup::bottleHome(shown[size_t(first)] - 1)), 25);
+        EXPECT_TRUE(Bottle(shown[size_t(first)])->getBoundingBox().containsPoint(hand->getPosition()))
+            << "the hand starts on the bottle itself, where a press takes it";
       }
       ASSERT_TRUE(WaitForTouch());
       EXPECT_NEAR(Driver::now() - poured, 4.1, 0.05);
@@ -186,7 +187,7 @@ TEST_F(DrinkTest, ABottleLetGoElsewhereGoesHomeSilentlyAndTheHandShowsTheNextOne
     EXPECT_EQ(Bottle(bottle)->getZOrder(), 0);
     // The hand goes back to slot 0's bottle half a second after the release.
     Driver::advance(0.1);
-    EXPECT_LT(hand->getPosition().distance(DrinkPopup::bottleHome(shown[0] - 1)), 25);
+    EXPECT_TRUE(Bottle(shown[0])->getBoundingBox().containsPoint(hand->getPosition()));
   }
   for (int s = 0; s < 3; ++s) EXPECT_EQ(popup->getCombination(s), shown[size_t(s)]);
 }
@@ -218,6 +219,38 @@ TEST_F(DrinkTest, TheSpoonWaitsForAllThreeAndThenTheBottlesRest) {
   EXPECT_TRUE(popup->isFinished());
   ASSERT_TRUE(WaitUntil([&] { return !parent->calls.empty(); }, 7));
   EXPECT_EQ(parent->calls[0].name, "DrinkCompletedAction");
+}
+
+// The spoon hangs from the finger by its top end. It stirs when that end is lifted into the
+// stirring area above the bowl, and also when the spoon is simply put into the bowl, as the hand
+// shows; beside the bowl or over the shelf it does not.
+TEST_F(DrinkTest, TheSpoonStirsOnceItHangsInTheBowl) {
+  struct Case {
+    const char* where;
+    std::vector<Vec2> path;   // after the spoon's grip, layer points
+    bool stirs;
+  };
+  const Case cases[] = {
+      {"its top in the stirring area", {Vec2(300, 700), Vec2(426, 650)}, true},
+      {"into the bowl where the hand ends", {Vec2(394, 374)}, true},
+      {"down into the bowl from above", {Vec2(145, 800), Vec2(410, 800), Vec2(410, 480)}, true},
+      {"beside the bowl on the right", {Vec2(145, 800), Vec2(700, 800), Vec2(700, 374)}, false},
+      {"high over the shelf", {Vec2(145, 800), Vec2(560, 900)}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    Open(21);
+    PourAll();
+    ASSERT_TRUE(WaitForSpoon());
+    std::vector<Vec2> path = {SpoonGrip()};
+    for (const Vec2& p : c.path) path.push_back(popup->convertToWorldSpace(p));
+    gametest::DragPath(path, 12);
+    EXPECT_EQ(popup->isFinished(), c.stirs);
+    if (c.stirs) {
+      ASSERT_TRUE(WaitUntil([&] { return !parent->calls.empty(); }, 8));
+      EXPECT_EQ(parent->calls[0].name, "DrinkCompletedAction");
+    }
+  }
 }
 
 // The close button from each state: what the level hears depends on whether drops reached the

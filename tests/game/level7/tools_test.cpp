@@ -108,7 +108,10 @@ TEST_F(Tools, ADragLetGoAwayFromItsTargetChangesNoStep) {
 
 TEST_F(Tools, TheTowelWipesEachDropOnceAndKeepsThemWipedAcrossDrags) {
   PlayToTowel();
-  Rub({2, 0, 4});   // a path that passes no other drop
+  // Through drops 2 and 0, then over her head and down onto drop 4: a path that passes no other.
+  gametest::DragPath({ToolGrip(4), World(WipeFinger(2)), World(WipeFinger(0)), World(Vec2(308, 900)),
+                      World(Vec2(509, 900)), World(WipeFinger(4))},
+                     8);
   EXPECT_EQ(level->getWipedCount(), 3);
   EXPECT_FALSE(level->getBoard()->isCompleted(3));
   for (int d : {0, 2, 4}) {
@@ -130,12 +133,43 @@ TEST_F(Tools, TheTowelWipesEachDropOnceAndKeepsThemWipedAcrossDrags) {
   WaitTool(5);
 }
 
+// The drops run down her face from the start. The towel wipes a drop when the drop lies in the
+// square above the finger, and also when the towel's picture covers the drop or the trickle
+// running from it; a towel beside the drop wipes nothing.
+TEST_F(Tools, TheTowelWipesTheDropsItCovers) {
+  struct Case {
+    const char* where;
+    Vec2 fromDrop;   // the finger, from the drop's point
+    bool wipes;
+  };
+  const Case cases[] = {
+      {"drop in the square above the finger", Vec2(0, -100), true},
+      {"towel's lower half over the drop", Vec2(0, -60), true},
+      {"finger on the drop, towel over its trickle", Vec2(0, 0), true},
+      {"towel beside the drop", Vec2(130, -60), false},
+      {"towel above the drop", Vec2(0, 40), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    Start(1);
+    PlayToTowel();
+    for (int i = 0; i < Phase7::kDropCount; ++i) EXPECT_TRUE(level->getSweat(i)->isActive()) << i;
+    // Drop 4, the top right one, reached round the others from above its right.
+    const Vec2 p = level->getSweat(4)->getPosition();
+    gametest::DragPath({ToolGrip(4), World(Vec2(250, 300)), World(Vec2(700, 300)), World(Vec2(700, 1000)),
+                        World(p + c.fromDrop)},
+                       10);
+    EXPECT_EQ(level->getSweat(4)->getTag() == Phase7::kWipedTag, c.wipes);
+    EXPECT_EQ(level->getWipedCount(), c.wipes ? 1 : 0);
+  }
+}
+
 TEST_F(Tools, RubbingSoundsAtMostOnceEveryPointSevenSeconds) {
   PlayToTowel();
   const double before = Driver::now();
-  // Three seconds of rubbing over her, away from the drops.
-  std::vector<Vec2> path = {ToolGrip(4)};
-  for (int k = 0; k < 6; ++k) path.push_back(World(Vec2(k % 2 ? 360 : 560, 700)));
+  // Three seconds of rubbing over her right cheek, away from the drops.
+  std::vector<Vec2> path = {ToolGrip(4), World(Vec2(620, 300))};
+  for (int k = 0; k < 6; ++k) path.push_back(World(Vec2(k % 2 ? 600 : 640, k % 2 ? 700 : 800)));
   gametest::DragPath(path, 30);
   const std::vector<double> t = PlayTimes("towel.mp3");
   ASSERT_GE(t.size(), 3u);

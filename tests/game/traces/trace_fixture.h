@@ -6,9 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "App/Globals.h"
 #include "engine/audio.h"
 #include "engine/texture.h"
+#include "../game_test_util.h"
 #include "engine/trace.h"
 
 namespace tracetest {
@@ -99,6 +101,31 @@ inline void ExpectSameRunInOtherLanguages(const std::string& name, const std::fu
     ExpectTraceMatches(name);
     ExpectVoicesHeardFrom(lang.folder);
   }
+// A seeded monkey for `seconds` while `inLevel` holds: taps and drags, half of them on the
+// level's aim points (the rest anywhere but the two top corners' buttons), rests, and now and
+// then back while something `closable` is open; then 5 quiet seconds.
+inline void MonkeyPlay(uint64_t seed, double seconds, const std::function<bool()>& inLevel,
+                       const std::function<std::vector<eng::Vec2>()>& targets, const std::function<bool()>& closable) {
+  using eng::Driver;
+  gametest::MonkeyHand hand(seed);
+  const std::vector<eng::Rect> avoid = {eng::Rect(0, 900, 140, 124), eng::Rect(630, 900, 138, 124)};
+  const double end = Driver::now() + seconds;
+  while (Driver::now() < end && inLevel()) {
+    const std::vector<eng::Vec2> aims = targets();
+    auto point = [&] { return hand.point(aims, avoid); };
+    const float r = hand.chance();
+    if (r < 0.02f && closable()) {
+      Driver::back();
+    } else if (r < 0.5f) {
+      gametest::Tap(point());
+    } else if (r < 0.9f) {
+      const eng::Vec2 a = point(), b = point();
+      gametest::Drag(a, b, 2 + hand.below(16));
+    } else {
+      Driver::advance(hand.chance() * 3);
+    }
+  }
+  Driver::advance(5);
 }
 
 }  // namespace tracetest
