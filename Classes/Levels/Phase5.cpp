@@ -69,8 +69,8 @@ const Vec2 kArrowPoints[5] = {{639.62f, 717.751f}, {417.013f, 837.484f}, {472.88
                               {335.102f, 481.959f}, {525.832f, 494.062f}};
 const Vec2 kDryerBob(665.557f, 737.634f), kWingsBob(498.816f, 492.117f);
 const Vec2 kCombStart(581.7f, 872.93f);
-const Vec2 kCombPath[6] = {{496.871f, 857.368f}, {465.965f, 782.588f}, {417.013f, 837.484f},
-                           {496.871f, 857.368f}, {465.965f, 782.588f}};
+// Over the top of her hair and down onto the messy lock on her left, which the comb must reach.
+const Vec2 kCombPath[5] = {{496.871f, 857.368f}, {417.013f, 800}, {370, 735}, {417.013f, 800}, {370, 735}};
 
 // ---- the tools --------------------------------------------------------------------------------
 
@@ -141,6 +141,13 @@ const char* const kFinale = "SHE NOW LOOKS PRETTY AND LOVELY WELL DONE .mp3";
 const char* const kDressPraise[6] = {"LOVELY .mp3", "GREAT.mp3", "THAT'S LOVELY .mp3", "AMAZING.mp3",
                                      "BEAUTIFUL .mp3", "GREAT WOK .mp3"};
 
+// The hand on the tool to take next: its slot, a moment after the sentence that names it.
+const float kPointAfterEntry = 4.67f + 1.33f, kPointAfterStep = 1.5f;
+// The dryer's air leaves its nozzle here (finger + this): air on the hair dries it, as the
+// point above the finger does.
+const Vec2 kAirOffset(-120, 80);
+const Vec2 kDryerReach(0, 150);       // the point the dryer tests, above the finger
+
 const Vec2 kCentre(384, 512);
 const Rect kTowelArea(275, 412, 390, 150);
 const Rect kCombArea(362.117f, 627.668f, 240, 245);
@@ -148,6 +155,9 @@ const Vec2 kParked(10000, 10000);
 
 Vec2 design(Vec2 p) { return Vec2(POSX * p.x, POSY * p.y); }
 Rect design(Rect r) { return Rect(POSX * r.origin.x, POSY * r.origin.y, POSX * r.size.width, POSY * r.size.height); }
+
+// The towel rides this far above the finger (two banner heights more on a phone).
+Vec2 TowelLift() { return Vec2(0, 40 + 2 * float(I5_Height)); }
 
 void ShowAfter(Node* n, float delay) { n->runAction(Sequence::create({DelayTime::create(delay), Show::create()})); }
 void HideAfter(Node* n, float delay) { n->runAction(Sequence::create({DelayTime::create(delay), Hide::create()})); }
@@ -184,6 +194,8 @@ bool Phase5::init() {
   o.hintAnimation = true;
   o.hintAnimationZ = 100;
   buildFrame(5, o);
+  // The hand's fingertip is where it points.
+  if (frame.hint && frame.hint->getHand()) frame.hint->getHand()->setAnchorPoint(Vec2(0.2f, 0.8f));
   if (frame.settingPanel) frame.settingPanel->Buttons_Out();
   const Size bgSize = bg->getContentSize();
   zoom = EXZoomController1::controllerForScene(this, content, Size(bgSize.width * POSX, bgSize.height * POSY), 1.5f);
@@ -196,6 +208,7 @@ bool Phase5::init() {
   if (hairSparkle) {
     hairSparkle->setPositionType(PositionType::Grouped);
     hairSparkle->setVisible(false);
+    hairSparkle->resetSystem();       // it shows only while the comb is in the hair
   }
   AddParticle(this, "magicWand.plist", kParked, false, false, 0);
   buildDressPanel();
@@ -281,6 +294,61 @@ void Phase5::StoryCallBack() {
 void Phase5::EntrySound() {
   AudioEngine::get().playEffect(kEntry);
   say(kUseTowel, 4.67f);
+  pointAtTool(kTowel, kPointAfterEntry);
+}
+
+// The hand shows the tool the child is to take, until a tool is taken: a tool to drag slides
+// from its slot to where the finger puts it to work, the dress (only tapped) blinks.
+void Phase5::pointAtTool(int i, float delay) {
+  unschedule("PointAtTool");   // the newest step's hand, not an older one still waiting
+  scheduleOnce("PointAtTool", [this, i](float) {
+    if (held >= 0 || getChildByTag(kTagMainPopup) || !frame.hint || !toolPanel.tool(i)) return;
+    if (i != kDress && !toolPanel.canPick(i)) return;
+    const Vec2 from = toolPanel.slot(i);
+    Vec2 to;
+    if (!workPoint(i, to)) {
+      frame.hint->BlinkHint(from, 0);
+      return;
+    }
+    const float shift = 50 * POSX;   // the one-way hint draws its hand this far right of its points
+    frame.hint->OneWayHintAnimation(0, from.x - shift, from.y, to.x - shift, to.y, unsigned(-1), 1);
+  }, delay);
+}
+
+// Where a finger puts tool i to work (level points): the towel over the first drop left, the
+// dryer's point above the finger on the hair it dries, the comb's picture on the messy lock, the
+// wings tool on its arrow. False for the dress, which is tapped.
+bool Phase5::workPoint(int i, Vec2& out) const {
+  auto level = [this](Vec2 contentPoint) { return convertToNodeSpace(content->convertToWorldSpace(contentPoint)); };
+  switch (i) {
+    case kTowel:
+      for (int k = 0; k < kDrops; ++k)
+        if (drops[size_t(k)]->getScaleX() > 0) {
+          out = level(drops[size_t(k)]->getPosition()) - TowelLift();
+          return true;
+        }
+      return false;
+    case kDryer: {
+      const Rect r = overlays[kRightPlait]->getBoundingBox();
+      out = level(Vec2(r.midX(), r.midY())) - kDryerReach;
+      return true;
+    }
+    case kComb: {
+      const Rect r = overlays[kLeftLock]->getBoundingBox();
+      const Sprite* comb = toolPanel.tool(kComb);
+      const float half = comb ? comb->getContentSize().height * comb->getScaleY() / 2 : 0;
+      out = level(Vec2(r.midX(), r.midY())) - Vec2(0, float(I5_Height) + half);
+      return true;
+    }
+    case kWings: {
+      const Rect r = arrows[2]->getBoundingBox();
+      const Sprite* tool = toolPanel.tool(kWings);
+      const float half = tool ? tool->getContentSize().height * tool->getScaleY() / 2 : 0;
+      out = level(Vec2(r.midX(), r.midY())) - Vec2(0, 30 * POSY + half);
+      return true;
+    }
+    default: return false;
+  }
 }
 
 // The tools come back after the dress panel: the panel first, then each icon in turn.
@@ -312,6 +380,7 @@ void Phase5::CheckChange() {
     wingsOpened = false;
     PopupObj = nullptr;
     if (Done <= 3) ++Done;
+    pointAtTool(kDress, 0.5f);
   }
   if (Done > 4 && !finalePlayed) {
     finalePlayed = true;
@@ -347,6 +416,8 @@ void Phase5::toolPicked(int i) {
     PanelToolAction(kDress);
     return;
   }
+  unschedule("PointAtTool");
+  if (frame.hint) frame.hint->HideHint();
   held = i;
   dryerSounding = i == kDryer;
   if (frame.settingPanel) frame.settingPanel->HideSettingPanel();
@@ -359,7 +430,27 @@ void Phase5::ShowIndication(int i) {
   if (i < 3 && done[size_t(i)]) return;
   switch (i) {
     case kTowel:
-      if (frame.hint) frame.hint->TwoWayHintAnimation(0.1f, 287, 473, 643, 450, unsigned(-1), 1);
+      if (frame.hint) {
+        // The whole rub at first; once some drops are gone, from the leftmost drop left to the
+        // rightmost, where the finger holds the towel over them.
+        int first = -1, last = -1, wiped = 0;
+        for (int k = 0; k < kDrops; ++k) {
+          if (drops[size_t(k)]->getScaleX() <= 0) {
+            ++wiped;
+            continue;
+          }
+          if (first < 0 || kDropPoints[k].x < kDropPoints[first].x) first = k;
+          if (last < 0 || kDropPoints[k].x > kDropPoints[last].x) last = k;
+        }
+        if (wiped == 0 || first < 0) {
+          frame.hint->TwoWayHintAnimation(0.1f, 287, 473, 643, 450, unsigned(-1), 1);
+        } else {
+          const Vec2 lift = TowelLift();
+          Vec2 a = design(kDropPoints[first]) - lift, b = design(kDropPoints[last]) - lift;
+          if (first == last) b = a + Vec2(60, 0);
+          frame.hint->TwoWayHintAnimation(0.1f, a.x, a.y, b.x, b.y, unsigned(-1), 1);
+        }
+      }
       break;
     case kDryer:
       arrows[0]->setZOrder(8);
@@ -400,14 +491,24 @@ Rect Phase5::probeBox() const {
 
 Rect Phase5::contentBox(const Node* n) const { return n->getBoundingBox(); }
 
+// The tool as drawn in the finger, in the content layer's space; empty when nothing is held.
+Rect Phase5::heldBox() const {
+  Sprite* tool = held >= 0 ? toolPanel.tool(held) : nullptr;
+  if (!tool) return Rect(-1e6f, -1e6f, 0, 0);
+  const Rect w = tool->getWorldBoundingBox();
+  const Vec2 a = content->convertToNodeSpace(w.origin);
+  const Vec2 b = content->convertToNodeSpace(Vec2(w.maxX(), w.maxY()));
+  return Rect(a.x, a.y, b.x - a.x, b.y - a.y);
+}
+
 void Phase5::toolMoved(int i) {
   switch (i) {
     case kTowel:
-      probe->setPosition(touchPoint + Vec2(0, 40 + 2 * float(I5_Height)));
+      probe->setPosition(touchPoint + TowelLift());
       towelRub();
       break;
     case kDryer:
-      probe->setPosition(touchPoint + Vec2(0, 150));
+      probe->setPosition(touchPoint + kDryerReach);
       if (air) {
         air->setPosition(touchPoint + Vec2(-120, 80));
         if (!air->isActive()) air->resetSystem();
@@ -436,9 +537,11 @@ void Phase5::towelRub() {
     scheduleOnce("StopRub", [id](float) { AudioEngine::get().stopEffect(id); }, 0.7f);
   }
   if (done[kTowel]) return;
+  const Rect towel = heldBox();
   bool wiped = false;
   for (Sprite* d : drops) {
-    if (d->getScaleX() <= 0 || !box.intersectsRect(d->getBoundingBox())) continue;
+    const Rect drop = d->getBoundingBox();
+    if (d->getScaleX() <= 0 || !(box.intersectsRect(drop) || towel.intersectsRect(drop))) continue;
     d->setScale(0);
     wiped = true;
   }
@@ -452,20 +555,36 @@ void Phase5::towelRub() {
   PanelToolAction(kTowel);
 }
 
+bool Phase5::dryerOnHair() const {
+  const Rect hairBox = overlays[kRightPlait]->getBoundingBox();
+  const Vec2 air = content->convertToNodeSpace(convertToWorldSpace(touchPoint + design(kAirOffset)));
+  return probeBox().intersectsRect(hairBox) || hairBox.containsPoint(air);
+}
+
 void Phase5::dryerBlow() {
-  if (done[kDryer] || stageBusy || !probeBox().intersectsRect(overlays[kRightPlait]->getBoundingBox())) return;
+  if (done[kDryer] || stageBusy || !dryerOnHair()) return;
   arrows[0]->setVisible(false);
   stageBusy = true;
   if (stage == 0) {
     unschedule("RandomAnimtion");
     face->setTexture("p5_ch_Weird.png");
     ShowAfter(overlays[kHairBack], 2);
-    scheduleOnce("DryerStage", [this](float) { stage = 1; stageBusy = false; }, 3);
+    // A dryer held still over the hair goes on to the next stage without another move.
+    scheduleOnce("DryerStage", [this](float) {
+      stage = 1;
+      stageBusy = false;
+      if (held == kDryer) dryerBlow();
+    }, 3);
   } else {
     ShowAfter(hair, 2);
     for (int k : {kCurls, kLeftLock, kRightLock}) ShowAfter(overlays[size_t(k)], 2);
-    scheduleOnce("DryerStage", [this](float) { PanelToolAction(kDryer); }, 3);
+    scheduleOnce("DryerDone", [this](float) { PanelToolAction(kDryer); }, 3);
   }
+}
+
+bool Phase5::combOnLock() const {
+  const Rect lock = overlays[kLeftLock]->getBoundingBox();
+  return probeBox().intersectsRect(lock) || heldBox().intersectsRect(lock);
 }
 
 void Phase5::combHair() {
@@ -474,7 +593,7 @@ void Phase5::combHair() {
     hairSparkle->setPosition(touchPoint);
     hairSparkle->setVisible(box.intersectsRect(design(kCombArea)));
   }
-  if (done[kComb] || !box.intersectsRect(overlays[kLeftLock]->getBoundingBox())) return;
+  if (done[kComb] || !combOnLock()) return;
   if (Director::get().getTotalTime() - lastComb >= 0.39) {
     lastComb = Director::get().getTotalTime();
     AudioEngine::get().playEffect("comb.mp3");
@@ -485,12 +604,16 @@ void Phase5::combHair() {
   if (stage == 0) {
     for (int k : {kLeftPlait, kRightPlait}) ShowAfter(overlays[size_t(k)], 2);
     HideAfter(overlays[kCurls], 2);
-    scheduleOnce("CombStage", [this](float) { stage = 1; stageBusy = false; }, 3);
+    scheduleOnce("CombStage", [this](float) {
+      stage = 1;
+      stageBusy = false;
+      if (held == kComb) combHair();
+    }, 3);
   } else {
     for (int k : {kLeftPlait, kRightPlait, kRightLock, kLeftLock}) HideAfter(overlays[size_t(k)], 2);
     for (int k : {kHairBack, kHairPart})
       overlays[size_t(k)]->runAction(Sequence::create({DelayTime::create(2), Show::create(), DelayTime::create(1), Hide::create()}));
-    scheduleOnce("CombStage", [this](float) { PanelToolAction(kComb); }, 4);
+    scheduleOnce("CombDone", [this](float) { PanelToolAction(kComb); }, 4);
   }
 }
 
@@ -501,9 +624,11 @@ void Phase5::touchesEnded(const TouchList& touches) {
   for (int k = 0; k < 2; ++k) pupils[size_t(k)]->setPosition(pupilRest[size_t(k)]);
   hintShown = false;
   if (held >= 0) {
+    const int was = held;
     if (touch) toolPanel.touchEnded(touchPoint, touch->getID());
     endDrag();
     showFrame();
+    if (was == kWings || (was < 3 && !done[size_t(was)])) pointAtTool(was, 2);   // let go too early: try again
   }
   logTouchPoint();
 }
@@ -545,6 +670,7 @@ void Phase5::PanelToolAction(int i) {
       toolPanel.activate(kDryer);
       done[kTowel] = true;
       ++Done;
+      pointAtTool(kDryer, kPointAfterStep);
       break;
     case kDryer:
       if (board) board->setToolCompleted(1);
@@ -559,6 +685,7 @@ void Phase5::PanelToolAction(int i) {
       done[kDryer] = true;
       ++Done;
       AudioEngine::get().playEffect(kCombHair);
+      pointAtTool(kComb, kPointAfterStep);
       break;
     case kComb:
       if (board) board->setToolCompleted(2);
@@ -570,6 +697,7 @@ void Phase5::PanelToolAction(int i) {
       toolPanel.activate(kWings);
       ++Done;
       AudioEngine::get().playEffect(kDesignWings);
+      pointAtTool(kWings, kPointAfterStep);
       break;
     case kWings: {
       if (board) board->setToolCompleted(3);
@@ -614,6 +742,12 @@ void Phase5::DressPanelEntry() {
   for (int i = 0; i < kToolCount; ++i)
     if (Sprite* s = toolPanel.tool(i)) s->runAction(MoveTo::create(0.2f, toolPanel.slot(i) - Vec2(500, 0)));
   dressPanel->runAction(Sequence::create({MoveTo::create(0.7f, design(kDressIn)), SoundAction::create("Panel Entry.mp3", 1)}));
+  // The hand on the first dress once the panel is in, until a dress is chosen.
+  if (frame.hint && handledDress == 0) {
+    const Vec2 first = convertToNodeSpace(dressPanel->getParent()->convertToWorldSpace(design(kDressIn)));
+    const Vec2 thumb = first + Vec2((kDressSlots[0].x - 85) * dressPanel->getScaleX(), (kDressSlots[0].y - 400) * dressPanel->getScaleY());
+    frame.hint->BlinkHint(thumb, 1);
+  }
 }
 
 void Phase5::tapDressPanel() {
@@ -652,6 +786,7 @@ void Phase5::tapDressPanel() {
     if (thumb->getScaleX() <= 0 || thumb->getNumberOfRunningActions() > 0 || !thumb->getBoundingBox().containsPoint(p))
       continue;
     TapSound();
+    if (frame.hint) frame.hint->HideHint();
     selectedDress = n;
     const float sx = thumb->getScaleX(), sy = thumb->getScaleY();
     thumb->runAction(Sequence::create({EaseBackInOut::create(ScaleTo::create(0.25f, sx + 0.1f, sy + 0.1f)),
@@ -674,7 +809,8 @@ void Phase5::DressAction() {
     firstDress = true;
     ++Done;
   }
-  RandomApprecition();
+  // The dress that finishes the level is praised by the finale's own sentence, not over it.
+  if (Done <= 4 || finalePlayed) RandomApprecition();
   SetDress = selectedDress;
   if (frame.particles)
     frame.particles->ResetParticle(false, content->convertToWorldSpace(dress->getPosition()), 0);
@@ -700,5 +836,6 @@ bool Phase5::closeOwnPopup() {
   isWingPopup = false;
   isGotoWingPopup = false;
   if (Done <= 3) ++Done;
+  pointAtTool(kDress, 0.5f);
   return true;
 }

@@ -75,6 +75,11 @@ class Phase5 : public LevelScene {
   void combHair();
   void endDrag();
   void tapDressPanel();
+  void pointAtTool(int tool, float delay);
+  bool workPoint(int tool, eng::Vec2& out) const;
+  bool dryerOnHair() const;
+  bool combOnLock() const;
+  eng::Rect heldBox() const;       // the held tool as drawn, in the content layer's space
   eng::Rect probeBox() const;      // in the content layer's space
   eng::Rect contentBox(const eng::Node* n) const;
 

@@ -71,6 +71,10 @@ const float kPageIn = 0.5f;          // thumbnails of a new page grow in
 const float kFlight = 0.5f;          // a flying copy reaches its part; the choice then finishes
 const float kPraiseRest = 2;         // no second praise within this
 const float kBlinkEvery = 5, kBlinkFor = 0.5f;
+// The hand: on the first item once the sentence is said, on Done once a part is chosen.
+const char* const kHandImage = "Common_Hand_Indication.png";
+const int kZHand = 1000;
+const float kHandAfterEntry = 2.8f, kHandAfterTap = 1;
 
 const Sentence kEntrySentence{"LET'S DESIGN HER WINGS NOW .mp3", 2.29f};
 // Picked by a random number mod 7.
@@ -212,7 +216,48 @@ bool Phase5_Popup::init() {
   AudioEngine::get().stopAllEffects();
   Speak(this, kEntrySentence);
   scheduleScaleMyView();
+
+  hand = createSprite(this, kHandImage, Vec2(-1000, -1000), kZHand);
+  hand->setAnchorPoint(Vec2(0.2f, 0.8f));
+  hand->setVisible(false);
+  pointLater(kHandAfterEntry);
   return true;
+}
+
+// ---- the hand ------------------------------------------------------------------------------------
+
+void Phase5_Popup::pointAt(const Node* target) {
+  if (!hand || !target) return;
+  const Size s = target->getContentSize();
+  const Vec2 p = convertToNodeSpace(target->convertToWorldSpace(Vec2(s.width / 2, s.height / 2)));
+  hand->stopAllActions();
+  hand->setPosition(p);
+  hand->setOpacity(0);
+  hand->setVisible(true);
+  hand->runAction(RepeatForever::create(Sequence::create(
+      {FadeIn::create(0.5f), DelayTime::create(0.5f), FadeOut::create(0.3f), DelayTime::create(0.2f)})));
+}
+
+void Phase5_Popup::hideHand() {
+  unschedule("PointLater");
+  if (!hand) return;
+  hand->stopAllActions();
+  hand->setVisible(false);
+}
+
+// Before any choice the first item shown of the open category, after one the Done button.
+void Phase5_Popup::pointLater(float delay) {
+  scheduleOnce("PointLater", [this](float) {
+    if (firstChoice) {
+      pointAt(doneButton);
+      return;
+    }
+    for (int n = kFirstItem; n <= kLastItem; ++n)
+      if (Shown(itemThumbs[size_t(category)][size_t(n)])) {
+        pointAt(itemThumbs[size_t(category)][size_t(n)]);
+        return;
+      }
+  }, delay);
 }
 
 void Phase5_Popup::pulse(Sprite* thumb) {
@@ -322,6 +367,8 @@ void Phase5_Popup::touchesBegan(const TouchList& touches) {
   inItemPanel = touchInNode(touch, itemPanel);
   inPreview = touchInNode(touch, preview);
   RefPtr<Phase5_Popup> keep(this);   // Done takes the popup off its parent
+  hideHand();
+  pointLater(kHandAfterTap + kFlight);
   tapArrow();
   tapCategory();
   tapItem();

@@ -61,6 +61,7 @@ class Phase5_Popup : public ScreenLayer {
   eng::Sprite* getItemNext() const { return itemNext; }
   eng::Sprite* getItemPrev() const { return itemPrev; }
   eng::Sprite* getDoneButton() const { return doneButton; }
+  eng::Sprite* getHand() const { return hand; }     // the hint hand
   ParticleSetup* getParticles() const { return particles; }
 
  private:
@@ -70,6 +71,9 @@ class Phase5_Popup : public ScreenLayer {
   void tapItem();
   void tapDone();
   void pulse(eng::Sprite* thumb);
+  void pointAt(const eng::Node* target);
+  void hideHand();
+  void pointLater(float delay);
   void hideItems();
   void showItems(int from);
 
@@ -100,4 +104,5 @@ class Phase5_Popup : public ScreenLayer {
   eng::Sprite* itemNext = nullptr;
   eng::Sprite* itemPrev = nullptr;
   eng::Sprite* doneButton = nullptr;
+  eng::Sprite* hand = nullptr;
 };

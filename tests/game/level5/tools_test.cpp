@@ -2,6 +2,10 @@
 // sliding, the eyes, the dresses, and the wings designer left by its Done button or by back.
 #include "level5_fixture.h"
 
+#include <cmath>
+
+#include "Toolkit/HintAnimation.h"
+
 namespace level5 {
 namespace {
 
@@ -31,8 +35,14 @@ TEST_F(Tools, TwentyFourDropsAreNotEnoughTheTwentyFifthDries) {
   Press(Phase5::kTowel);
   EXPECT_EQ(Tool(Phase5::kTowel)->getFileName(), "p5_towel.png") << "the icon turns into the towel";
   const int last = 9;   // the one drop on her dress, away from the others
-  for (int i = 0; i < Phase5::kDrops; ++i)
-    if (i != last) MoveTo(TowelFinger(OnScreen(level->getDrop(i))), 6);
+  // The towel wipes what it covers: drops next to the last one are taken from their far side.
+  const Vec2 keep = OnScreen(level->getDrop(last));
+  for (int i = 0; i < Phase5::kDrops; ++i) {
+    if (i == last) continue;
+    Vec2 p = OnScreen(level->getDrop(i));
+    if (std::fabs(p.x - keep.x) < 120 && std::fabs(p.y - keep.y) < 90) p.x += p.x > keep.x ? 60 : -60;
+    MoveTo(TowelFinger(p), 6);
+  }
   int left = 0;
   for (int i = 0; i < Phase5::kDrops; ++i) left += level->getDrop(i)->getScaleX() > 0;
   EXPECT_EQ(left, 1);
@@ -75,6 +85,27 @@ TEST_F(Tools, TheDryerKeepsItsStageBetweenDrags) {
   EXPECT_EQ(Done, 2);
   EXPECT_EQ(level->getStage(), 0) << "the comb starts afresh";
   EXPECT_TRUE(level->getHairOverlay("Phase2_Used_Tool_EX_1.png")->isVisible());
+}
+
+// A child who holds the dryer or the comb still over the hair (no moves at all) sees it finish,
+// and the hand then slides from the next tool's slot to where that tool works.
+TEST_F(Tools, HeldStillTheDryerAndTheCombFinishAndTheHandShowsTheNextTool) {
+  Towel();
+  eng::Node* hand = level->getRoundHint()->getHand();
+  ASSERT_TRUE(WaitUntil([&] { return hand->getOpacity() == 255 && hand->getPositionX() < 768; }, 4));
+  EXPECT_TRUE(Tool(Phase5::kDryer)->getBoundingBox().containsPoint(hand->getPosition())) << "the hand starts on the dryer";
+  for (int tool : {Phase5::kDryer, Phase5::kComb}) {
+    SCOPED_TRACE(tool);
+    WaitToolReady(tool);
+    Press(tool);
+    MoveTo(tool == Phase5::kDryer ? DryerFinger() : CombFinger());
+    Driver::advance(7.5);   // not a single move
+    EXPECT_TRUE(level->isDone(tool));
+    Release();
+  }
+  EXPECT_EQ(Done, 3);
+  ASSERT_TRUE(WaitUntil([&] { return hand->getOpacity() == 255 && hand->getPositionX() < 768; }, 4));
+  EXPECT_TRUE(Tool(Phase5::kWings)->getBoundingBox().containsPoint(hand->getPosition())) << "then on the wings tool";
 }
 
 TEST_F(Tools, TheEyesFollowTheFingerAndComeBack) {

@@ -7,6 +7,8 @@ tell placeholder art apart while working on it; the contact sheet prints it unde
 import io
 import os
 
+import cairo
+
 from .canvas import new_surface, caption, silhouette
 from . import painters
 from . import objects  # noqa: F401  (registers the object painters)
@@ -41,20 +43,40 @@ def render(entry, lookup=None):
     if fn is None:
         raise ValueError('unknown painter "%s"' % draw)
     ctx.save()
+    # "inset": [x, y, w, h] paints the object into that part of a larger, clear picture (a
+    # picture whose anchor lies far from what it shows).
+    pw, ph = w, h
+    inset = entry.get('inset')
+    if inset:
+        ctx.translate(float(inset[0]), float(inset[1]))
+        pw, ph = int(inset[2]), int(inset[3])
     if entry.get('flip_x'):
-        ctx.translate(w, 0)
+        ctx.translate(pw, 0)
         ctx.scale(-1, 1)
     if entry.get('flip_y'):
-        ctx.translate(0, h)
+        ctx.translate(0, ph)
         ctx.scale(1, -1)
     opacity = entry.get('opacity')
     if opacity is not None:
         ctx.push_group()
-    fn(ctx, w, h, entry)
+    fn(ctx, pw, ph, entry)
     if opacity is not None:
         ctx.pop_group_to_source()
         ctx.paint_with_alpha(float(opacity))
     ctx.restore()
+    # "clear_ellipse": [cx, cy, rx, ry] as fractions of the picture clears an ellipse (what lies in front
+    # of it in the scene shows through, e.g. a face inside the hair behind it).
+    hole = entry.get("clear_ellipse")
+    if hole:
+        ctx.save()
+        ctx.translate(w * float(hole[0]), h * float(hole[1]))
+        ctx.scale(w * float(hole[2]), h * float(hole[3]))
+        ctx.arc(0, 0, 1, 0, 6.283185307179586)
+        ctx.restore()
+        ctx.save()
+        ctx.set_operator(cairo.OPERATOR_CLEAR)
+        ctx.fill()
+        ctx.restore()
     cap = entry.get('caption')
     if cap and captions_on():
         caption(ctx, w, h, cap, entry.get('caption_at', 'top' if draw == 'background' else 'bottom'))
