@@ -40,7 +40,6 @@ const Vec2 kPanel(389.02f, 218.50f);
 const Vec2 kCloseButton(705.54f, 934.31f);
 const Vec2 kHandStart(100000, 279.45f);
 const int kHandZ = 100000000;
-const Vec2 kFirstHintFrom(272.21f, 159.50f), kFirstHintTo(503.90f, 732.66f);   // panel up into the bag
 const Vec2 kParked(10000, 10000);
 const int kHeldZ = 10;
 const int kPlacedZ = 0;
@@ -93,7 +92,7 @@ bool BagPuzzle::init() {
   scheduleEnabledKeyBack(3.0f);
   demoClass::Promotion_ShowHomeScreenPopup(false);
   GoogleAnalytics::sendScreen("Tindlewick_BagPuzzle");
-  ShowHint(1.2f, kFirstHintFrom, kFirstHintTo);
+  hintNextItem(1.2f);
 
   particles = ParticleSetup::create();
   if (particles) addChild(particles, 10000);
@@ -110,6 +109,17 @@ void BagPuzzle::keyBackClicked() { AudioEngine::get().stopAllEffects(); }
 
 void BagPuzzle::ShowHint(float delay, Vec2 from, Vec2 to) {
   ScreenLayer::ShowHint(delay, design(from), design(to));
+}
+
+// The hand takes the first item still on the panel to its own outline, ending where the finger
+// holds it so the picture, riding above the finger, lands on the outline.
+void BagPuzzle::hintNextItem(float delay) {
+  HideHint();
+  for (int i = 0; i < kItemCount; ++i) {
+    if (placed[size_t(i)]) continue;
+    ShowHintWithFinger(delay, design(kItems[i].icon), places[size_t(i)] - Vec2(0, float(I5_Height)));
+    return;
+  }
 }
 
 // ---- touches ---------------------------------------------------------------------------------------
@@ -174,6 +184,7 @@ void BagPuzzle::snap(int i) {
                                        ScaleTo::create(0.2f, POSX, POSY)}));
   if (particles) particles->ResetParticle(kPlacedBurst, place, 0.4f);
   PraiseOneOfIfQuiet(this, kPraise);
+  hintNextItem(1.5f);
 }
 
 void BagPuzzle::flyBack() {
@@ -187,6 +198,7 @@ void BagPuzzle::flyBack() {
   picture->runAction(Sequence::create(
       {Spawn::create({MoveTo::create(0.3f, icon->getPosition()), ScaleTo::create(0.2f, 0.1f * (POSX + POSY))}),
        Hide::create()}));
+  hintNextItem(1.0f);
 }
 
 void BagPuzzle::pressClose() {

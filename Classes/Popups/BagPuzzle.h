@@ -57,6 +57,7 @@ class BagPuzzle : public ScreenLayer {
 
  private:
   static bool valid(int i) { return i >= 0 && i < kItemCount; }
+  void hintNextItem(float delay);
   void pickUp(int i);
   void snap(int i);
   void flyBack();

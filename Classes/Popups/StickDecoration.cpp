@@ -16,6 +16,7 @@
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/particle.h"
+#include "Toolkit/HintAnimation.h"
 #include "engine/render_texture.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
@@ -68,6 +69,9 @@ const std::vector<Sentence> kPraise = {
     {"THAT'S REALLY GOOD .mp3", 1.22f},
 };
 const float kSwitch = 0.2f;   // options scale in and out, a design flies to its part
+const int kHandZ = 100000000;
+const float kFirstHandDelay = 5.0f;   // the slide in and the opening sentence
+const float kDoneHandDelay = 1.5f;
 
 Vec2 design(Vec2 p) { return Vec2(POSX * p.x, POSY * p.y); }
 
@@ -118,10 +122,23 @@ bool StickDecoration::init() {
   sparkle = AddParticle(this, "ToolCompleteParticle.plist", kParked, true, false, 0);
   // Not guarded: at 2.5 s the popup still waits above the screen for the level to slide it in.
   scheduleOnce("EntryVocal", [this](float) { EntryVocal(); }, 2.5f);
+  // Nothing here is read: once the opening sentence is over the hand taps a design, and once a
+  // design is on the stick it taps Done.
+  setHintHand(createSprite(this, "Common_Hand_Indication.png", kParked, kHandZ));
+  if (hintHand) hintHand->setAnchorPoint(Vec2(0.2f, 0.8f));
+  if (Sprite* first = options[0][kSlots > 1 ? 1 : 0]) TappedHint(handOn(first->getPosition()), kFirstHandDelay);
   return true;
 }
 
 // ---- standard operations -------------------------------------------------------------------------
+
+// Where the hand goes so that its fingertip is on the point.
+Vec2 StickDecoration::handOn(Vec2 p) const {
+  if (!hintHand) return p;
+  const Vec2 a = hintHand->getAnchorPoint();
+  const Size s = hintHand->getContentSize();
+  return p - Vec2((kHandFingertip.x - a.x) * s.width * POSX, (kHandFingertip.y - a.y) * s.height * POSY);
+}
 
 void StickDecoration::EntryVocal() { Speak(this, kEntrySentence); }
 void StickDecoration::TapSound() { AudioEngine::get().playEffect(kSoundOtherButton); }
@@ -159,6 +176,7 @@ bool StickDecoration::switchTab() {
     TapSound();
     ScaleInOutEffect(tabs[size_t(t)]);
     if (t == 2) SpeakIfQuiet(this, kStarsSentence);
+    HideHint();
     return true;
   }
   return false;
@@ -188,6 +206,7 @@ bool StickDecoration::tapOption() {
                                       RemoveSelf::create()}));
     // The part changes as the copy arrives, whatever the panel does meanwhile.
     parts[size_t(c)]->runAction(ImageChange::create(picture, kSwitch));
+    TappedHint(handOn(doneButton->getPosition()), kDoneHandDelay);
     return true;
   }
   return false;

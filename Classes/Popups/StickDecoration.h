@@ -57,6 +57,7 @@ class StickDecoration : public ScreenLayer {
   bool switchTab();
   bool tapOption();
   bool pressDone();
+  eng::Vec2 handOn(eng::Vec2 p) const;
 
   int category = 0;
   std::array<eng::Sprite*, kCategories> tabs{};

@@ -2,6 +2,8 @@
 // outline, wrong places, praise, the close button, the back key and the ways out.
 #include "popup_fixture.h"
 
+#include "../follow_hand.h"
+
 #include "Toolkit/ParticleSetup.h"
 
 namespace level2 {
@@ -62,10 +64,15 @@ TEST_F(BagTest, OpeningSpeaksShowsTheWayAndEnablesBackAfterThreeSeconds) {
   EXPECT_GT(hand->getPositionX(), 5000) << "the hand waits 1.2 s";
   ASSERT_EQ(PlayTimes("PUT ALL THE ITEMS IN THE BAG PROPERLY .mp3").size(), 1u);
   EXPECT_NEAR(PlayTimes("PUT ALL THE ITEMS IN THE BAG PROPERLY .mp3")[0], 1.0, 0.05);
+  // The hand takes the first item from the panel to where the finger holds it over its outline.
   Driver::advance(0.15);
-  EXPECT_LT(hand->getPosition().distance(Vec2(272.21f, 159.50f)), 20) << "from the panel";
+  auto* handSprite = static_cast<eng::Sprite*>(hand);
+  EXPECT_LT(gametest::Fingertip(handSprite).distance(Icon(0)), 20) << "from the first item";
+  // Straight at it: a second later it has come 200 points nearer and is still on that line.
+  const Vec2 start = gametest::Fingertip(handSprite);
   Driver::advance(1.0);
-  EXPECT_GT(hand->getPositionY(), 300) << "up into the bag";
+  const Vec2 now = gametest::Fingertip(handSprite), place = FingerOnPlace(0);
+  EXPECT_NEAR(start.distance(place) - now.distance(place), 200, 5) << "its fingertip heads for where the picture meets its outline";
   Driver::advance(0.6);
   EXPECT_FALSE(popup->isKeypadEnabled());
   Driver::advance(0.2);

@@ -47,7 +47,9 @@ class Monkey : public Level2Test {
       eng::Node* popup = level->getChildByTag(kTagMainPopup);
       if (!popup) popup = level->getChildByTag(kTagBagPuzzle);
       if (!popup) popup = level->getChildByTag(kTagStickDecoration);
-      if (popup) EXPECT_TRUE(static_cast<eng::Layer*>(popup)->isTouchEnabled() || popup->getPositionY() != 0);
+      if (popup) {
+        EXPECT_TRUE(static_cast<eng::Layer*>(popup)->isTouchEnabled() || popup->getPositionY() != 0);
+      }
       return;
     }
     EXPECT_TRUE(level->isTouchEnabled() || level->isFinished());

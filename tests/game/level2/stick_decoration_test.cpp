@@ -35,7 +35,10 @@ TEST_F(StickTest, OpeningShowsTheFirstCategoryAndSpeaksAfterTwoAndAHalfSeconds) 
   EXPECT_TRUE(BridgeCalled("sendScreen", "Tindlewick_StickDecoration"));
   EXPECT_FALSE(BridgeCalled("setMultiTouchOn", "false"));
   EXPECT_EQ(popup->getCategory(), 0);
-  EXPECT_EQ(popup->getHintHand(), nullptr) << "no hint hand";
+  // Nothing is read here: after the opening sentence the hand taps a design, once one is on the
+  // stick it taps Done.
+  ASSERT_NE(popup->getHintHand(), nullptr);
+  EXPECT_GT(popup->getHintHand()->getPositionX(), 5000) << "the hand waits for the opening sentence";
   EXPECT_GT(popup->getTab(0)->getNumberOfRunningActions(), 0u) << "the first tab pulses";
   EXPECT_FLOAT_EQ(popup->getDoneButton()->getScaleX(), 1.26f);
   struct Row {
