@@ -13,6 +13,7 @@ import sys
 import tempfile
 import unicodedata
 import unittest
+from unittest import mock
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -338,6 +339,40 @@ class NoWordsInPicturesTest(unittest.TestCase):
         finally:
             del os.environ[images.CAPTIONS_ENV]
         self.assertNotEqual(on, build.entry_hash(e, src, self.images))
+@unittest.skipUnless(audio.festival_ok(), 'festival with its HTS voice is not installed')
+class EnglishVoiceTest(unittest.TestCase):
+    """English speaks with festival's voice, fitted to the same slots as before."""
+
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp()
+        self.path = os.path.join(self.tmp, 'v.mp3')
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp)
+
+    def seconds(self):
+        return float(subprocess.check_output(['soxi', '-D', self.path]).decode())
+
+    def test_a_sentence_timed_by_its_own_file_keeps_its_length_in_either_voice(self):
+        lengths = []
+        for festival in (False, True):
+            with mock.patch.object(audio, 'festival_ok', return_value=festival):
+                audio.voice("Let's join all the numbers", self.path, None, self.tmp)
+            lengths.append(self.seconds())
+        self.assertAlmostEqual(lengths[0], lengths[1], places=3)
+
+    def test_pace_is_calm_where_the_slot_leaves_room_and_fits_where_it_does_not(self):
+        for text, slot, calm in (('Good job', 1.25, True), ("Let's give it to the fairy", 1.41, False),
+                                 ('Thanks for your help, I am sure she will sleep well', 2.61, False)):
+            with self.subTest(text=text):
+                info = audio.voice(text, self.path, slot, self.tmp)
+                self.assertEqual(info['voice'], audio.FESTIVAL_VOICE)
+                self.assertLess(abs(self.seconds() - slot), 0.15)
+                self.assertLessEqual(info['speech'], info['budget'] + 0.01)
+                if calm:
+                    self.assertLessEqual(info['wpm'], 170)
+
+
 class LanguagesTest(unittest.TestCase):
     """Sentences in other languages: tables keyed by the English file name, fitted to its slot."""
 

@@ -1,6 +1,7 @@
 """Sounds: spoken sentences (espeak-ng), synthesized effects and the menu tune (sox), MP3 (lame)."""
 import os
 import re
+import shutil
 import subprocess
 import tempfile
 import wave
@@ -94,6 +95,83 @@ def trim_silence(wav_in, wav_out):
          '0.5%', 'reverse', 'pad', '0.05', '0.05'])
 
 
+# English speaks with festival's HTS voice where it is installed (a more natural voice than
+# espeak-ng's); its sentences are fitted by the voice's own speaking rate, and slowed to a calm
+# pace where their slot leaves room.
+FESTIVAL_VOICE = 'cmu_us_slt_arctic_hts'
+FESTIVAL_DIR = '/usr/share/festival/voices/us/' + FESTIVAL_VOICE
+CALM_WPM = 160   # aimed a little under 170 words a minute, which no sentence should pass
+
+
+def festival_ok():
+    return shutil.which('text2wave') is not None and os.path.isdir(FESTIVAL_DIR)
+
+
+def english_voice():
+    """The voice English sentences are spoken with on this machine."""
+    return FESTIVAL_VOICE if festival_ok() else VOICE
+
+
+def festival_wav(text, out, rate, d):
+    """`text` spoken by festival's HTS voice into a mono 16-bit wav at RATE; `rate` > 1 is faster."""
+    say, raw = os.path.join(d, 'say.txt'), os.path.join(d, 'fest.wav')
+    with open(say, 'w', encoding='utf-8') as f:
+        f.write(text + '\n')
+    run(['text2wave', say, '-o', raw, '-eval', '(voice_%s)' % FESTIVAL_VOICE,
+         '-eval', '(set! hts_engine_params (append hts_engine_params (list (list "-r" %.4f))))' % rate])
+    run(['sox', raw, '-r', str(RATE), '-c', '1', '-b', '16', out])
+
+
+def _voice_festival(text, path, duration, d):
+    raw, trimmed, fitted = (os.path.join(d, n) for n in ('fraw.wav', 'ftrim.wav', 'ffit.wav'))
+    if duration is None:
+        # timed by its own file: it keeps the length the sentence has always had (espeak's at the
+        # calm rate), so every timing of the game stays as it was
+        speak_wav(text, raw, BASE_RATE)
+        trim_silence(raw, trimmed)
+        with wave.open(trimmed, 'rb') as w:
+            slot_frames = w.getnframes()
+        slot = slot_frames / float(RATE)
+    else:
+        slot = duration
+    budget = max(0.3, slot - 0.1)
+    # lengths are of the trimmed speech with its short silences at both ends, as espeak's are
+    festival_wav(text, raw, 1.0, d)
+    trim_silence(raw, trimmed)
+    natural = length = wav_seconds(trimmed)
+    n = words(text)
+    calm = n * 60 / CALM_WPM + 0.1
+    target = natural
+    if natural > budget:
+        target = budget
+    elif calm > natural:
+        target = min(budget, calm)
+    if abs(target - length) > 0.03:
+        festival_wav(text, raw, length / target, d)
+        trim_silence(raw, trimmed)
+        length = wav_seconds(trimmed)
+    if length > budget or abs(length - target) > 0.05:
+        # the voice's rate is not quite proportional: a last small stretch lands on the target
+        tempo = os.path.join(d, 'ftempo.wav')
+        run(['sox', trimmed, tempo, 'tempo', '-s', '%.4f' % (length / target)])
+        trimmed, length = tempo, target
+    info = {'natural': round(natural, 3), 'budget': round(budget, 3), 'speech': round(length, 3),
+            'squeeze': round(natural / budget, 3) if natural > budget else 1.0,
+            'wpm': round(n * 60 / max(length - 0.1, 0.1), 1), 'voice': FESTIVAL_VOICE}
+    if duration is None:
+        with wave.open(trimmed, 'rb') as r:
+            params, frames = r.getparams(), r.readframes(r.getnframes())
+        width = params.sampwidth * params.nchannels
+        frames = frames[:slot_frames * width] + b'\0' * max(0, (slot_frames - len(frames) // width) * width)
+        with wave.open(fitted, 'wb') as w:
+            w.setparams(params)
+            w.writeframes(frames)
+    else:
+        pad_to(trimmed, fitted, duration)
+    encode(fitted, path)
+    return info
+
+
 def voice(text, path, duration=None, tmp=None, lang='en'):
     """Speak `text` into the MP3 `path`; with a duration, the decoded file lasts that long.
 
@@ -101,6 +179,9 @@ def voice(text, path, duration=None, tmp=None, lang='en'):
     (budget), the squeeze (natural length / budget when it had to be sped up, else 1) and the
     words a minute it ends up at."""
     text = speakable(text, lang)
+    if lang == 'en' and festival_ok():
+        with tempfile.TemporaryDirectory(dir=tmp) as d:
+            return _voice_festival(text, path, duration, d)
     with tempfile.TemporaryDirectory(dir=tmp) as d:
         raw, trimmed, fitted = (os.path.join(d, n) for n in ('raw.wav', 'trim.wav', 'fit.wav'))
         rate = BASE_RATE
@@ -136,11 +217,11 @@ def voice(text, path, duration=None, tmp=None, lang='en'):
 
 
 def words(text):
-    """Words of a sentence; for scripts written without spaces, a word counts as two characters."""
-    latin = len(re.findall(r"[^\W\d_]+(?:'[^\W\d_]+)?", re.sub(r'[\u3040-\u30ff\u3400-\u9fff\uac00-\ud7af]', ' ', text)))
-    cjk = len(re.findall(r'[\u3040-\u30ff\u3400-\u9fff]', text))
-    hangul_words = len(re.findall(r'[\uac00-\ud7af]+', text))
-    return latin + (cjk + 1) // 2 + hangul_words
+    """Words of a sentence: its space-separated runs with a letter in them; in scripts written
+    without spaces (Chinese, Japanese) a word counts as two characters."""
+    cjk = re.compile('[\u3040-\u30ff\u3400-\u9fff]')
+    n = sum(1 for t in cjk.sub(' ', text).split() if any(c.isalpha() for c in t))
+    return n + (len(cjk.findall(text)) + 1) // 2
 
 
 def mp3_seconds(path):

@@ -53,6 +53,9 @@ def entry_hash(e, src_hashes, images, voices=None):
         h.update(b'captions on')
     if e['kind'] == 'image' and e.get('shadow_of'):
         h.update(entry_hash(images[e['shadow_of']], src_hashes, images).encode())
+    if e['kind'] == 'voice' and not e.get('lang'):
+        from . import audio
+        h.update(audio.english_voice().encode())   # festival's voice where installed, else espeak-ng
     if e['kind'] == 'voice' and e.get('english') and e.get('duration') is None and voices:
         # fitted to the English file's length: remade when that is
         h.update(entry_hash(voices[e['english']], src_hashes, images).encode())
@@ -288,6 +291,11 @@ def generate(mdir, out, jobs=None, override=None, only=None, force=False, quiet=
               % (len(entries), len(todo), time.time() - t0, jobs, len(current_overrides)))
         for note in lang_notes:
             print('assetgen: ' + note)
+        if voices:
+            from . import audio
+            if not audio.festival_ok():
+                print('assetgen: festival with its %s voice is not installed: English speaks with espeak-ng'
+                      % audio.FESTIVAL_VOICE)
     if errors:
         for err in errors:
             print('assetgen: error: ' + err, file=sys.stderr)
