@@ -56,21 +56,35 @@ ToolDrop NodeDrop() {
   return d;
 }
 
+// Where each tool goes (design points): the lock drawn on the window (the middle of its drop
+// box), the lamp, the fairy, the tooth on the pillow, and the window area where the gift box and
+// the car are taken in.
+const Vec2 kLockPoint(393.023224f, 889.354187f);
+const Vec2 kLampPoint(671.608276f, 867.309387f);
+const Vec2 kBagPoint(425.954834f, 815.549194f);
+const Vec2 kWandPoint(235.397629f, 501.987762f);
+const Vec2 kWindowArea(500, 850);
+
+// Each hand starts on its tool and ends where the finger drops it (tools are drawn, and tested,
+// one banner height above the finger), on the thing it goes to.
 std::vector<ToolDef> Tools() {
-  const ToolHint giftHint{{111.52047f, 231.469818f}, {464.884766f, 755.572815f}};
+  const float up = float(I5_Height) / POSY;   // one banner height, in design units
+  auto hint = [up](Vec2 slot, Vec2 target) { return ToolHint{slot, Vec2(target.x, target.y - up)}; };
+  const Vec2 lockSlot(70.672859f, 785.614197f), lampSlot(67.64711f, 658.74884f), bagSlot(67.64711f, 537.934998f),
+      wandSlot(63.648796f, 408.26004f), giftSlot(65.593918f, 279.449554f);
   std::vector<ToolDef> t = {
-      Tool("Phase_4_Main_Panel_Tool_1.png", {70.672859f, 785.614197f}, 0.5f, {1, 0.5f}, RectDrop(373.023224f, 869.354187f, 40, 40),
-           {328.18573f, 925.230896f}, {{127.513718f, 726.612061f}, {375.084839f, 867.309387f}}),
-      Tool("Phase_4_Main_Panel_Tool_2.png", {67.64711f, 658.74884f}, 0.7f, {0.8f, 0.1f}, NodeDrop(),
-           {695.490051f, 875.30603f}, {{122.542847f, 616.820618f}, {740.444092f, 824.516663f}}),
-      Tool("Phase_4_Main_Panel_Tool_3.png", {67.64711f, 537.934998f}, 0.9f, {0.5f, 0}, RectDrop(400.954834f, 790.549194f, 50, 50),
-           {418.958221f, 787.44281f}, {{111.52047f, 481.958618f}, {460.886444f, 760.543701f}}),
-      Tool("Phase_4_Main_Panel_Tool_4.png", {63.648796f, 408.26004f}, 1.1f, {1, 0}, RectDrop(210.397629f, 476.987762f, 50, 50),
-           {238.277756f, 479.032501f}, {{112.493034f, 351.203033f}, {276.207672f, 439.165894f}}),
-      Tool("Phase_4_Main_Panel_Tool_5.png", {65.593918f, 279.449554f}, 1.3f, {0.5f, 0}, RectDrop(400, 750, 200, 200),
-           {421.011383f, 781.607422f}, giftHint),
-      Tool("Phase_4_Main_Panel_Tool_51.png", {65.593918f, 279.449554f}, -1, {0.5f, 0}, RectDrop(400, 750, 200, 200),
-           {421.011383f, 781.607422f}, giftHint),
+      Tool("Phase_4_Main_Panel_Tool_1.png", lockSlot, 0.5f, {1, 0.5f}, RectDrop(373.023224f, 869.354187f, 40, 40),
+           {328.18573f, 925.230896f}, hint(lockSlot, kLockPoint)),
+      Tool("Phase_4_Main_Panel_Tool_2.png", lampSlot, 0.7f, {0.8f, 0.1f}, NodeDrop(),
+           {695.490051f, 875.30603f}, hint(lampSlot, kLampPoint)),
+      Tool("Phase_4_Main_Panel_Tool_3.png", bagSlot, 0.9f, {0.5f, 0}, RectDrop(400.954834f, 790.549194f, 50, 50),
+           {418.958221f, 787.44281f}, hint(bagSlot, kBagPoint)),
+      Tool("Phase_4_Main_Panel_Tool_4.png", wandSlot, 1.1f, {1, 0}, RectDrop(210.397629f, 476.987762f, 50, 50),
+           {238.277756f, 479.032501f}, hint(wandSlot, kWandPoint)),
+      Tool("Phase_4_Main_Panel_Tool_5.png", giftSlot, 1.3f, {0.5f, 0}, RectDrop(400, 750, 200, 200),
+           {421.011383f, 781.607422f}, hint(giftSlot, kWindowArea)),
+      Tool("Phase_4_Main_Panel_Tool_51.png", giftSlot, -1, {0.5f, 0}, RectDrop(400, 750, 200, 200),
+           {421.011383f, 781.607422f}, hint(giftSlot, kWindowArea)),
   };
   t[Phase4::kWandTool].pickRotation = 50;
   for (int i : {Phase4::kLampTool, Phase4::kWandTool}) {
@@ -83,16 +97,16 @@ std::vector<ToolDef> Tools() {
 // ---- points and sentences ------------------------------------------------------------------------
 
 const Vec2 kFairyHome(385.026581f, 659.829468f);
-const Vec2 kFirstHintFrom(127.513718f, 726.612061f), kFirstHintTo(375.084839f, 867.309387f);
-const Vec2 kGiftHintFrom(111.52047f, 231.469818f), kGiftHintTo(464.884766f, 755.572815f);
 const char* const kToolComplete = "ToolComplete.plist";
 
 const Sentence kEntryFirst{"VEDU APPEARS TO BE FAST ASLEEP LET'S CHECK ON HER IF SHE SLEEPING WELL .mp3", 4.67f};
 const Sentence kEntrySecond{"OPEN THE WINDWO S.mp3", 1.3f};
 
+// The magic bag comes next after the lamp, so that is what is asked for (the wand comes after it).
+const Sentence kSayBag{"GIVE THE MAGIC BAG TO THE FAIRY TO SHOWER BLESSINGS .mp3", 3.86f};
+
 Vec2 design(float x, float y) { return Vec2(POSX * x, POSY * y); }
 Vec2 design(Vec2 p) { return design(p.x, p.y); }
-Vec2 lowered(Vec2 p) { return Vec2(POSX * p.x, POSY * p.y - kPanelOffset); }
 
 }  // namespace
 
@@ -107,7 +121,10 @@ bool Phase4::init() {
   o.hintAnimation = true;       // the target ring
   o.hintAnimationZ = 8;
   buildFrame(4, o);
-  if (frame.hintHand) frame.hintHand->setPosition(100000, frame.hintHand->getPositionY());
+  if (frame.hintHand) {
+    frame.hintHand->setPosition(100000, frame.hintHand->getPositionY());
+    frame.hintHand->setAnchorPoint(kHandFingertip);   // the fingertip is where the hand points
+  }
   TouchOn();
   return true;
 }
@@ -136,7 +153,7 @@ void Phase4::buildRoom() {
   night->setVisible(false);
 
   tooth = createSprite(this, "Pillow_teeth.png", 310.252441f, 500.113129f, 2);
-  createSprite(this, "Phase_4_pillow.png", 437.004639f, 505.084015f, 2);
+  pillow = createSprite(this, "Phase_4_pillow.png", 437.004639f, 505.084015f, 2);
 }
 
 void Phase4::buildCharacters() {
@@ -158,6 +175,8 @@ void Phase4::buildCharacters() {
   fairy->setAnimation(1, "6Fly_Down", false);
   window = createSprite(this, "Phase4_Window_close.png", 315.218231f, 887.409058f);
   createSprite(this, "Curtain_1.png", 330.130859f, 948.356262f);
+  // The lock the key opens, drawn on the window (over the curtain's hem) where the key counts.
+  windowLock = createSprite(this, "Phase4_Window_lock.png", kLockPoint.x, kLockPoint.y, 1);
 
   // Both pick their next move at random whenever they have nothing queued; no idles in between.
   addIdleCharacter(fairy, {"6Fly_Down", "6Fly_EB", "6Fly_Left", "6Fly_Right", "6Fly_Up", "6Fly"}, std::vector<std::string>{});
@@ -182,6 +201,7 @@ void Phase4::StoryCallBack() {
   if (toolPanel.isBuilt()) return;   // the working state is built once
   ToolPanelCallbacks cb;
   cb.dropped = [this](int i) { toolDropped(i); };
+  cb.alsoHits = [this](int i, const Vec2& p) { return alsoOnTarget(i, p); };
   buildToolPanel(PanelDef(), Tools(), cb);
   toolPanel.setDropNode(kLampTool, lamp);
   // The hand sparkles sit behind their tools; the wand's a little above its middle.
@@ -189,7 +209,7 @@ void Phase4::StoryCallBack() {
     if (ParticleSystem* w = toolPanel.wand(i)) w->setZOrder(-1);
   if (ParticleSystem* w = toolPanel.wand(kWandTool)) w->setPositionY(w->getPositionY() + 20);
 
-  ShowHint(1, lowered(kFirstHintFrom), design(kFirstHintTo));
+  showToolHint(kLockTool, 1);
   buildBubble();
   bagDust = AddParticle(this, "dustFairyParticlestool3.plist", Vec2(10000, 10000), false, false, 0);
   scheduleOnce("EntryVocal", [this](float) { EntryVocal(); }, 1.0f);
@@ -223,33 +243,45 @@ void Phase4::EnabledTool() {
   ChangeTool(kBagTool);
 }
 
+// What the child sees as the target counts as well as the drop box: the lock on the window, the
+// fairy the bag is for, the tooth and the pillow under the wand, and the dream bubble the car is
+// for.
+bool Phase4::alsoOnTarget(int index, const Vec2& p) const {
+  auto on = [&p](const Node* n) { return n && n->isVisible() && n->getBoundingBox().containsPoint(p); };
+  switch (index) {
+    case kLockTool: return on(windowLock);
+    case kBagTool: return on(fairy);
+    case kWandTool: return on(tooth) || on(pillow);
+    case kCarTool: return bubble && bubble->getScaleY() > 0 && on(bubble);
+    default: return false;
+  }
+}
+
+// The hand from a tool to where it goes: the same way as after a missed drop.
+void Phase4::showToolHint(int index, float delay) {
+  if (index < 0 || index >= toolPanel.count() || !toolPanel.def(index).missHint) return;
+  const ToolHint& h = *toolPanel.def(index).missHint;
+  ShowHint(delay, toolPanel.designPoint(h.from), design(h.to));
+}
+
 bool Phase4::popupOpen() const { return HasTaggedPopup({kTagStoryView, kTagMainPopup, kTagWindowPopup}); }
 
 // ---- touches ----------------------------------------------------------------------------------------------
 
 void Phase4::touchesBegan(const TouchList& touches) {
-  if (!storeTouchPoint(touches) || popupOpen()) return;
+  Touch* touch = storeTouchPoint(touches);
+  if (!touch || popupOpen()) return;
   // The hanging decoration swings wider when touched, once at a time.
   if (hanging->getBoundingBox().containsPoint(touchPoint) && hanging->getNumberOfRunningActions() == 1) {
     hanging->runAction(Sequence::create({RotateBy::create(1.0f, -10.0f), RotateBy::create(1.0f, 10.0f)}));
     return;
   }
-  for (Touch* t : touches) toolPanel.touchBegan(touchInNode(t, this), t->getID());
-}
-
-void Phase4::touchesMoved(const TouchList& touches) {
-  if (!storeTouchPoint(touches) || popupOpen()) return;
-  for (Touch* t : touches) toolPanel.touchMoved(touchInNode(t, this), t->getID());
+  toolPanel.touchBegan(touchPoint, touch->getID());
 }
 
 void Phase4::touchesEnded(const TouchList& touches) {
-  if (!storeTouchPoint(touches) || popupOpen()) return;
-  for (Touch* t : touches) toolPanel.touchEnded(touchInNode(t, this), t->getID());
-  if (toolPanel.isBuilt()) {
-    showFrame();
-    toolPanel.stopWand(kWandTool);
-  }
-  logTouchPoint();
+  LevelScene::touchesEnded(touches);
+  if (!touchesBlocked() && toolPanel.isBuilt()) toolPanel.stopWand(kWandTool);
 }
 
 void Phase4::toolDropped(int index) {
@@ -311,13 +343,14 @@ void Phase4::OpenAfterWindowPopup() {
   runAction(Sequence::create({SoundAction::create("WOW THE WINDOW IS OPEN NOW .mp3", 2.24f),
                               SoundAction::create("SWITCH OFF THE LIGHT .mp3", 1.22f)}));
   window->setTexture("Phase4_Window_Open.png");
+  if (windowLock) windowLock->setVisible(false);
   if (board) board->EnabledTreamentButton();
   fairy->setScale(0.1f);
   fairy->setPosition(design(331.211487f, 809.387939f));
   fairy->runAction(Sequence::create({ZorderChange::create(3),
                                      Spawn::create({ScaleTo::create(0.5f, 0.39f * POSX, 0.39f * POSY * BTN_SCALE_Y),
                                                     MoveTo::create(0.5f, design(kFairyHome))})}));
-  ShowHint(1.5f, design(122.542847f, 616.820618f), design(740.444092f, 824.516663f));
+  showToolHint(kLampTool, 1.5f);
 }
 
 void Phase4::DoorIsNotOpen() {
@@ -327,7 +360,7 @@ void Phase4::DoorIsNotOpen() {
   ToolManagement(kLockTool, false);
   TouchOn();
   putLockToolBack();
-  ShowHint(1, lowered(kFirstHintFrom), design(kFirstHintTo));
+  showToolHint(kLockTool, 1);
   if (board) board->EnabledTreamentButton();
 }
 
@@ -352,8 +385,8 @@ void Phase4::dropOnLamp() {
                                     SoundAction::create("light on off.mp3", 1.0f)}));
   if (frame.particles) frame.particles->ResetParticle(kToolComplete, design(695.490051f, 889.354187f), 1.2f);
   runAction(Sequence::create({DelayTime::create(1.2f), CallFunc::create([this] { ChangeTool(kLampTool); }),
-                              SoundAction::create("USE THE MAGIC WOND .mp3", 1.62f)}));
-  ShowHint(1.5f, design(111.52047f, 481.958618f), design(460.886444f, 760.543701f));
+                              SoundAction::create(kSayBag.file, kSayBag.seconds)}));
+  showToolHint(kBagTool, 1.5f);
   if (board) board->setToolCompleted(1);
 }
 
@@ -385,7 +418,7 @@ void Phase4::dropBag() {
   runAction(Sequence::create({DelayTime::create(d), CallFunc::create([this] { TouchOn(); }),
                               SoundAction::create("USE THE MAGIC WOND TO GET THE TOOTH .mp3", 2.74f)}));
   scheduleOnce("EnabledTool", [this](float) { EnabledTool(); }, d);
-  ShowHint(d, design(112.493034f, 351.203033f), design(276.207672f, 439.165894f));
+  showToolHint(kWandTool, d);
 }
 
 // ---- tool 4: the wand --------------------------------------------------------------------------------------
@@ -406,7 +439,7 @@ void Phase4::ExitTool(int toolTag) {
   tool->runAction(Spawn::create({RotateTo::create(0.5f, 0.0f), MoveTo::create(0.5f, toolPanel.slot(kWandTool))}));
   tooth->runAction(Sequence::create({MoveTo::create(0.5f, design(381.02829f, 795.555908f)), Hide::create()}));
   if (frame.particles) frame.particles->ResetParticle(kToolComplete, design(313.165039f, 481.094147f), 0);
-  ShowHint(1, design(kGiftHintFrom), design(kGiftHintTo));
+  showToolHint(kGiftTool, 1);
   ChangeTool(kWandTool);
   runAction(Sequence::create({DelayTime::create(1.0f), SoundAction::create("LET'S DESIGN THE GIFT BOX .mp3", 2.08f)}));
   if (board) board->setToolCompleted(3);
@@ -428,7 +461,7 @@ void Phase4::dropGiftBox() {
 }
 
 void Phase4::ShowThnkingPopup() {
-  ShowHint(1, design(kGiftHintFrom), design(kGiftHintTo));
+  showToolHint(kCarTool, 1);
   if (bubble) bubble->runAction(Sequence::create({DelayTime::create(1.4f), EaseBounceInOut::create(ScaleTo::create(0.5f, POSX, POSY))}));
   runAction(Sequence::create({DelayTime::create(1.4f),
                               SoundAction::create("SHE IS DREAMING ABOUT A CAR LET'S HELP HER GET IT .mp3", 3.39f)}));

@@ -44,7 +44,6 @@ class Phase4 : public LevelScene, public WindowLockParent, public GiftViewParent
   void CallLevelCompleted();
 
   void touchesBegan(const eng::TouchList& touches) override;
-  void touchesMoved(const eng::TouchList& touches) override;
   void touchesEnded(const eng::TouchList& touches) override;
 
   // ---- read access for tests and tools --------------------------------------------------------
@@ -54,6 +53,8 @@ class Phase4 : public LevelScene, public WindowLockParent, public GiftViewParent
   eng::Sprite* getNight() const { return night; }
   eng::Sprite* getTooth() const { return tooth; }
   eng::Sprite* getWindow() const { return window; }
+  eng::Sprite* getWindowLockPicture() const { return windowLock; }
+  eng::Sprite* getPillow() const { return pillow; }
   eng::Sprite* getHanging() const { return hanging; }
   eng::Sprite* getBubble() const { return bubble; }
   eng::Sprite* getBubbleCar() const { return bubbleCar; }
@@ -64,6 +65,7 @@ class Phase4 : public LevelScene, public WindowLockParent, public GiftViewParent
 
  protected:
   bool closeOwnPopup() override;
+  bool touchesBlocked() const override { return popupOpen(); }
 
  private:
   bool popupOpen() const;
@@ -78,6 +80,8 @@ class Phase4 : public LevelScene, public WindowLockParent, public GiftViewParent
   void dropGiftBox();
   void dropCar();
   void putLockToolBack();
+  void showToolHint(int index, float delay);
+  bool alsoOnTarget(int index, const eng::Vec2& p) const;
 
   spine::SkeletonAnimation* fairy = nullptr;
   spine::SkeletonAnimation* child = nullptr;
@@ -86,6 +90,8 @@ class Phase4 : public LevelScene, public WindowLockParent, public GiftViewParent
   eng::Sprite* night = nullptr;
   eng::Sprite* tooth = nullptr;
   eng::Sprite* window = nullptr;
+  eng::Sprite* windowLock = nullptr;
+  eng::Sprite* pillow = nullptr;
   eng::Sprite* bubble = nullptr;
   eng::Sprite* bubbleCar = nullptr;
   eng::ParticleSystem* bagDust = nullptr;

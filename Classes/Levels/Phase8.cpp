@@ -82,19 +82,16 @@ const Rect kWaterArea(157, 188, 134, 166), kPiecesArea(210, 267, 50, 50), kFairy
 const Rect kChildArea(360, 757, 80, 150);
 
 // ---- hints -------------------------------------------------------------------------------------------
+// Every hand starts on its tool and ends where the finger puts the tool's working end on its
+// target: the mop's head and the glue's nozzle are the probe, the net's hoop sweeps the middle
+// of the loop, the bag and the toys are carried above the finger onto the fairy and the child.
 const unsigned kForever = 4294967295u;
-struct OneWay {
-  float delay;
-  Vec2 from;              // design point; its y loses 60 raw points after the conversion
-  Vec2 to;
-};
-const OneWay kMopHint{6, {111, 751}, {260, 276}};
-const OneWay kGlueHint{1, {112, 642}, {245, 286}};
-const OneWay kGlueAgainHint{1, {111, 643}, {251, 291}};
-const OneWay kBagHint{3, {112, 514}, {417, 854}};
-const OneWay kToyHint{1.5f, {97, 270}, {302, 897}};
-const Vec2 kNetHintFrom(127, 391), kNetHintTo(452, 592);
+const float kMopHintDelay = 6, kGlueHintDelay = 1, kBagHintDelay = 3, kToyHintDelay = 1.5f, kAgainDelay = 1;
+const Vec2 kMopScrub[2] = {{146, 533}, {191, 667}};   // the finger, the head on the water
+const Vec2 kNetSweep[2] = {{314, 468}, {509, 468}};   // the finger, the hoop across the loop
 const Vec2 kPiecesRing(231, 280), kFairyRing(396, 858), kChildRing(412, 839);
+const float kShowAgain = 1.5f;   // a rubbing hand comes back after this long without progress
+const float kMopStride = 20;     // the mop wipes once for each this many points it travels on the water
 
 // ---- sentences and sounds ------------------------------------------------------------------------
 const Sentence kOpening{"LET'S MAKE SURE SHE GETS A NICE SLEEP .mp3", 2.81f};
@@ -148,6 +145,7 @@ bool Phase8::init() {
   o.hintAnimation = true;
   o.hintAnimationZ = 200;
   buildFrame(8, o);             // multi-touch on, back key after 1.5 s
+  if (frame.hint && frame.hint->getHand()) frame.hint->getHand()->setAnchorPoint(kHandFingertip);   // its fingertip
   setSpeaker(background);       // sentences wait for the room to be quiet
   scheduleRandomAnimation();
   return true;
@@ -251,6 +249,55 @@ bool Phase8::isActive(int k) const {
   return t && t->getOpacity() == kActive && t->getScaleX() != 0 && t->getScaleY() != 0;
 }
 
+// ---- hints -------------------------------------------------------------------------------------------------
+
+// Where the finger takes tool k so that it works: its working end on its target.
+Vec2 Phase8::hintTarget(int k) const {
+  const float banner = float(I5_Height);
+  const float half = getDragImage(k) ? getDragImage(k)->getBoundingBox().size.height / 2 : 0;
+  auto middle = [](const Rect& r) { return Vec2(r.midX(), r.midY()); };
+  switch (k) {
+    case kMop: return middle(design(kWaterArea)) - design(kFollow[kMop - 1].probe);
+    case kGlue: return middle(design(kPiecesArea)) - design(kFollow[kGlue - 1].probe) - Vec2(0, banner);
+    case kBag: return middle(design(kFairyArea)) - Vec2(0, banner + half);
+    case kNet: return design(kNetSweep[0]);
+    default: return middle(design(kChildArea)) - Vec2(0, half);
+  }
+}
+
+// The hand from tool k on its slot to where it works.
+void Phase8::showToolHint(int k, float delay) {
+  if (!frame.hint) return;
+  const Vec2 from = getToolSlot(k), to = hintTarget(k);
+  const float shift = 50 * POSX;   // the one-way hand is drawn this much to the right
+  frame.hint->OneWayHintAnimation(delay, from.x - shift, from.y, to.x - shift, to.y, kForever, 1);
+}
+
+// The hand rubbing the mop over the water, or sweeping the net through the loop.
+void Phase8::showRubHint(int k, float delay) {
+  if (!frame.hint) return;
+  const Vec2* ends = k == kMop ? kMopScrub : kNetSweep;
+  const Vec2 a = design(ends[0]), b = design(ends[1]);
+  frame.hint->TwoWayHintAnimation(delay, a.x, a.y, b.x, b.y, kForever, 1);
+}
+
+// The rubbing hand comes back when the tool is held without doing anything for a while.
+void Phase8::rubAgainLater(int k) {
+  unschedule("rubAgain");
+  scheduleOnce("rubAgain", [this, k](float) {
+    if (dragState == k) showRubHint(k, 0);
+  }, kShowAgain);
+}
+
+// A node of the room (in the zoomable content layer) as a box of this layer.
+Rect Phase8::boxInLayer(const Node* n) const {
+  if (!n || !n->isVisible() || !content) return Rect();
+  const Rect b = n->getBoundingBox();
+  const Vec2 lo = convertToNodeSpace(content->convertToWorldSpace(b.origin));
+  const Vec2 hi = convertToNodeSpace(content->convertToWorldSpace(Vec2(b.maxX(), b.maxY())));
+  return Rect(std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::abs(hi.x - lo.x), std::abs(hi.y - lo.y));
+}
+
 void Phase8::sayAfter(const char* file, float seconds, float delay) { sayIfQuiet({Sentence{file, seconds}}, delay); }
 
 // ---- after the story: the panel and the accident -------------------------------------------------
@@ -281,9 +328,7 @@ void Phase8::buildPanel() {
                                    SoundAction::create("Tool entry.mp3", 0.16f)}));
   }
   lightTool(kMop, 6);
-  if (frame.hint)
-    frame.hint->OneWayHintAnimation(kMopHint.delay, kMopHint.from.x * POSX, kMopHint.from.y * POSY - 60,
-                                    kMopHint.to.x * POSX, kMopHint.to.y * POSY, kForever, 1);
+  showToolHint(kMop, kMopHintDelay);
 }
 
 void Phase8::playAccident() {
@@ -343,10 +388,10 @@ void Phase8::pick(int k, Vec2 p) {
   if (HintAnimation* h = frame.hint) {
     h->HideHint();
     switch (k) {
-      case kMop: h->TwoWayHintAnimation(0.1f, 231, 206, 276, 340, kForever, 1); break;      // scrub the water
+      case kMop: showRubHint(kMop, 0.1f); break;
       case kGlue: h->RoundHint(design(kPiecesRing), 0.2f); break;
       case kBag: h->RoundHint(design(kFairyRing), 0.2f); break;
-      case kNet: h->TwoWayHintAnimation(0.1f, 412, 553, 497, 696, kForever, 1); break;      // sweep the loop
+      case kNet: showRubHint(kNet, 0.1f); break;
       default: h->RoundHint(design(kChildRing), 0.2f); break;
     }
   }
@@ -354,6 +399,8 @@ void Phase8::pick(int k, Vec2 p) {
   if (k == kNet) netTop->setPosition(p);
   tools[size_t(k - 1)]->setScale(0);
   dragState = k;
+  mopTravel = 0;
+  mopFrom.reset();
   TapSound();
   if (zoom) zoom->zoomOnPoint(Vec2(0, 0), 0.3f, 1);
   hideFrame();
@@ -378,11 +425,19 @@ void Phase8::touchesMoved(const TouchList& touches) {
   const Rect probeBox = probe->getBoundingBox();
   const Rect imageBox = dragImages[size_t(dragState - 1)]->getBoundingBox();
   switch (dragState) {
-    case kMop: if (probeBox.intersectsRect(design(kWaterArea))) mop(); break;
+    case kMop:
+      if (probeBox.intersectsRect(design(kWaterArea)))
+        wipe(probe->getPosition());
+      else
+        mopFrom.reset();
+      break;
     case kGlue: if (probeBox.intersectsRect(design(kPiecesArea))) glue(); break;
-    case kBag: if (imageBox.intersectsRect(design(kFairyArea))) bag(); break;
+    // The bag counts on the fairy it is for, and the toys on the child, as well as on their areas.
+    case kBag: if (imageBox.intersectsRect(design(kFairyArea)) || imageBox.intersectsRect(boxInLayer(fairy))) bag(); break;
     case kNet: net(); break;
-    default: if (imageBox.intersectsRect(design(kChildArea))) giveToy(dragState); break;
+    default:
+      if (imageBox.intersectsRect(design(kChildArea)) || imageBox.intersectsRect(boxInLayer(child))) giveToy(dragState);
+      break;
   }
 }
 
@@ -396,7 +451,10 @@ void Phase8::touchesEnded(const TouchList& touches) {
   }
   if (board) board->setVisible(true);
   if (frame.settingPanel) frame.settingPanel->ShowSettingPanel();
+  const int k = dragState;
   toolEndMethod();
+  // Let go before its work was done: the hand shows the way again.
+  if (k != kNone && getTool(k) && getTool(k)->getOpacity() == kActive) showToolHint(k, kAgainDelay);
 }
 
 void Phase8::toolEndMethod() {
@@ -412,6 +470,7 @@ void Phase8::toolEndMethod() {
   }
   restoreTool(k, 0.5f);
   if (k == kMop || k == kGlue || k == kNet) probe->setPosition(kParked);
+  unschedule("rubAgain");
   if (frame.hint) {
     if (k == kMop || k == kNet)
       frame.hint->HideHint();
@@ -429,6 +488,18 @@ void Phase8::soundStart() {
   mopSoundPlaying = false;
 }
 
+// The mop wipes by the way it travels over the water, not by how often the finger reports: one
+// wipe for each stride (the first touch of the water wipes at once).
+void Phase8::wipe(Vec2 probePoint) {
+  const float stride = kMopStride * average();
+  mopTravel += mopFrom ? probePoint.distance(*mopFrom) : stride;
+  mopFrom = probePoint;
+  while (dragState == kMop && mopTravel >= stride - 0.01f) {
+    mopTravel -= stride;
+    mop();
+  }
+}
+
 void Phase8::mop() {
   if (!mopSoundPlaying) {
     mopSound = AudioEngine::get().playEffect("Viper.mp3");
@@ -436,6 +507,7 @@ void Phase8::mop() {
     scheduleOnce("soundStart", [this](float) { soundStart(); }, 0.6f);
   }
   if (frame.hint) frame.hint->HideHint();
+  rubAgainLater(kMop);
   Sprite* mopImage = dragImages[kMop - 1];
   if (mopImage->getNumberOfRunningActions() == 0)
     mopImage->runAction(Sequence::create({RotateTo::create(0.5f, 5), RotateTo::create(0.5f, -5)}));
@@ -459,9 +531,7 @@ void Phase8::floorClean() {
   getTool(kMop)->setOpacity(kInactive);
   lightTool(kGlue, 0.5f);
   if (frame.particles) frame.particles->ResetParticle(false, design(Vec2(234, 290)), 0.3f);
-  if (frame.hint)
-    frame.hint->OneWayHintAnimation(kGlueHint.delay, kGlueHint.from.x * POSX, kGlueHint.from.y * POSY - 60,
-                                    kGlueHint.to.x * POSX, kGlueHint.to.y * POSY, kForever, 1);
+  showToolHint(kGlue, kGlueHintDelay);
   sayAfter(kUseGlue.file.c_str(), kUseGlue.seconds, 1);
 }
 
@@ -506,9 +576,7 @@ void Phase8::vasCallback() {
       MoveTo::create(0.5f, design(Vec2(317, 340))), DelayTime::create(0.3f), SetAnimation::create(fairy, "6Fly2_3", false, 1),
       MoveTo::create(1, design(Vec2(459, 706))),
   }));
-  if (frame.hint)
-    frame.hint->OneWayHintAnimation(kBagHint.delay, kBagHint.from.x * POSX, kBagHint.from.y * POSY - 60,
-                                    kBagHint.to.x * POSX, kBagHint.to.y * POSY, kForever, 1);
+  showToolHint(kBag, kBagHintDelay);
   lightTool(kBag, 3);
 }
 
@@ -522,9 +590,7 @@ void Phase8::resetCakeCallBack() {
   showFrame();
   if (board) board->EnabledTreamentButton();
   getTool(kGlue)->setOpacity(kActive);
-  if (frame.hint)
-    frame.hint->OneWayHintAnimation(kGlueAgainHint.delay, kGlueAgainHint.from.x * POSX, kGlueAgainHint.from.y * POSY - 60,
-                                    kGlueAgainHint.to.x * POSX, kGlueAgainHint.to.y * POSY, kForever, 1);
+  showToolHint(kGlue, kAgainDelay);
 }
 
 // ---- 3: the magic bag -----------------------------------------------------------------------------------------
@@ -550,9 +616,7 @@ void Phase8::bag() {
   Sprite* tool = getTool(kBag);
   tool->runAction(Sequence::create({DelayTime::create(T), ScaleTo::create(0.2f, BTN_SCALE_X, POSY)}));
   lightTool(kNet, T);
-  if (frame.hint)
-    frame.hint->OneWayHintAnimation(T + 1, kNetHintFrom.x * POSX, kNetHintFrom.y * POSY - 60, kNetHintTo.x * POSX,
-                                    kNetHintTo.y * POSY, kForever, 1);
+  showToolHint(kNet, T + 1);
   sayAfter(kCollect.file.c_str(), kCollect.seconds, T);
   if (frame.particles) frame.particles->ResetParticle(false, design(Vec2(425, 643)), T);
   tooth->runAction(Sequence::create({DelayTime::create(T), MoveBy::create(0.2f, Vec2(-10, 0)), ZorderChange::create(20),
@@ -569,6 +633,7 @@ void Phase8::net() {
     Sprite* o = objects[size_t(i)];
     if (o->getTag() != kFree || !probeBox.intersectsRect(o->getBoundingBox())) continue;
     if (frame.hint) frame.hint->HideHint();
+    rubAgainLater(kNet);
     AudioEngine::get().playEffect("Net Pick.mp3");
     o->setTag(kTaken);
     o->setVisible(false);
@@ -576,15 +641,13 @@ void Phase8::net() {
   }
   for (Sprite* o : objects)
     if (o->getTag() != kTaken) return;
-  // All five caught.
+  // All five caught. The net goes home first: its hand goes with it, and the toy's must stay.
+  toolEndMethod();
   getTool(kNet)->setOpacity(kInactive);
   lightTool(kFirstToy, 1);
-  if (frame.hint)
-    frame.hint->OneWayHintAnimation(kToyHint.delay, kToyHint.from.x * POSX, kToyHint.from.y * POSY - 60, kToyHint.to.x * POSX,
-                                    kToyHint.to.y * POSY, kForever, 1);
+  showToolHint(kFirstToy, kToyHintDelay);
   if (frame.particles) frame.particles->ResetParticle(false, design(Vec2(464, 575)), 0.5f);
   netSparkle->setVisible(true);
-  toolEndMethod();
   if (board) board->setToolCompleted(3);
   AudioEngine::get().playEffect(kGiveToys);
 }
@@ -611,9 +674,7 @@ void Phase8::giveToy(int k) {
   if (first) {
     Sprite* second = getTool(kSecondToy);
     second->runAction(Sequence::create({DelayTime::create(1.5f), ScaleTo::create(0.1f, BTN_SCALE_X, POSY)}));
-    if (frame.hint)
-      frame.hint->OneWayHintAnimation(kToyHint.delay, kToyHint.from.x * POSX, kToyHint.from.y * POSY - 60, kToyHint.to.x * POSX,
-                                      kToyHint.to.y * POSY, kForever, 1);
+    showToolHint(kSecondToy, kToyHintDelay);
     if (board) board->setToolCompleted(4);
     return;
   }

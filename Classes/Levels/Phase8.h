@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "Levels/LevelScene.h"
@@ -97,6 +98,12 @@ class Phase8 : public LevelScene, public VaseJigsawParent {
   void net();
   void giveToy(int k);
   void sayAfter(const char* file, float seconds, float delay);
+  void wipe(eng::Vec2 probePoint);
+  eng::Vec2 hintTarget(int k) const;
+  void showToolHint(int k, float delay);
+  void showRubHint(int k, float delay);
+  void rubAgainLater(int k);
+  eng::Rect boxInLayer(const eng::Node* n) const;
 
   eng::Layer* content = nullptr;
   EXZoomController1* zoom = nullptr;
@@ -119,6 +126,8 @@ class Phase8 : public LevelScene, public VaseJigsawParent {
   int dragState = kNone;
   int finger = -1;
   bool mopSoundPlaying = false;
+  float mopTravel = 0;                  // points the mop travelled on the water since its last wipe
+  std::optional<eng::Vec2> mopFrom;     // where it last touched the water in this hold
   unsigned mopSound = 0;
   bool finished = false;
 };

@@ -5,6 +5,7 @@
 
 #include "App/Globals.h"
 #include "Screens/SettingPanel.h"
+#include "Toolkit/HintAnimation.h"
 #include "Toolkit/ParticleSetup.h"
 #include "Toolkit/Sentences.h"
 #include "Toolkit/TimelineActions.h"
@@ -43,8 +44,10 @@ const Vec2 kShelfButtons[] = {{170.41452f, 312.300537f}, {437.977203f, 306.24905
 const Vec2 kDesignPoints[] = {{419.930786f, 184.570709f}, {638.541138f, 205.534821f}};
 
 const Vec2 kHandPark(100000, 279.449554f);
-const Vec2 kFirstHintFrom(159.500214f, 575.972961f), kFirstHintTo(373.031647f, 130.7556f);
 const float kAboveFinger = 30;   // plus a banner height
+// The hand takes the toys in this order, each from where it stands to the finger point that puts
+// it on its silhouette (a toy is carried above the finger).
+const int kHintOrder[Phase9::kRightToys] = {5, 1, 4, 6, 2, 3};
 
 // ---- sounds and sentences ---------------------------------------------------------------------------
 const Sentence kEntry{"THERE ARE SO MANY THINGS HERE YOU THINK THE FAIRY IS CAN USE SOMETHING HERE.mp3", 5.16f};
@@ -141,11 +144,27 @@ void Phase9::StoryCallBack() {
   shelf->runAction(Sequence::create({DelayTime::create(1.0f), EaseBackInOut::create(MoveTo::create(0.5f, Vec2(0, 0)))}));
   scheduleOnce("EntryVocal", [this](float) { EntryVocal(); }, 1.0f);
   if (frame.settingPanel) frame.settingPanel->EnabledPanelAll();
-  if (frame.hintHand) frame.hintHand->setPosition(kHandPark);
-  ShowHint(1, design(kFirstHintFrom), design(kFirstHintTo));
+  if (frame.hintHand) {
+    frame.hintHand->setPosition(kHandPark);
+    frame.hintHand->setAnchorPoint(kHandFingertip);   // the fingertip is where it points
+  }
+  showNextHint(1);
 }
 
 void Phase9::EntryVocal() { say(kEntry); }
+
+// The hand shows the next toy that still has its silhouette to fill; none when the shelf is full
+// or a gift box waits for its design.
+void Phase9::showNextHint(float delay) {
+  HideHint();
+  if (finished || giftWaiting) return;
+  for (int n : kHintOrder) {
+    if (onShelf[size_t(n - 1)] || !silhouetteShown(n) || !toys[size_t(n - 1)]->isVisible()) continue;
+    const Vec2 lift(0, kAboveFinger + float(I5_Height));
+    ShowHint(delay, getToyHome(n), design(rowOf(n).silhouette) - lift);
+    return;
+  }
+}
 
 // ---- touches ----------------------------------------------------------------------------------------------
 
@@ -230,12 +249,14 @@ void Phase9::sendHome(int n, bool scold) {
   toy->runAction(Spawn::create({MoveTo::create(0.5f, getToyHome(n)), ScaleTo::create(0.5f, s.x, s.y)}));
   dragging = false;
   finger = -1;
+  if (scold) showNextHint(1);
   if (scold && !isRight(n)) PraiseOneOfIfQuiet(speaker(), kScolds);
 }
 
 // ---- a toy on its silhouette ----------------------------------------------------------------------------
 
 void Phase9::dropOnShelf(int n) {
+  onShelf[size_t(n - 1)] = true;
   dragging = false;
   finger = -1;
   Sprite* toy = toys[size_t(n - 1)];
@@ -262,6 +283,7 @@ void Phase9::placeToy(int n) {
                                           CallFunc::create([this] { checkIsLevelCompleted(); })}));
   if (frame.particles) frame.particles->ResetParticle("ToolComplete.plist", Vec2(box.midX(), box.midY()), 0.4f);
   showFrame();
+  showNextHint(1.5f);
 }
 
 // A gift box stays where it touched the shelf while its designer opens.
@@ -310,6 +332,7 @@ void Phase9::callBackImage(Sprite* designSprite) {
     designs[size_t(n - 2)] = designSprite;
   }
   showFrame();
+  showNextHint(1.5f);
 }
 
 // ---- praise and the finale ---------------------------------------------------------------------------------

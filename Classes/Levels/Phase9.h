@@ -68,11 +68,13 @@ class Phase9 : public LevelScene, public GiftViewParent {
   void placeToy(int n);
   void openDesigner(int n);
   void sendHome(int n, bool scold = true);
+  void showNextHint(float delay);
 
   eng::Layer* shelf = nullptr;
   std::array<eng::Sprite*, kToys> toys{};
   std::array<eng::Sprite*, kRightToys> silhouettes{};
   std::array<eng::Sprite*, kRightToys> stars{};
+  std::array<bool, kRightToys> onShelf{};      // dropped on its silhouette (placed, or designed next)
   std::array<eng::Sprite*, 2> designs{};
   int dragged = 0;
   bool dragging = false;

@@ -10,6 +10,7 @@
 #include "Bridge/GoogleAnalytics.h"
 #include "Bridge/demoClass.h"
 #include "Screens/SettingPanel.h"
+#include "Toolkit/HintAnimation.h"
 #include "Toolkit/MaskedSprite.h"
 #include "Toolkit/Sentences.h"
 #include "Toolkit/TimelineActions.h"
@@ -82,6 +83,8 @@ const uint8_t kDim = 150;
 const uint8_t kLit = 255;
 const size_t kMaxFingers = 10;
 const float kFlight = 0.3f;
+const float kHandAtFirst = 4.0f;       // seconds of waiting before the hand shows an option
+const float kHandAfterChoice = 5.0f;   // ... and, once something is chosen, Done
 
 Vec2 design(Vec2 p) { return Vec2(POSX * p.x, POSY * p.y); }
 
@@ -132,6 +135,9 @@ bool GiftView::init() {
   addChild(deleteMenu, 100);
 
   sparkle = AddParticle(this, "ToolCompleteParticle.plist", Vec2(10000, 10000), true, false, 100);
+  hand = createSprite(this, "Common_Hand_Indication.png", 10000, 10000, 1000);
+  hand->setAnchorPoint(kHandFingertip);   // the fingertip
+  setHintHand(hand);
   scheduleUpdate();
   return true;
 }
@@ -250,6 +256,7 @@ void GiftView::hideOptions(int c) {
 
 void GiftView::BottomButtonAction(MenuItem* item) {
   if (!item || done) return;
+  noteActivity();
   const int c = item->getTag() - kButtonTagBase;
   if (c < 0 || c >= kCategories || c == category) return;
   TapSound();
@@ -267,6 +274,7 @@ void GiftView::BottomButtonAction(MenuItem* item) {
 
 void GiftView::NextPreviousAction(MenuItem* item) {
   if (!item || done) return;
+  noteActivity();
   TapSound();
   SettingPanel::TappEffect(item, 0);
   int& page = pages[size_t(category)];
@@ -287,6 +295,8 @@ void GiftView::TopButtonAction(MenuItem* item) {
   if (!item || done) return;
   const int n = item->getTag() - kButtonTagBase;
   if (n < 1 || n > kOptions) return;
+  noteActivity();
+  chose = true;
   switch (category) {
     case kBox: chooseBox(item, n); break;
     case kBow: chooseBow(item, n); break;
@@ -416,6 +426,7 @@ bool GiftView::stickerHit(const Sprite* sticker, Vec2 p) const {
 void GiftView::touchesBegan(const TouchList& touches) {
   storeTouchPoint(touches);
   if (done) return;
+  noteActivity();
   for (Touch* t : touches)
     if (fingers.size() < kMaxFingers) fingers.emplace_back(t);
   if (fingers.size() != 1) return;   // a second finger never picks a sticker
@@ -482,6 +493,7 @@ void GiftView::touchesEnded(const TouchList& touches) {
 
 void GiftView::DeleteAction(MenuItem* item) {
   if (done) return;
+  noteActivity();
   TapSound();
   SettingPanel::TappEffect(item ? item : deleteButton, 0);
   for (Sprite* sticker : getStickers())
@@ -514,7 +526,31 @@ void GiftView::setDeleteShown(bool shown) {
   if (shown) deleteButton->setOpacity(kLit);
 }
 
-void GiftView::update(float) {
+// The hand, when the child waits: first on an option of the open category, once something is
+// chosen on Done.
+void GiftView::noteActivity() {
+  idle = 0;
+  if (!handShown) return;
+  handShown = false;
+  HideHint();
+}
+
+void GiftView::showWaitingHand() {
+  MenuItem* target = doneButton;
+  if (!chose) {
+    const int first = pages[size_t(category)] * 3;
+    target = optionButtons[size_t(category)][size_t(first)];
+  }
+  if (!target) return;
+  handShown = true;
+  TappedHint(target->getPosition(), 0);
+}
+
+void GiftView::update(float dt) {
+  if (!done) {
+    idle += dt;
+    if (!handShown && idle > (chose ? kHandAfterChoice : kHandAtFirst)) showWaitingHand();
+  }
   if (stickerCount == 0 && deleteButton->isVisible()) {
     deleteButton->setVisible(false);
     deleteButton->setEnabled(false);
@@ -529,6 +565,7 @@ void GiftView::DoneAction() {
   // One design per view: a second press (or the back key while it slides out) changes nothing.
   if (done) return;
   done = true;
+  noteActivity();   // no hand in the picture
   HideCloseButton();
   selectedSticker = 0;
   rotating = false;

@@ -66,7 +66,9 @@ class GiftView : public ScreenLayer {
   void ResetSystem();
   void Appreciation();
   void HideCloseButton();
-  void update(float dt) override;                  // the delete button follows the sticker count
+  // The delete button follows the sticker count; when the child waits, the hand shows an option,
+  // and once one is chosen, Done.
+  void update(float dt) override;
 
   void touchesBegan(const eng::TouchList& touches) override;
   void touchesMoved(const eng::TouchList& touches) override;
@@ -117,6 +119,8 @@ class GiftView : public ScreenLayer {
   void pinch();
   void deliver();
   void setDeleteShown(bool shown);
+  void noteActivity();
+  void showWaitingHand();
 
   int category = kBox;
   std::array<int, kCategories> pages{};
@@ -131,6 +135,10 @@ class GiftView : public ScreenLayer {
   std::vector<eng::RefPtr<eng::Touch>> fingers;   // began and not ended, first down first
   bool stickerPromptSpoken = false;
   bool done = false;
+  bool chose = false;            // an option was chosen in this view
+  bool handShown = false;
+  float idle = 0;                // seconds since the child last did something here
+  eng::Sprite* hand = nullptr;
 
   std::array<eng::MenuItem*, kCategories> categoryButtons{};
   std::array<std::array<eng::MenuItem*, kOptions>, kCategories> optionButtons{};

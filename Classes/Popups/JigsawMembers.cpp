@@ -3,6 +3,7 @@
 #include "Popups/JigsawPuzzle.h"
 
 #include "App/Globals.h"
+#include "Toolkit/HintAnimation.h"
 #include "Toolkit/ParticleSetup.h"
 #include "Toolkit/Sentences.h"
 #include "Toolkit/TimelineActions.h"
@@ -129,6 +130,35 @@ const JigsawDesign& Phase8_Jigshow::design() const {
 }
 
 Vec2 Phase8_Jigshow::dragOffset() const { return Vec2(0, 30.0f + float(I5_Height)); }
+
+// The vase's hand points with its fingertip and shows every piece in turn: the first piece still
+// in the tray, from where it lies to where the finger sets it on its spot (a piece rides above
+// the finger), again after each placement and after a piece let go elsewhere.
+bool Phase8_Jigshow::init() {
+  if (!JigsawPopup::init()) return false;
+  if (Node* hand = getHintHand()) hand->setAnchorPoint(kHandFingertip);
+  HideHint();
+  hintAt(0, 1.2f);
+  return true;
+}
+
+void Phase8_Jigshow::hintAt(int piece, float delay) {
+  if (piece < 0 || piece >= getPieceCount()) return;
+  const Vec2 spot = targets[size_t(piece)] + Vec2(kSnapSize / 2, kSnapSize / 2);
+  ScreenLayer::ShowHint(delay, trayItems[size_t(piece)]->getPosition(), spot - dragOffset());
+}
+
+void Phase8_Jigshow::afterPlaced(int, bool complete) {
+  if (complete) return;
+  for (int i = 0; i < getPieceCount(); ++i) {
+    if (!isPlaced(i)) {
+      hintAt(i, 1.2f);
+      return;
+    }
+  }
+}
+
+void Phase8_Jigshow::afterDropped(int piece) { hintAt(piece, 0.3f); }
 
 void Phase8_Jigshow::placedFeedback(int, Vec2 target) {
   AudioEngine::get().playEffect("particle1.mp3");

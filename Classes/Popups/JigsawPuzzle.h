@@ -174,6 +174,7 @@ class Phase8_Jigshow : public JigsawPopup {
  public:
   static Phase8_Jigshow* create() { return createLayer<Phase8_Jigshow>(); }
   static eng::Scene* scene() { return sceneWith<Phase8_Jigshow>(); }
+  bool init() override;
 
  protected:
   const JigsawDesign& design() const override;
@@ -184,6 +185,11 @@ class Phase8_Jigshow : public JigsawPopup {
   void tellParentClosed() override;
   void scaleCloseButton() override;
   eng::FiniteTimeAction* closePressAnimation() override;
+  void afterPlaced(int piece, bool complete) override;
+  void afterDropped(int piece) override;
+
+ private:
+  void hintAt(int piece, float delay);   // from the piece in the tray to where the finger sets it
 };
 
 class Phase10_Jigshow_Bracelet : public JigsawPopup {

@@ -41,12 +41,8 @@ const Vec2 kPlusPoints[2] = {{321.161682f, 871.415771f}, {455.915588f, 872.28027
 const Vec2 kLockPoints[WindowLockPopup::kLocks] = {
     {480.878021f, 324.403534f}, {527.7771f, 324.348663f}, {576.729431f, 324.403534f}, {624.601074f, 324.403534f}};
 
-// The hand's path to the machine from each plucker of the combination (by plucker number 2 ... 7).
-const Vec2 kHintStart[8] = {{}, {}, {184.462646f, 502.92276f}, {210.397629f, 596.937134f}, {195.376953f, 697.651306f},
-                            {514.809631f, 692.680481f}, {484.876312f, 603.853088f}, {499.897003f, 515.890259f}};
+// Every hand starts on the plucker (or the tool) it moves and ends on the machine, where it counts.
 const Vec2 kHintEnd(479.905457f, 236.440689f);
-const Vec2 kFirstHintFrom(271.236816f, 147.613342f), kFirstHintTo(475.907135f, 243.356689f);
-const Vec2 kToolHintFrom(234.279449f, 334.345306f);
 
 const Vec2 kToolHome(230.281128f, 384.270142f);
 const Vec2 kToolPlaced(327.105103f, 289.391296f);
@@ -84,7 +80,7 @@ bool WindowLockPopup::init() {
   for (int i = 0; i < kPluckers; ++i)
     pluckers[size_t(i)] = createSprite(this, numberedName("Plucker_%d.png", i + 1), design(kPluckerRows[i].home));
   tool = createSprite(this, "Phase4_Tool_1.png", design(kToolHome));
-  createSprite(this, "Phase4_machine.png", design(Vec2(554.684692f, 287.446167f)));
+  machine = createSprite(this, "Phase4_machine.png", design(Vec2(554.684692f, 287.446167f)));
   for (int i = 0; i < kLocks; ++i) locks[size_t(i)] = createSprite(this, "Window_Lock_1.png", design(kLockPoints[i]));
   dust = AddParticle(this, "dustFairyParticles.plist", Vec2(10000, 10000), false, false, 0);
   closeButton = createSprite(this, "Popup_Close.png", design(Vec2(703.486694f, 925.256653f)));
@@ -109,7 +105,7 @@ void WindowLockPopup::onExit() {
 void WindowLockPopup::Open() {
   if (ScreenLayer* l = level()) {
     l->TouchOn();
-    l->ShowHint(0.5f, design(kFirstHintFrom), design(kFirstHintTo));
+    l->ShowHint(0.5f, design(kPluckerRows[0].home), design(kHintEnd));
   }
   if (Node* p = getParent()) p->stopAllActions();
   AudioEngine::get().stopAllEffects();
@@ -166,7 +162,7 @@ bool WindowLockPopup::everyoneQuiet() const {
 void WindowLockPopup::hintNextTarget() {
   const int t = getNextTarget();
   if (t < 2 || t > 7) return;
-  if (ScreenLayer* l = level()) l->ShowHint(0.2f, design(kHintStart[t]), design(kHintEnd));
+  if (ScreenLayer* l = level()) l->ShowHint(0.2f, design(kPluckerRows[t - 1].home), design(kHintEnd));
 }
 
 void WindowLockPopup::sendBack(Sprite* item) {
@@ -229,9 +225,11 @@ void WindowLockPopup::touchesMoved(const TouchList& touches) {
   if (!storeTouchPoint(touches) || !dragging || leaving != Leave::No) return;
   Sprite* item = picked < kPluckers ? pluckers[size_t(picked)] : tool;
   item->setPosition(touchPoint);
+  // The machine itself counts as well as its slot: that is where the hand takes the keys.
+  const bool onMachine = machine && machine->getBoundingBox().containsPoint(touchPoint);
   if (state == kTool) {
-    if (getToolTarget().containsPoint(touchPoint)) dropTool();
-  } else if (getSlot().containsPoint(touchPoint)) {
+    if (onMachine || getToolTarget().containsPoint(touchPoint)) dropTool();
+  } else if (onMachine || getSlot().containsPoint(touchPoint)) {
     if (state == kPluckerOne)
       dropPluckerOne();
     else
@@ -297,7 +295,7 @@ void WindowLockPopup::touchesEnded(const TouchList& touches) {
   ScreenLayer* l = level();
   switch (state) {
     case kPluckerOne:
-      if (l) l->ShowHint(0.5f, design(kFirstHintFrom), design(kFirstHintTo));
+      if (l) l->ShowHint(0.5f, design(kPluckerRows[0].home), design(kHintEnd));
       sendBack(pluckers[0]);
       break;
     case kFirstRight:
@@ -312,7 +310,7 @@ void WindowLockPopup::touchesEnded(const TouchList& touches) {
       break;
     case kTool:
       tool->runAction(MoveTo::create(0.5f, dragStart));
-      if (l) l->ShowHint(0.5f, design(kToolHintFrom), design(kHintEnd));
+      if (l) l->ShowHint(0.5f, design(kToolHome), design(kHintEnd));
       break;
     default:
       break;
@@ -361,7 +359,7 @@ void WindowLockPopup::SetOrigionalPositionPlucker() {
   Sprite* one = pluckers[0];
   one->setAnchorPoint(Vec2(0.5f, 0.5f));
   one->runAction(Sequence::create({DelayTime::create(0.2f), MoveTo::create(0.5f, design(kPluckerRows[0].home))}));
-  if (ScreenLayer* l = level()) l->ShowHint(0.8f, design(kToolHintFrom), design(kHintEnd));
+  if (ScreenLayer* l = level()) l->ShowHint(0.8f, design(kToolHome), design(kHintEnd));
 }
 
 // ---- the ways out -------------------------------------------------------------------------------------

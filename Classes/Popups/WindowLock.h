@@ -59,6 +59,7 @@ class WindowLockPopup : public ScreenLayer {
   eng::Sprite* getTargetPicture(int i) const { return i >= 0 && i < 3 ? targetPictures[size_t(i)] : nullptr; }
   eng::Sprite* getLock(int i) const { return i >= 0 && i < kLocks ? locks[size_t(i)] : nullptr; }
   eng::Sprite* getTool() const { return tool; }
+  eng::Sprite* getMachine() const { return machine; }
   eng::Sprite* getCloseButton() const { return closeButton; }
   HintAnimation* getRing() const { return ring; }
   bool isDragging() const { return dragging; }
@@ -102,6 +103,7 @@ class WindowLockPopup : public ScreenLayer {
   std::array<eng::Sprite*, kLocks> locks{};
   eng::Sprite* tool = nullptr;
   eng::Sprite* closeButton = nullptr;
+  eng::Sprite* machine = nullptr;
   eng::ParticleSystem* dust = nullptr;
   HintAnimation* ring = nullptr;
 };

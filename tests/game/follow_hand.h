@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -296,6 +297,154 @@ inline int FollowHandRoundsUntil(const std::function<std::vector<eng::Node*>()>&
   if (done()) return rounds;
   ADD_FAILURE() << "still not done after following the hand " << rounds << " times:" << followed;
   return -1;
+}
+
+// ---- a mouse's pace and rubbing -------------------------------------------------------------------
+// The same child with a mouse: moves of a few points a frame whatever the distance, a press held
+// while a tool that works by rubbing shows the rub, and the rub done back and forth.
+
+// What a hand shows: a tap, a slide, or a rub (back and forth on one path, no jump in between).
+struct HandShow {
+  enum Kind { Tap, Slide, Rub };
+  Kind kind = Tap;
+  Vec2 from, to;   // fingertip, world points; a tap has from == to
+};
+
+inline std::string Describe(const HandShow& g) {
+  auto pt = [](Vec2 p) { return "(" + std::to_string(int(p.x)) + ", " + std::to_string(int(p.y)) + ")"; };
+  const char* kind = g.kind == HandShow::Tap ? "tap " : g.kind == HandShow::Slide ? "slide " : "rub ";
+  return g.kind == HandShow::Tap ? kind + pt(g.from) : kind + pt(g.from) + " -> " + pt(g.to);
+}
+
+// Steps frames until a hand has shown one whole gesture, or `limit` virtual seconds pass. A slide
+// is seen from where the hand appears (or jumps back to) to where it rests, vanishes or jumps
+// back; a rub when it turns back on its path; a tap when it stays on one spot for a second. A
+// hand already on its way when the watch starts is watched from its next start.
+inline std::optional<HandShow> WatchHandShow(double limit = 20) {
+  const double end = Driver::now() + limit;
+  auto showing = []() -> eng::RefPtr<eng::Sprite> {
+    const std::vector<eng::Sprite*> h = ShowingHands();
+    return eng::RefPtr<eng::Sprite>(h.empty() ? nullptr : h.front());
+  };
+  eng::RefPtr<eng::Sprite> current = showing();
+  std::vector<Vec2> stroke;
+  bool sawStart = false;   // the stroke began with an appearance or a jump
+  double stillSince = -1;
+  auto slide = [&]() -> std::optional<HandShow> {
+    if (sawStart && stroke.size() > 1 && stroke.front().distance(stroke.back()) > 15)
+      return HandShow{HandShow::Slide, stroke.front(), stroke.back()};
+    return std::nullopt;
+  };
+  while (Driver::now() < end) {
+    eng::RefPtr<eng::Sprite> shown = showing();
+    if (shown.get() != current.get()) {   // appeared, vanished or another hand took over
+      if (current)
+        if (auto s = slide()) return s;
+      current = shown;
+      stroke.clear();
+      sawStart = bool(shown);
+      stillSince = -1;
+    }
+    if (current) {
+      const Vec2 p = Fingertip(current.get());
+      if (!stroke.empty() && p.distance(stroke.back()) > 25) {   // jumped back to its start
+        if (auto s = slide()) return s;
+        stroke.clear();
+        sawStart = true;
+        stillSince = -1;
+      }
+      if (!stroke.empty() && p.distance(stroke.back()) < 0.5f) {
+        if (stillSince < 0) stillSince = Driver::now();
+        if (Driver::now() - stillSince > 1.0 && stroke.front().distance(p) < 15) return HandShow{HandShow::Tap, p, p};
+      } else {
+        stillSince = -1;
+      }
+      if (sawStart && stroke.size() > 2) {   // turning back on its path
+        size_t far = 0;
+        for (size_t k = 0; k < stroke.size(); ++k)
+          if (stroke[k].distance(stroke.front()) > stroke[far].distance(stroke.front())) far = k;
+        const float reach = stroke[far].distance(stroke.front());
+        if (reach > 20 && p.distance(stroke.front()) < reach - 12) return HandShow{HandShow::Rub, stroke.front(), stroke[far]};
+      }
+      stroke.push_back(p);
+    }
+    Driver::step();
+  }
+  return std::nullopt;
+}
+
+// The finger, already down, moves to `to` in steps of at most `step` points, one a frame (5
+// points a frame is a calm drag of 300 points a second, about as often as a mouse reports).
+inline void MoveFinger(Vec2 from, Vec2 to, float step = 5) {
+  const int n = std::max(1, int(std::ceil(from.distance(to) / step)));
+  for (int i = 1; i <= n; ++i) {
+    const Vec2 p = from + (to - from) * (float(i) / float(n));
+    Driver::move(p.x, p.y);
+    Driver::step();
+  }
+}
+
+// Does what the hand showed. A slide: press at its start, move to its end, then, with the finger
+// still down, wait a moment for a rubbing hand (a tool that works by rubbing shows it once picked
+// up, and again when it is held still) and rub along it, `rubs` passes and on while the hand
+// still shows, at most `maxRubs`; let go where the finger is. A tap: press and let go there.
+inline void DoAsShown(const HandShow& shown, int rubs = 8, int maxRubs = 40) {
+  if (shown.kind == HandShow::Tap) {
+    Tap(shown.from);
+    Driver::step();
+    return;
+  }
+  Driver::down(shown.from.x, shown.from.y);
+  Driver::step();
+  Vec2 at = shown.from;
+  std::optional<HandShow> rub;
+  if (shown.kind == HandShow::Slide) {
+    MoveFinger(at, shown.to);
+    at = shown.to;
+    rub = WatchHandShow(4);
+    if (rub && rub->kind != HandShow::Rub) rub.reset();
+  } else {
+    rub = shown;
+  }
+  if (rub) {
+    MoveFinger(at, rub->from);
+    at = rub->from;
+    for (int k = 0; k < maxRubs; ++k) {
+      const Vec2 next = k % 2 == 0 ? rub->to : rub->from;
+      MoveFinger(at, next);
+      at = next;
+      if (ShowingHands().empty() && k + 1 >= rubs) break;
+    }
+  }
+  Driver::up(at.x, at.y);
+  Driver::step();
+}
+
+// Follows the hand this way until `done` holds; fails the test when no hand shows for `patience`
+// seconds first, or after `maxGestures`. Returns what was followed, for the failure message.
+inline std::vector<HandShow> FollowTheHandAtAMousesPaceUntil(const std::function<bool()>& done, int maxGestures = 60,
+                                                             double patience = 20) {
+  std::vector<HandShow> followed;
+  auto history = [&] {
+    std::string s;
+    for (const HandShow& g : followed) s += "\n  " + Describe(g);
+    return s;
+  };
+  while (!done()) {
+    if (int(followed.size()) >= maxGestures) {
+      ADD_FAILURE() << "still not done after " << maxGestures << " gestures:" << history();
+      break;
+    }
+    const std::optional<HandShow> g = WatchHandShow(patience);
+    if (done()) break;
+    if (!g) {
+      ADD_FAILURE() << "no hand showed for " << patience << " s and the level is not done; followed:" << history();
+      break;
+    }
+    followed.push_back(*g);
+    DoAsShown(*g);
+  }
+  return followed;
 }
 
 }  // namespace gametest

@@ -37,7 +37,8 @@ TEST_F(GiftView_, OpensOnTheBoxCategoryWithItsFirstPage) {
   EXPECT_TRUE(BridgeCalled("setMultiTouchOn", "true"));
   EXPECT_TRUE(BridgeCalled("Promotion_ShowHomeScreenPopup", "false"));
   EXPECT_FALSE(view->isKeypadEnabled()) << "the level's back key does the closing";
-  EXPECT_EQ(view->getHintHand(), nullptr);
+  ASSERT_NE(view->getHintHand(), nullptr);
+  EXPECT_GT(view->getHintHand()->getPositionX(), 5000) << "no hand while the child has not waited";
   Driver::advance(4);
   EXPECT_FALSE(view->isKeypadEnabled());
 
@@ -59,6 +60,30 @@ TEST_F(GiftView_, OpensOnTheBoxCategoryWithItsFirstPage) {
   EXPECT_FLOAT_EQ(view->getScaleLow(), 0.8f);
   EXPECT_FLOAT_EQ(view->getScaleHigh(), 1.5f);
   EXPECT_EQ(CountPlays("Other button.mp3"), 0u);
+}
+
+// A child who waits is shown an option of the open category; once something is chosen and the
+// child waits again, the hand taps Done. Any press sends the hand away; none is in the picture.
+TEST_F(GiftView_, AHandWhenTheChildWaitsFirstOnAnOptionThenOnDone) {
+  const eng::Node* hand = view->getHintHand();
+  auto at = [&](const eng::Node* n) { return hand->getPosition().distance(n->getPosition()) < 1; };
+  Driver::advance(3.5);
+  EXPECT_GT(hand->getPositionX(), 5000);
+  Driver::advance(1);
+  EXPECT_TRUE(at(view->getOptionButton(GiftView::kBox, 1))) << "an option of the box";
+  Press(view->getCategoryButton(GiftView::kBow));
+  Driver::step();
+  EXPECT_GT(hand->getPositionX(), 5000) << "gone at a press";
+  Driver::advance(4.5);
+  EXPECT_TRUE(at(view->getOptionButton(GiftView::kBow, 1))) << "an option of the bow now";
+  Press(view->getOptionButton(GiftView::kBow, 2));
+  Driver::advance(4);
+  EXPECT_GT(hand->getPositionX(), 5000) << "the child may choose more first";
+  Driver::advance(1.5);
+  EXPECT_TRUE(at(view->getDoneButton())) << "then Done";
+  Press(view->getDoneButton());
+  Driver::step();
+  EXPECT_GT(hand->getPositionX(), 5000) << "not in the cut-out picture";
 }
 
 TEST_F(GiftView_, EachCategoryKeepsItsPageAndPageButtonsOnlyWorkFromTheirSide) {

@@ -75,7 +75,7 @@ TEST_F(Playthrough, FromTheLevelMapToTheCarForSeveralSeeds) {
         "CHOOSE THE RIGHT COMBINATION TO OPEN THE LOCK .mp3",
         "WOW THE WINDOW IS OPEN NOW .mp3",
         "SWITCH OFF THE LIGHT .mp3",
-        "USE THE MAGIC WOND .mp3",
+        "GIVE THE MAGIC BAG TO THE FAIRY TO SHOWER BLESSINGS .mp3",
         "USE THE MAGIC WOND TO GET THE TOOTH .mp3",
         "LET'S DESIGN THE GIFT BOX .mp3",
         "LET'S SELECT SOME NICE STICKER.mp3",

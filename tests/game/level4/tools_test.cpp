@@ -68,7 +68,7 @@ TEST_F(Tools, AMissGoesBackInHalfASecondWithTheHandAndTheFrameBack) {
   eng::Node* hand = level->getHintHand();
   EXPECT_GT(hand->getPositionX(), 5000) << "the hand waits a second";
   Driver::advance(0.6);
-  EXPECT_LT(hand->getPosition().distance(Vec2(127.513718f + 50, 726.612061f - 60)), 60) << "the hand from the tool";
+  EXPECT_TRUE(tool->getBoundingBox().containsPoint(hand->getPosition())) << "the hand starts on the tool";
 }
 
 // The drop test uses the point the tool is drawn at: a finger right on the lock is too low, one a

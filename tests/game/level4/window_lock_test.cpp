@@ -1,6 +1,7 @@
 // The window lock on its own under a recording parent: opening, the combination in any order,
 // wrong pluckers, the tool, the close button and the back key in every state.
 #include <algorithm>
+#include <functional>
 
 #include "../game_test_util.h"
 #include "Popups/WindowLock.h"
@@ -38,6 +39,7 @@ class RecordingLevel : public ScreenLayer, public WindowLockParent {
   void DoorIsNotOpen() override { calls.push_back({"DoorIsNotOpen", Driver::now()}); }
   void ShowHint(float delay, Vec2 from, Vec2 to) override {
     hints.push_back(from);
+    ends.push_back(to);
     ScreenLayer::ShowHint(delay, from, to);
   }
   std::string names() const {
@@ -46,7 +48,8 @@ class RecordingLevel : public ScreenLayer, public WindowLockParent {
     return s;
   }
   std::vector<Call> calls;
-  std::vector<Vec2> hints;
+  std::vector<Vec2> hints;   // where each hand starts ...
+  std::vector<Vec2> ends;    // ... and ends
 };
 
 class WindowLock : public ::testing::Test {
@@ -147,7 +150,7 @@ TEST_F(WindowLock, OpensFromAboveWithItsSentencesAndAHandForPluckerOne) {
   ASSERT_EQ(PlayTimes("CHOOSE THE RIGHT COMBINATION TO OPEN THE LOCK .mp3").size(), 1u);
   EXPECT_NEAR(PlayTimes("CHOOSE THE RIGHT COMBINATION TO OPEN THE LOCK .mp3")[0], 3.17, 0.05);
   ASSERT_FALSE(parent->hints.empty());
-  EXPECT_LT(parent->hints[0].distance(Vec2(271.236816f, 147.613342f)), 0.5f);
+  EXPECT_TRUE(lock->getPlucker(0)->getBoundingBox().containsPoint(parent->hints[0])) << "the hand starts on plucker 1";
   EXPECT_EQ(lock->getState(), WindowLockPopup::kPluckerOne);
 }
 
@@ -182,7 +185,7 @@ TEST_F(WindowLock, TheCombinationInAnyOrderThenTheTool) {
       EXPECT_EQ(dimmed, int(n) + 1);
     }
     EXPECT_EQ(lock->getState(), WindowLockPopup::kTool);
-    EXPECT_LT(parent->hints.back().distance(Vec2(234.279449f, 334.345306f)), 0.5f) << "the hand shows the tool";
+    EXPECT_TRUE(lock->getTool()->getBoundingBox().containsPoint(parent->hints.back())) << "the hand shows the tool";
 
     gametest::Drag(World(lock->getTool()), ToolTargetCentre(), 10);
     EXPECT_EQ(lock->getState(), WindowLockPopup::kOpening);
@@ -191,6 +194,32 @@ TEST_F(WindowLock, TheCombinationInAnyOrderThenTheTool) {
     EXPECT_EQ(parent->names(), "CloseWindowPopup ");
     ASSERT_TRUE(WaitUntil([&] { return Gone(); }, 2));
     EXPECT_EQ(parent->names(), "CloseWindowPopup OpenAfterWindowPopup ");
+  }
+}
+
+// The grey plucker goes in wherever the child sees the lock take it: where the hand ends, anywhere
+// on the machine, in the slot; not elsewhere on the frame.
+TEST_F(WindowLock, WhereTheHandEndsAndTheMachineCount) {
+  struct Case {
+    const char* where;
+    std::function<Vec2()> point;
+    bool counts;
+  };
+  const Case cases[] = {
+      {"the hand's end", [&] { return parent->ends.back(); }, true},
+      {"the machine's middle", [&] { return World(lock->getMachine()); }, true},
+      {"the slot", [&] { return SlotCentre(); }, true},
+      {"the frame left of the keys", [] { return Vec2(120, 420); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    Open(1);
+    Driver::advance(4);
+    ASSERT_FALSE(parent->hints.empty());
+    EXPECT_TRUE(lock->getPlucker(0)->getBoundingBox().containsPoint(parent->hints.back())) << "the hand starts on it";
+    EXPECT_TRUE(lock->getMachine()->getBoundingBox().containsPoint(parent->ends.back())) << "and ends on the machine";
+    gametest::Drag(World(lock->getPlucker(0)), c.point(), 12);
+    EXPECT_EQ(lock->getState() == WindowLockPopup::kFirstRight, c.counts);
   }
 }
 

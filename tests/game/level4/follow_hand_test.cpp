@@ -1,0 +1,38 @@
+// Level 4 played by a child who only follows the hand: from its station on the level map, every
+// step is what the hint hand shows (in the room, in the window lock and in the gift box
+// designer), done with one finger at a mouse's pace, and the level must finish.
+#include "../follow_hand.h"
+#include "level4_fixture.h"
+
+#include "Screens/LevelScreen.h"
+
+namespace level4 {
+namespace {
+
+class FollowHand : public Level4Test {};
+
+TEST_F(FollowHand, FromTheStationToTheCarForSeveralSeeds) {
+  for (uint64_t seed : {1u, 2u}) {   // each draws its own combination
+    SCOPED_TRACE(seed);
+    Start(seed);
+    eng::Director::get().replaceScene(LevelScreen::scene());
+    ASSERT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
+    auto* map = dynamic_cast<LevelScreen*>(Driver::findByClass("LevelScreen"));
+    ASSERT_NE(map, nullptr);
+    Driver::advance(0.5);
+    gametest::TapNode(map->getStation(4));
+    ASSERT_TRUE(WaitUntil([&] { return InLevel() && Driver::findByClass("Phase4"); }, 5));
+    level = dynamic_cast<Phase4*>(Driver::findByClass("Phase4"));
+    ASSERT_NE(level, nullptr);
+    DismissStory();
+
+    gametest::FollowTheHandAtAMousesPaceUntil([&] { return level->isFinished(); }, 40);
+    EXPECT_TRUE(level->isFinished());
+    EXPECT_EQ(level->getWindow()->getFileName(), "Phase4_Window_Open.png");
+    Driver::advance(4);
+    EXPECT_EQ(CountPlays("THANKS FOR YOUR HELP FANTASTIC JOB .mp3"), 1u);
+  }
+}
+
+}  // namespace
+}  // namespace level4

@@ -1,0 +1,37 @@
+// Level 8 played by a child who only follows the hand: from its station on the level map, each
+// tool goes where the hint hand takes it, rubbed where the hand rubs (the mop over the water, the
+// net through the circling objects), the vase jigsaw done as its hand shows; the level must
+// finish with every task ticked.
+#include "../follow_hand.h"
+#include "level8_fixture.h"
+
+#include "Screens/LevelScreen.h"
+
+namespace level8 {
+namespace {
+
+class FollowHand : public Level8Test {};
+
+TEST_F(FollowHand, FromTheStationToTheSecondToyForSeveralSeeds) {
+  for (uint64_t seed : {1u, 2u}) {
+    SCOPED_TRACE(seed);
+    Start(seed);
+    eng::Director::get().replaceScene(LevelScreen::scene());
+    ASSERT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
+    auto* map = dynamic_cast<LevelScreen*>(Driver::findByClass("LevelScreen"));
+    ASSERT_NE(map, nullptr);
+    Driver::advance(0.5);
+    gametest::TapNode(map->getStation(8));
+    ASSERT_TRUE(WaitUntil([&] { return InLevel() && Driver::findByClass("Phase8"); }, 5));
+    level = dynamic_cast<Phase8*>(Driver::findByClass("Phase8"));
+    ASSERT_NE(level, nullptr);
+    DismissStory();
+
+    gametest::FollowTheHandAtAMousesPaceUntil([&] { return level->isFinished(); }, 60);
+    EXPECT_TRUE(level->isFinished());
+    for (int i = 0; i < TreatmentBoard::kMaxRows; ++i) EXPECT_TRUE(level->getBoard()->isCompleted(i)) << i;
+  }
+}
+
+}  // namespace
+}  // namespace level8

@@ -1,0 +1,37 @@
+// Level 9 played by a child who only follows the hand: from its station on the level map, every
+// toy goes where the hint hand takes it, and the two gift box designers are finished where their
+// hand points; the shelf must fill.
+#include "../follow_hand.h"
+#include "level9_fixture.h"
+
+#include "Screens/LevelScreen.h"
+
+namespace level9 {
+namespace {
+
+class FollowHand : public Level9Test {};
+
+TEST_F(FollowHand, FromTheStationToAFullShelfForSeveralSeeds) {
+  for (uint64_t seed : {1u, 2u}) {
+    SCOPED_TRACE(seed);
+    Start(seed);
+    eng::Director::get().replaceScene(LevelScreen::scene());
+    ASSERT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
+    auto* map = dynamic_cast<LevelScreen*>(Driver::findByClass("LevelScreen"));
+    ASSERT_NE(map, nullptr);
+    Driver::advance(0.5);
+    gametest::TapNode(map->getStation(9));
+    ASSERT_TRUE(WaitUntil([&] { return InLevel() && Driver::findByClass("Phase9"); }, 5));
+    level = dynamic_cast<Phase9*>(Driver::findByClass("Phase9"));
+    ASSERT_NE(level, nullptr);
+    DismissStory();
+
+    gametest::FollowTheHandAtAMousesPaceUntil([&] { return level->isFinished(); }, 30);
+    EXPECT_TRUE(level->isFinished());
+    for (int n : {2, 3}) EXPECT_NE(level->getDesign(n), nullptr) << n;
+    EXPECT_EQ(CountAny(ScoldFiles()), 0u) << "the hand never leads to a decoy";
+  }
+}
+
+}  // namespace
+}  // namespace level9
