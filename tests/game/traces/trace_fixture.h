@@ -101,6 +101,8 @@ inline void ExpectSameRunInOtherLanguages(const std::string& name, const std::fu
     ExpectTraceMatches(name);
     ExpectVoicesHeardFrom(lang.folder);
   }
+}
+
 // A seeded monkey for `seconds` while `inLevel` holds: taps and drags, half of them on the
 // level's aim points (the rest anywhere but the two top corners' buttons), rests, and now and
 // then back while something `closable` is open; then 5 quiet seconds.
