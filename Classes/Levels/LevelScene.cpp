@@ -52,6 +52,11 @@ void LevelScene::ShowHintAndRub(float delay, eng::Vec2 from, eng::Vec2 to, eng::
       {eng::DelayTime::create(delay), eng::Repeat::create(eng::Sequence::create(round), 10000)}));
 }
 
+void LevelScene::ShowHintAndRubWithFinger(float delay, eng::Vec2 fromFinger, eng::Vec2 toFinger, eng::Vec2 swing,
+                                          int strokes, float strokeSeconds) {
+  ShowHintAndRub(delay, HandAtFinger(fromFinger), HandAtFinger(toFinger), swing, strokes, strokeSeconds);
+}
+
 void LevelScene::sayInTurn(const Sentence& sentence, float delay) {
   narrator_.setSpeaker(speaker());
   narrator_.say(sentence, delay);

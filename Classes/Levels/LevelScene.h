@@ -64,6 +64,9 @@ class LevelScene : public ScreenLayer {
   // in `strokeSeconds`, before the round starts again. A small swing shows "hold it there".
   void ShowHintAndRub(float delay, eng::Vec2 from, eng::Vec2 to, eng::Vec2 swing, int strokes,
                       float strokeSeconds = 0.25f);
+  // ShowHintAndRub with the hand's fingertip (not its anchor) on the points.
+  void ShowHintAndRubWithFinger(float delay, eng::Vec2 fromFinger, eng::Vec2 toFinger, eng::Vec2 swing, int strokes,
+                                float strokeSeconds = 0.25f);
 
   // The back key in its fixed steps; closeOwnPopup() is the level's own step.
   void keyBackClicked() override;

@@ -161,7 +161,59 @@ void ScreenLayer::ShowHintWithFinger(float delay, eng::Vec2 fromFinger, eng::Vec
   const eng::Vec2 a = hintHand->getAnchorPoint();
   // The fingertip seen from the hand's position, at full size (the hand is in this layer).
   const eng::Vec2 tip((kHandFingertip.x - a.x) * s.width * POSX, (kHandFingertip.y - a.y) * s.height * POSY);
+  hintHand->setScale(POSX, POSY);   // a tap pulse cut short leaves it smaller, its fingertip elsewhere
   ShowHint(delay, fromFinger - tip, toFinger - tip);
+}
+
+eng::Vec2 ScreenLayer::HandAtFinger(eng::Vec2 finger) const {
+  if (!hintHand) return finger;
+  const eng::Size s = hintHand->getContentSize();
+  const eng::Vec2 a = hintHand->getAnchorPoint();
+  return finger - eng::Vec2((kHandFingertip.x - a.x) * s.width * POSX, (kHandFingertip.y - a.y) * s.height * POSY);
+}
+
+void ScreenLayer::TappedHintWithFinger(eng::Vec2 finger, float delay) {
+  if (!hintHand) return;
+  hintHand->stopAllActions();
+  // Scaling and moving together keep the fingertip still: at scale k of full size the hand sits
+  // at finger - k * (fingertip seen from the hand).
+  const float k = 0.8f;
+  const eng::Vec2 full = HandAtFinger(finger);
+  const eng::Vec2 small = finger - (finger - full) * k;
+  const float sx = POSX, sy = POSY;
+  eng::Node* hand = hintHand;
+  auto* pulse = eng::Sequence::create({
+      eng::Spawn::create({eng::ScaleTo::create(0.5f, k * sx, k * sy), eng::MoveTo::create(0.5f, small)}),
+      eng::Spawn::create({eng::ScaleTo::create(0.5f, sx, sy), eng::MoveTo::create(0.5f, full)}),
+  });
+  hintHand->runAction(eng::Sequence::create({
+      eng::DelayTime::create(delay),
+      eng::CallFunc::create([hand, sx, sy] { hand->setScale(sx, sy); }),
+      eng::Place::create(full),
+      eng::Repeat::create(pulse, 1000000),
+  }));
+}
+
+void ScreenLayer::ShowHintAndHoldWithFinger(float delay, eng::Vec2 fromFinger, eng::Vec2 toFinger, float holdSeconds) {
+  ShowHintAlongPathWithFinger(delay, {fromFinger, toFinger}, holdSeconds);
+}
+
+void ScreenLayer::ShowHintAlongPathWithFinger(float delay, const std::vector<eng::Vec2>& fingerPath, float holdSeconds) {
+  if (!hintHand || fingerPath.empty()) return;
+  hintHand->stopAllActions();
+  std::vector<eng::FiniteTimeAction*> round;
+  round.push_back(eng::Place::create(HandAtFinger(fingerPath.front())));
+  for (size_t i = 1; i < fingerPath.size(); ++i)
+    round.push_back(eng::MoveTo::create(fingerPath[i - 1].distance(fingerPath[i]) * 0.005f, HandAtFinger(fingerPath[i])));
+  if (holdSeconds > 0) round.push_back(eng::DelayTime::create(holdSeconds));
+  round.push_back(eng::DelayTime::create(0.2f));
+  eng::Node* hand = hintHand;
+  const float sx = POSX, sy = POSY;
+  hintHand->runAction(eng::Sequence::create({
+      eng::DelayTime::create(delay),
+      eng::CallFunc::create([hand, sx, sy] { hand->setScale(sx, sy); }),   // a tap cut short left it smaller
+      eng::Repeat::create(eng::Sequence::create(round), 10000),
+  }));
 }
 
 void ScreenLayer::HideHint() {

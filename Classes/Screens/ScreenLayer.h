@@ -101,6 +101,18 @@ class ScreenLayer : public eng::Layer {
   virtual void ShowHint(float delay, eng::Vec2 from, eng::Vec2 to);
   // ShowHint with the hand placed so that its fingertip (not its anchor) runs between the points.
   void ShowHintWithFinger(float delay, eng::Vec2 fromFinger, eng::Vec2 toFinger);
+  // Where the hand (at full size) goes so that its fingertip rests on `finger`.
+  eng::Vec2 HandAtFinger(eng::Vec2 finger) const;
+  // The fingertip taps on the point: the hand pulses smaller and back with its fingertip kept
+  // there, after `delay` seconds, until hidden.
+  void TappedHintWithFinger(eng::Vec2 finger, float delay);
+  // The fingertip slides from `fromFinger` to `toFinger` and stays there `holdSeconds` (a tool
+  // that works while it is held still), then the round starts again.
+  void ShowHintAndHoldWithFinger(float delay, eng::Vec2 fromFinger, eng::Vec2 toFinger, float holdSeconds);
+  // The fingertip goes along the points in turn at the slide's pace (press at the first, lift at
+  // the last), stays `holdSeconds` at the end, then the round starts again. A path that goes back
+  // and forth over a spot shows rubbing there.
+  void ShowHintAlongPathWithFinger(float delay, const std::vector<eng::Vec2>& fingerPath, float holdSeconds = 0);
   virtual void HideHint();
   virtual void TappedHint(eng::Vec2 point, float delay);
 

@@ -98,10 +98,24 @@ void HintAnimation::BlinkHint(const eng::Vec2& point, float delay) {
   })));
 }
 
-void HintAnimation::BlinkHintTip(const eng::Vec2& point, float delay) {
+eng::Vec2 HintAnimation::handAtTip(const eng::Vec2& point) const {
   const eng::Size s = hand_->getContentSize();
   const eng::Vec2 a = hand_->getAnchorPoint();
-  BlinkHint(point - eng::Vec2((kHandFingertip.x - a.x) * s.width * POSX, (kHandFingertip.y - a.y) * s.height * POSY), delay);
+  return point - eng::Vec2((kHandFingertip.x - a.x) * s.width * POSX, (kHandFingertip.y - a.y) * s.height * POSY);
+}
+
+void HintAnimation::BlinkHintTip(const eng::Vec2& point, float delay) { BlinkHint(handAtTip(point), delay); }
+
+void HintAnimation::OneWayHintTip(float delay, const eng::Vec2& fromTip, const eng::Vec2& toTip, unsigned repeats,
+                                  int moveSeconds) {
+  const eng::Vec2 from = handAtTip(fromTip), to = handAtTip(toTip);
+  OneWayHintAnimation(delay, from.x - 50 * POSX, from.y, to.x - 50 * POSX, to.y, repeats, moveSeconds);
+}
+
+void HintAnimation::TwoWayHintTip(float delay, const eng::Vec2& fromTip, const eng::Vec2& toTip, unsigned repeats,
+                                  int moveSeconds) {
+  const eng::Vec2 from = handAtTip(fromTip), to = handAtTip(toTip);
+  TwoWayHintAnimation(delay, from.x, from.y, to.x, to.y, repeats, moveSeconds);
 }
 
 void HintAnimation::RoundHint(const eng::Vec2& point, float delay) {

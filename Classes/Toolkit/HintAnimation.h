@@ -23,6 +23,12 @@ class HintAnimation : public TouchPointLayer {
   void BlinkHint(const eng::Vec2& point, float delay);
   // The same, with the hand placed so that its fingertip (kHandFingertip) rests on the point.
   void BlinkHintTip(const eng::Vec2& point, float delay);
+  // OneWayHintAnimation and TwoWayHintAnimation with the hand's fingertip on the points (no
+  // sideways shift): the slide starts where the finger takes the tool and ends where it lets go.
+  void OneWayHintTip(float delay, const eng::Vec2& fromTip, const eng::Vec2& toTip, unsigned repeats, int moveSeconds);
+  void TwoWayHintTip(float delay, const eng::Vec2& fromTip, const eng::Vec2& toTip, unsigned repeats, int moveSeconds);
+  // Where the hand (at full size) goes so that its fingertip rests on the point.
+  eng::Vec2 handAtTip(const eng::Vec2& point) const;
   // Ring pulses at the point forever, visible after `delay` seconds.
   void RoundHint(const eng::Vec2& point, float delay);
   void HideHint();

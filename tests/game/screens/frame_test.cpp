@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Screens/ConfirmPopup.h"
+#include "Toolkit/HintAnimation.h"
 #include "Toolkit/ParticleSetup.h"
 #include "engine/actions.h"
 #include "engine/layer.h"
@@ -259,6 +260,62 @@ TEST_F(FrameTest, HintHand) {
   EXPECT_EQ(hand->getPosition(), Vec2(50, 60));
   AdvanceTo(tapped + 0.7);   // 0.2 s wait, then 0.5 s down to 0.8
   EXPECT_NEAR(hand->getScaleX(), 0.8f, 0.02f);
+}
+
+// Where the hand picture's fingertip is on the screen.
+Vec2 Fingertip(const eng::Node* hand) {
+  const eng::Size s = hand->getContentSize();
+  return hand->convertToWorldSpace(Vec2(kHandFingertip.x * s.width, kHandFingertip.y * s.height));
+}
+
+// The fingertip placements whatever the hand's anchor: a tap keeps the fingertip on its point
+// while the hand pulses, a hold stays on its end, a path passes every point, and a slide after a
+// tap cut short is full size again.
+TEST_F(FrameTest, HintHandByItsFingertip) {
+  FrameLevel* l = Open(2);
+  eng::Node* hand = l->getHintHand();
+  ASSERT_NE(hand, nullptr);
+  struct Look { double at; Vec2 tip; };
+  struct Case {
+    const char* name;
+    std::function<void()> show;
+    std::vector<Look> looks;   // seconds after the show
+    bool fullSize;             // the hand is at full size at the last look
+  };
+  const Vec2 a(100, 200), b(300, 200), c(300, 400), ab = (a + b) * 0.5f;   // 200 units: 1 s per leg
+  const std::vector<Case> cases = {
+      {"tap", [&] { l->TappedHintWithFinger(a, 0.2f); }, {{0.25, a}, {0.45, a}, {0.7, a}, {1.1, a}, {1.7, a}}, false},
+      {"hold", [&] { l->ShowHintAndHoldWithFinger(0.5f, a, b, 2); },
+       {{1.0, ab}, {1.6, b}, {2.5, b}, {3.4, b}, {3.6, b}, {4.2, ab}}, true},
+      {"path", [&] { l->ShowHintAlongPathWithFinger(0, {a, b, c, b}); },
+       {{1.0, b}, {2.0, c}, {3.0, b}, {3.1, b}, {3.7, ab}}, true},
+      {"slide after a tap cut short",
+       [&] {
+         l->TappedHintWithFinger(c, 0);
+         AdvanceTo(Driver::now() + 0.3);
+         l->HideHint();
+         l->ShowHintWithFinger(0, a, b);
+       },
+       {{0.5, ab}, {1.0, b}}, true},
+  };
+  for (Vec2 anchor : {Vec2(0.5f, 0.5f), Vec2(0.2f, 0.8f)}) {
+    hand->setAnchorPoint(anchor);
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(k.name) + ", anchor " + std::to_string(anchor.x) + " " + std::to_string(anchor.y));
+      l->HideHint();
+      k.show();
+      const double shown = Driver::now();
+      for (const Look& look : k.looks) {
+        AdvanceTo(shown + look.at);
+        const Vec2 tip = Fingertip(hand);
+        EXPECT_LT(tip.distance(look.tip), 5) << "at " << look.at << " s the fingertip is at " << tip.x << ", " << tip.y;
+      }
+      if (k.fullSize) {
+        EXPECT_FLOAT_EQ(hand->getScaleX(), POSX);
+      }
+    }
+  }
+  hand->setAnchorPoint(Vec2(0.5f, 0.5f));
 }
 
 TEST_F(FrameTest, IdleQueueOnTrackOne) {

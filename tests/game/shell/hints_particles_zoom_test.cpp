@@ -101,6 +101,32 @@ TEST_F(LevelToolsTest, ASlideAfterABlinkCutShortIsSeen) {
   EXPECT_FLOAT_EQ(hint->getHand()->getScaleX(), 1);
 }
 
+// The fingertip forms start and end the hand's fingertip on the points, whatever its anchor.
+TEST_F(LevelToolsTest, TipHintsRunTheFingertipBetweenThePoints) {
+  HintAnimation* hint = HintAnimation::create();
+  scene_->addChild(hint);
+  eng::Sprite* hand = hint->getHand();
+  auto tip = [&] {
+    const eng::Size s = hand->getContentSize();
+    return hand->convertToWorldSpace(eng::Vec2(kHandFingertip.x * s.width, kHandFingertip.y * s.height));
+  };
+  const eng::Vec2 from(100, 200), to(400, 500);
+  for (eng::Vec2 anchor : {eng::Vec2(0.5f, 0.5f), kHandFingertip}) {
+    hand->setAnchorPoint(anchor);
+    const double t = eng::Driver::now() - t0_;
+    hint->OneWayHintTip(0.5f, from, to, 4294967295u, 1);
+    At(t + 0.3);   // waiting, unseen, where it starts
+    EXPECT_LT(tip().distance(from), 1);
+    At(t + 1.0);
+    EXPECT_LT(tip().distance((from + to) * 0.5f), 12);
+    hint->TwoWayHintTip(0, from, to, 1, 1);
+    At(t + 2.0);
+    EXPECT_LT(tip().distance(to), 12);
+    At(t + 3.1);
+    EXPECT_LT(tip().distance(from), 1);
+  }
+}
+
 TEST_F(LevelToolsTest, RoundHintPulsesUnseenUntilItsDelay) {
   HintAnimation* hint = HintAnimation::create();
   scene_->addChild(hint);
