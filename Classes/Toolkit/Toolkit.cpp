@@ -114,7 +114,9 @@ eng::ParticleSystem* AddParticle(eng::Node* parent, const std::string& plistFile
   ps->setPosition(point);
   attach(parent, ps, z);
   if (autoRemove) ps->setAutoRemoveOnFinish(true);
+  // The engine makes a system idle; one not asked to start stopped emits from now on.
   if (startStopped) ps->stopSystem();
+  else ps->resetSystem();
   return ps;
 }
 

@@ -47,8 +47,8 @@ spine::SkeletonAnimation* createSkeletonAnimation(eng::Node* parent, const std::
                                                   const std::string& atlasFile, float scaleX,
                                                   float scaleY, const eng::Vec2& point, int z);
 
-// Particle system at the point, added with z, then optionally stopped at once (the caller starts
-// it later) and / or removed when finished.
+// Particle system at the point, added with z, emitting at once unless startStopped (the caller
+// starts it later with resetSystem), and removed when finished if autoRemove.
 eng::ParticleSystem* AddParticle(eng::Node* parent, const std::string& plistFile,
                                  const eng::Vec2& point, bool startStopped, bool autoRemove, int z);
 

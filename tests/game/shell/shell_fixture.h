@@ -92,6 +92,13 @@ class ShellTest : public ::testing::Test {
       for (int i = 0; i <= 10; ++i) png("Language_" + std::to_string(i) + ".png", 100, 60);
       png("PopUp_Close1.png", 60, 60);
       png("Complete_PopupBg.png", 1024, 768);   // shown turned a quarter: covers the canvas
+      // A small emitter: up to 30 particles of one second, about 30 a second; no texture.
+      WriteFile(d + "/drops.plist",
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                "<key>maxParticles</key><real>30</real><key>particleLifespan</key><real>1</real>"
+                "<key>duration</key><real>-1</real><key>emitterType</key><real>0</real>"
+                "<key>speed</key><real>50</real><key>startParticleSize</key><real>8</real>"
+                "<key>startColorAlpha</key><real>1</real></dict></plist>\n");
       // A small skeleton: two animations, no attachments.
       WriteFile(d + "/kitten.atlas", "old.png\nsize: 4,4\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n");
       WriteFile(d + "/kitten.json",

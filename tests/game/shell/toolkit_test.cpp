@@ -94,6 +94,20 @@ TEST_F(ToolkitTest, ParticlesCanStartStoppedAndRemoveThemselves) {
   EXPECT_FALSE(q->isAutoRemoveOnFinish());
 }
 
+TEST_F(ToolkitTest, ParticlesAddedRunningEmitAndStoppedOnesWaitForTheirStart) {
+  eng::ParticleSystem* running = AddParticle(layer_, "drops.plist", eng::Vec2(100, 100), false, false, 0);
+  eng::ParticleSystem* stopped = AddParticle(layer_, "drops.plist", eng::Vec2(200, 100), true, false, 0);
+  ASSERT_TRUE(running->isLoaded());
+  EXPECT_TRUE(running->isActive());
+  EXPECT_FALSE(stopped->isActive());
+  AdvanceTo(eng::Driver::now() + 0.5);
+  EXPECT_GT(running->getParticleCount(), 0u);
+  EXPECT_EQ(stopped->getParticleCount(), 0u);
+  stopped->resetSystem();
+  AdvanceTo(eng::Driver::now() + 0.5);
+  EXPECT_GT(stopped->getParticleCount(), 0u);
+}
+
 TEST_F(ToolkitTest, SkeletonsAndAnimationDurations) {
   spine::SkeletonAnimation* sk =
       createSkeletonAnimation(layer_, "kitten.json", "kitten.atlas", 0.5f, 0.25f, eng::Vec2(100, 200), 4);
