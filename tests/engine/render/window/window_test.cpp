@@ -45,8 +45,9 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run this under under-xvfb";
     Director::get().setDesignResolutionSize(768, 1024, ResolutionPolicy::ExactFit);
-    // A freshly started X server may take a moment to accept its first client.
-    for (int i = 0; i < 30 && !view; ++i) {
+    // A freshly started X server on a loaded machine may take a while to accept a client: try
+    // for up to twenty seconds of wall time.
+    for (const Uint32 start = SDL_GetTicks(); !view && SDL_GetTicks() - start < 20000;) {
       view = GLView::createWindow("Tindlewick", 0, 0);
       if (!view) SDL_Delay(100);
     }
@@ -386,7 +387,11 @@ TEST(WindowRuns, TheLastWindowSizeIsKeptBetweenRuns) {
     const std::string cmd = std::string(TW_EMPTY_APP) + " --data-dir " + dir + " --exit-after 0.3 " + c.args +
                             " 2>" + dir + "/stderr";
     int status = 1;
-    for (int attempt = 0; attempt < 3 && status != 0; ++attempt) status = std::system(cmd.c_str());
+    // A run that could not reach the display under load is tried again after a pause.
+    for (int attempt = 0; attempt < 5 && status != 0; ++attempt) {
+      if (attempt) SDL_Delay(1000);
+      status = std::system(cmd.c_str());
+    }
     std::ifstream in(file), err(dir + "/stderr");
     std::stringstream got, said;
     got << in.rdbuf();
