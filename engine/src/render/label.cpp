@@ -339,7 +339,7 @@ void Label::rebuild() {
       });
       shown.clear();
       for (size_t i = 0; i < lines.size(); ++i) shown += (i ? "\n" : "") + lines[i];
-      if (shown.empty()) shown = " ";
+      if (shown.empty()) shown.push_back(' ');   // one blank line: the font needs something to draw
     }
     surf = renderAlpha(font, shown, 0);
     if (surf && outlineWidth_ > 0) {
