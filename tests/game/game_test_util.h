@@ -13,6 +13,7 @@
 #include "App/Globals.h"
 #include "App/SceneRegistry.h"
 #include "Localization/VoiceLanguage.h"
+#include "Screens/LevelScreen.h"
 #include "Screens/ScreenCommon.h"
 #include "engine/application.h"
 #include "engine/audio.h"
@@ -101,6 +102,52 @@ inline void DragPath(const std::vector<Vec2>& points, int stepsPerLeg = 10) {
 }
 inline void Drag(Vec2 from, Vec2 to, int steps = 12) { DragPath({from, to}, steps); }
 
+// The story page a level opens with: wait for its slide, tap it away, wait until it is gone.
+inline void DismissStory(const eng::Node* level) {
+  ASSERT_NE(level->getChildByTag(kTagStoryView), nullptr);
+  Driver::advance(1.2);
+  Tap(Vec2(384, 512));
+  ASSERT_TRUE(WaitUntil([&] { return level->getChildByTag(kTagStoryView) == nullptr; }, 5));
+  Driver::step();
+}
+
+enum class StoryPage { Keep, Dismiss };
+
+// The way a child comes to level `station` (11 is the mini game): the level map, half a second
+// for it to settle, a tap on the station, then the level scene `L` ("Phase<station>") once it
+// runs; its story page is left up or tapped away. Null (with the failure added) when the map or
+// the level does not come.
+template <class L>
+L* OpenLevelFromItsStation(int station, StoryPage story = StoryPage::Keep) {
+  const std::string name = "Phase" + std::to_string(station);
+  eng::Director::get().replaceScene(LevelScreen::scene());
+  if (!WaitUntil([] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5)) {
+    ADD_FAILURE() << "the level map did not open";
+    return nullptr;
+  }
+  auto* map = dynamic_cast<LevelScreen*>(Driver::findByClass("LevelScreen"));
+  if (!map) {
+    ADD_FAILURE() << "no level map in its scene";
+    return nullptr;
+  }
+  Driver::advance(0.5);
+  TapNode(station == 11 ? map->getMiniGameStation() : map->getStation(station));
+  if (station <= 10) {
+    EXPECT_EQ(RunningLevel, station);   // the mini game keeps its own
+  }
+  if (!WaitUntil([&] { return Driver::runningScene()->getSceneName() == name && Driver::findByClass(name); }, 5)) {
+    ADD_FAILURE() << "station " << station << " did not open " << name;
+    return nullptr;
+  }
+  L* level = dynamic_cast<L*>(Driver::findByClass(name));
+  EXPECT_NE(level, nullptr) << name;
+  if (level && story == StoryPage::Dismiss) {
+    DismissStory(level);
+    if (::testing::Test::HasFatalFailure()) return nullptr;
+  }
+  return level;
+}
+
 // A fixture running one level scene from a fresh headless engine; `L` is the level class and
 // `name` its scene name ("Phase1" ...).
 template <class L>
@@ -132,14 +179,7 @@ class LevelTest : public ::testing::Test {
     return s && s->getSceneName() == sceneName;
   }
 
-  // The story page: wait for its slide, tap it away, wait until it is gone.
-  void DismissStory() {
-    ASSERT_NE(level->getChildByTag(kTagStoryView), nullptr);
-    Driver::advance(1.2);
-    Tap(Vec2(384, 512));
-    ASSERT_TRUE(WaitUntil([&] { return level->getChildByTag(kTagStoryView) == nullptr; }, 5));
-    Driver::step();
-  }
+  void DismissStory() { gametest::DismissStory(level); }
 
   const char* sceneName;
   L* level = nullptr;

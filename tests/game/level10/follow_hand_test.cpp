@@ -17,14 +17,7 @@ TEST_F(FollowHand, FromTheStationToTheCrownOnHerHead) {
   for (uint64_t seed : {1u, 2u}) {
     SCOPED_TRACE(seed);
     Start(seed);
-    eng::Director::get().replaceScene(LevelScreen::scene());
-    ASSERT_TRUE(WaitUntil([] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
-    Driver::advance(0.5);
-    auto* map = dynamic_cast<LevelScreen*>(Driver::findByClass("LevelScreen"));
-    ASSERT_NE(map, nullptr);
-    gametest::TapNode(map->getStation(10));
-    ASSERT_TRUE(WaitUntil([&] { return InLevel(); }, 5));
-    level = dynamic_cast<Phase10*>(Driver::findByClass("Phase10"));
+    level = gametest::OpenLevelFromItsStation<Phase10>(10);
     ASSERT_NE(level, nullptr);
 
     const double t0 = Driver::now();

@@ -90,15 +90,7 @@ TEST_F(Playthrough, WandNecklaceAndCrownFinishTheLevel) {
 // The level map reaches the level by its name, and so does level 9's next button.
 TEST_F(Playthrough, TheLevelMapOpensIt) {
   EXPECT_TRUE(SettingPanel::NavigationNEXTPREAvailable(10));
-  eng::Director::get().replaceScene(LevelScreen::scene());
-  ASSERT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
-  auto* map = dynamic_cast<LevelScreen*>(Driver::findByClass("LevelScreen"));
-  ASSERT_NE(map, nullptr);
-  Driver::advance(0.5);
-  TapNode(map->getStation(10));
-  EXPECT_EQ(RunningLevel, 10);
-  ASSERT_TRUE(WaitUntil([&] { return InLevel(); }, 5));
-  level = dynamic_cast<Phase10*>(Driver::findByClass("Phase10"));
+  level = gametest::OpenLevelFromItsStation<Phase10>(10);
   ASSERT_NE(level, nullptr);
   EXPECT_NE(level->getChildByTag(kTagStoryView), nullptr);
 }

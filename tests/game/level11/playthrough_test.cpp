@@ -137,14 +137,7 @@ TEST_F(Playthrough, FollowingTheHandFromTheStationWins) {
   for (uint64_t seed : {1u, 2u}) {
     SCOPED_TRACE(seed);
     Begin(seed);
-    eng::Director::get().replaceScene(LevelScreen::scene());
-    ASSERT_TRUE(WaitUntil([&] { return OnLevelScreen(); }, 5));
-    Driver::advance(0.5);
-    auto* map = dynamic_cast<LevelScreen*>(Driver::findByClass("LevelScreen"));
-    ASSERT_NE(map, nullptr);
-    gametest::TapNode(map->getMiniGameStation());
-    ASSERT_TRUE(WaitUntil([&] { return InLevel(); }, 5));
-    level = dynamic_cast<Phase11*>(Driver::findByClass("Phase11"));
+    level = gametest::OpenLevelFromItsStation<Phase11>(11);
     ASSERT_NE(level, nullptr);
     const double t0 = Driver::now();
     int taps = 0;
@@ -167,14 +160,7 @@ TEST_F(Playthrough, FollowingTheHandFromTheStationWins) {
 
 // The mini-game station of the level map opens the game.
 TEST_F(Playthrough, TheLevelMapStationOpensIt) {
-  eng::Director::get().replaceScene(LevelScreen::scene());
-  ASSERT_TRUE(WaitUntil([&] { return OnLevelScreen(); }, 5));
-  auto* map = dynamic_cast<LevelScreen*>(Driver::findByClass("LevelScreen"));
-  ASSERT_NE(map, nullptr);
-  Driver::advance(0.5);
-  gametest::TapNode(map->getMiniGameStation());
-  ASSERT_TRUE(WaitUntil([&] { return InLevel(); }, 5));
-  level = dynamic_cast<Phase11*>(Driver::findByClass("Phase11"));
+  level = gametest::OpenLevelFromItsStation<Phase11>(11);
   ASSERT_NE(level, nullptr);
   EXPECT_EQ(RunningLevel, 12);
   EXPECT_EQ(level->getIntro()->getTag(), kTagLeafIntro);

@@ -15,16 +15,8 @@ class Playthrough : public Level2Test, public ::testing::WithParamInterface<uint
 TEST_P(Playthrough, FromTheMapsStationToTheFinale) {
   // From the level map, as the child comes.
   Start(GetParam());
-  eng::Director::get().replaceScene(LevelScreen::scene());
-  Driver::advance(3);
-  auto* map = dynamic_cast<LevelScreen*>(Driver::findByClass("LevelScreen"));
-  ASSERT_NE(map, nullptr);
-  gametest::TapNode(map->getStation(2));
-  ASSERT_TRUE(WaitUntil([&] { return InLevel(); }, 5));
-  Driver::step(2);
-  level = dynamic_cast<Phase2*>(Driver::findByClass("Phase2"));
+  level = gametest::OpenLevelFromItsStation<Phase2>(2);
   ASSERT_NE(level, nullptr);
-  EXPECT_EQ(RunningLevel, 2);
   const double started = Driver::now();
 
   PlayThrough();

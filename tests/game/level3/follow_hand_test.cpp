@@ -29,15 +29,7 @@ class FollowTheHand : public ::testing::TestWithParam<uint64_t> {
 TEST_P(FollowTheHand, FromTheStationToTheSleepingDog) {
   gametest::SetUpEngine(GetParam());
   eng::UserDefault::get().clearForTests();
-  eng::Director::get().runWithScene(LevelScreen::scene());
-  Driver::step();
-  auto* map = dynamic_cast<LevelScreen*>(Driver::findByClass("LevelScreen"));
-  ASSERT_NE(map, nullptr);
-  Driver::advance(0.5);
-  gametest::TapNode(map->getStation(3));
-  ASSERT_TRUE(WaitUntil([] { return Driver::runningScene()->getSceneName() == "Phase3"; }, 5));
-  Driver::step();
-  auto* level = dynamic_cast<Phase3*>(Driver::findByClass("Phase3"));
+  auto* level = gametest::OpenLevelFromItsStation<Phase3>(3);
   ASSERT_NE(level, nullptr);
   // The story page goes by itself; a child who taps it only makes it go sooner.
   if (!WaitUntil([&] { return level->getChildByTag(kTagStoryView) == nullptr; }, 20)) {

@@ -105,15 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, Playthrough, ::testing::Values(1u, 7u, 23u));
 
 // The level map reaches the level by its name.
 TEST_F(Level3Test, TheLevelMapOpensIt) {
-  eng::Director::get().replaceScene(LevelScreen::scene());
-  ASSERT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
-  auto* map = dynamic_cast<LevelScreen*>(Driver::findByClass("LevelScreen"));
-  ASSERT_NE(map, nullptr);
-  Driver::advance(0.5);
-  gametest::TapNode(map->getStation(3));
-  EXPECT_EQ(RunningLevel, 3);
-  ASSERT_TRUE(WaitUntil([&] { return InLevel(); }, 5));
-  level = dynamic_cast<Phase3*>(Driver::findByClass("Phase3"));
+  level = gametest::OpenLevelFromItsStation<Phase3>(3);
   ASSERT_NE(level, nullptr);
   EXPECT_NE(level->getChildByTag(kTagStoryView), nullptr);
 }

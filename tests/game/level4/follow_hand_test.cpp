@@ -15,16 +15,8 @@ TEST_F(FollowHand, FromTheStationToTheCarForSeveralSeeds) {
   for (uint64_t seed : {1u, 2u}) {   // each draws its own combination
     SCOPED_TRACE(seed);
     Start(seed);
-    eng::Director::get().replaceScene(LevelScreen::scene());
-    ASSERT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
-    auto* map = dynamic_cast<LevelScreen*>(Driver::findByClass("LevelScreen"));
-    ASSERT_NE(map, nullptr);
-    Driver::advance(0.5);
-    gametest::TapNode(map->getStation(4));
-    ASSERT_TRUE(WaitUntil([&] { return InLevel() && Driver::findByClass("Phase4"); }, 5));
-    level = dynamic_cast<Phase4*>(Driver::findByClass("Phase4"));
+    level = gametest::OpenLevelFromItsStation<Phase4>(4, gametest::StoryPage::Dismiss);
     ASSERT_NE(level, nullptr);
-    DismissStory();
 
     gametest::FollowTheHandAtAMousesPaceUntil([&] { return level->isFinished(); }, 40);
     EXPECT_TRUE(level->isFinished());

@@ -27,15 +27,7 @@ TEST_F(Playthrough, FromTheLevelMapToTheCarForSeveralSeeds) {
   for (uint64_t seed : {1u, 2u, 3u}) {
     SCOPED_TRACE(seed);
     Start(seed);
-    eng::Director::get().replaceScene(LevelScreen::scene());
-    ASSERT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
-    auto* map = dynamic_cast<LevelScreen*>(Driver::findByClass("LevelScreen"));
-    ASSERT_NE(map, nullptr);
-    Driver::advance(0.5);
-    gametest::TapNode(map->getStation(4));
-    EXPECT_EQ(RunningLevel, 4);
-    ASSERT_TRUE(WaitUntil([&] { return InLevel() && Driver::findByClass("Phase4"); }, 5));
-    level = dynamic_cast<Phase4*>(Driver::findByClass("Phase4"));
+    level = gametest::OpenLevelFromItsStation<Phase4>(4);
     ASSERT_NE(level, nullptr);
     Driver::advance(1.5);
     const double start = Driver::now();

@@ -18,15 +18,7 @@ TEST_F(Playthrough, FromTheLevelMapToANewDressForSeveralSeeds) {
   for (uint64_t seed : {1u, 2u, 3u}) {
     SCOPED_TRACE(seed);
     Start(seed);
-    eng::Director::get().replaceScene(LevelScreen::scene());
-    ASSERT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
-    auto* map = dynamic_cast<LevelScreen*>(Driver::findByClass("LevelScreen"));
-    ASSERT_NE(map, nullptr);
-    Driver::advance(0.5);
-    gametest::TapNode(map->getStation(5));
-    EXPECT_EQ(RunningLevel, 5);
-    ASSERT_TRUE(WaitUntil([&] { return InLevel() && Driver::findByClass("Phase5"); }, 5));
-    level = dynamic_cast<Phase5*>(Driver::findByClass("Phase5"));
+    level = gametest::OpenLevelFromItsStation<Phase5>(5);
     ASSERT_NE(level, nullptr);
     Driver::advance(1.5);
     DismissStory();

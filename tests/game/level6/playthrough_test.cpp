@@ -87,15 +87,7 @@ TEST_F(Playthrough, SixToolsInOrderAndTheCakeFinishTheLevel) {
 
 // The level map reaches the level by its name.
 TEST_F(Playthrough, TheLevelMapOpensIt) {
-  eng::Director::get().replaceScene(LevelScreen::scene());
-  ASSERT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
-  auto* map = dynamic_cast<LevelScreen*>(Driver::findByClass("LevelScreen"));
-  ASSERT_NE(map, nullptr);
-  Driver::advance(0.5);
-  gametest::TapNode(map->getStation(6));
-  EXPECT_EQ(RunningLevel, 6);
-  ASSERT_TRUE(WaitUntil([&] { return InLevel(); }, 5));
-  level = dynamic_cast<Phase6*>(Driver::findByClass("Phase6"));
+  level = gametest::OpenLevelFromItsStation<Phase6>(6);
   ASSERT_NE(level, nullptr);
   EXPECT_NE(level->getChildByTag(kTagStoryView), nullptr);
 }

@@ -105,13 +105,7 @@ TEST_F(Playthrough, TheLevelMapAndTheNextButtonsLeadInAndOn) {
 
   Driver::tearDown();
   gametest::SetUpEngine(5);
-  eng::Director::get().runWithScene(LevelScreen::scene());
-  Driver::advance(2.5);
-  auto* map = dynamic_cast<LevelScreen*>(Driver::findByClass("LevelScreen"));
-  ASSERT_NE(map, nullptr);
-  gametest::Tap(WorldCentre(map->getStation(7)));
-  ASSERT_TRUE(reaches("Phase7"));
-  EXPECT_EQ(RunningLevel, 7);
+  ASSERT_NE(gametest::OpenLevelFromItsStation<Phase7>(7), nullptr);
 
   RunningLevel = 6;
   eng::Director::get().replaceScene(MakeScene("Phase6"));

@@ -16,16 +16,8 @@ TEST_F(FollowHand, FromTheStationToTheSecondToyForSeveralSeeds) {
   for (uint64_t seed : {1u, 2u}) {
     SCOPED_TRACE(seed);
     Start(seed);
-    eng::Director::get().replaceScene(LevelScreen::scene());
-    ASSERT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
-    auto* map = dynamic_cast<LevelScreen*>(Driver::findByClass("LevelScreen"));
-    ASSERT_NE(map, nullptr);
-    Driver::advance(0.5);
-    gametest::TapNode(map->getStation(8));
-    ASSERT_TRUE(WaitUntil([&] { return InLevel() && Driver::findByClass("Phase8"); }, 5));
-    level = dynamic_cast<Phase8*>(Driver::findByClass("Phase8"));
+    level = gametest::OpenLevelFromItsStation<Phase8>(8, gametest::StoryPage::Dismiss);
     ASSERT_NE(level, nullptr);
-    DismissStory();
 
     gametest::FollowTheHandAtAMousesPaceUntil([&] { return level->isFinished(); }, 60);
     EXPECT_TRUE(level->isFinished());

@@ -15,16 +15,8 @@ TEST_F(FollowHand, FromTheStationToAFullShelfForSeveralSeeds) {
   for (uint64_t seed : {1u, 2u}) {
     SCOPED_TRACE(seed);
     Start(seed);
-    eng::Director::get().replaceScene(LevelScreen::scene());
-    ASSERT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
-    auto* map = dynamic_cast<LevelScreen*>(Driver::findByClass("LevelScreen"));
-    ASSERT_NE(map, nullptr);
-    Driver::advance(0.5);
-    gametest::TapNode(map->getStation(9));
-    ASSERT_TRUE(WaitUntil([&] { return InLevel() && Driver::findByClass("Phase9"); }, 5));
-    level = dynamic_cast<Phase9*>(Driver::findByClass("Phase9"));
+    level = gametest::OpenLevelFromItsStation<Phase9>(9, gametest::StoryPage::Dismiss);
     ASSERT_NE(level, nullptr);
-    DismissStory();
 
     gametest::FollowTheHandAtAMousesPaceUntil([&] { return level->isFinished(); }, 30);
     EXPECT_TRUE(level->isFinished());

@@ -20,15 +20,7 @@ TEST_F(Playthrough, FromTheLevelMapToAFullShelfForSeveralSeeds) {
     ++seed;
     SCOPED_TRACE(seed);
     Start(seed);
-    eng::Director::get().replaceScene(LevelScreen::scene());
-    ASSERT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
-    auto* map = dynamic_cast<LevelScreen*>(Driver::findByClass("LevelScreen"));
-    ASSERT_NE(map, nullptr);
-    Driver::advance(0.5);
-    gametest::TapNode(map->getStation(9));
-    EXPECT_EQ(RunningLevel, 9);
-    ASSERT_TRUE(WaitUntil([&] { return InLevel() && Driver::findByClass("Phase9"); }, 5));
-    level = dynamic_cast<Phase9*>(Driver::findByClass("Phase9"));
+    level = gametest::OpenLevelFromItsStation<Phase9>(9);
     ASSERT_NE(level, nullptr);
     Driver::advance(1.5);
     const double start = Driver::now();
