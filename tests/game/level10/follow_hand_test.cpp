@@ -21,9 +21,13 @@ TEST_F(FollowHand, FromTheStationToTheCrownOnHerHead) {
     ASSERT_NE(level, nullptr);
 
     const double t0 = Driver::now();
-    const auto followed = gametest::FollowTheHandUntil([&] { return level->isFinished(); }, 30);
-    std::string history;
-    for (const auto& g : followed) history += "\n  " + gametest::Describe(g);
+    gametest::FollowHandDef def;
+    def.reading = gametest::HandReading::LongestSlide;
+    def.done = [&] { return level->isFinished(); };
+    def.maxGestures = 30;
+    def.patience = 25;
+    const auto followed = gametest::FollowTheHand(def);
+    const std::string history = gametest::Describe(followed);
     ASSERT_TRUE(level->isFinished()) << history;
     // Two slides to her, five pieces of the necklace, the crown, an offer and done (a hand first
     // seen halfway through its slide may add a press on nothing).

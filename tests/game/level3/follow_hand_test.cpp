@@ -42,9 +42,16 @@ TEST_P(FollowTheHand, FromTheStationToTheSleepingDog) {
     if (book) return {book->getHintHand()};
     return {level->getHintHandSprite()};
   };
-  std::string shown;
-  const int rounds = gametest::FollowHandRoundsUntil(hands, [&] { return level->isFinished(); }, 40, 25, &shown);
-  ASSERT_GT(rounds, 0);
+  gametest::FollowHandDef def;
+  def.reading = gametest::HandReading::Round;
+  def.hands = hands;
+  def.done = [&] { return level->isFinished(); };
+  def.maxGestures = 40;
+  def.patience = 25;
+  const std::vector<gametest::HandGesture> followed = gametest::FollowTheHand(def);
+  ASSERT_TRUE(level->isFinished()) << gametest::Describe(followed);
+  const size_t rounds = followed.size();
+  ASSERT_GT(rounds, 0u);
   TreatmentBoard* board = level->getBoard();
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(board->isCompleted(i)) << i;
   EXPECT_FALSE(level->getStrap()->isVisible());
@@ -53,7 +60,7 @@ TEST_P(FollowTheHand, FromTheStationToTheSleepingDog) {
   // Each round of the hand did its step: one for the strap, one per piece, one per tuft, the bowl,
   // the jug, a flavour, the tick, the book's icon and its five joins (and the book's first round,
   // which starts while the book is still sliding in).
-  EXPECT_LE(rounds, 1 + 4 + 3 + 1 + 1 + 1 + 1 + 1 + 1 + 5) << "some step took more than one try:" << shown;
+  EXPECT_LE(rounds, 1u + 4 + 3 + 1 + 1 + 1 + 1 + 1 + 1 + 5) << "some step took more than one try:" << gametest::Describe(followed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FollowTheHand, ::testing::Values(1, 7));

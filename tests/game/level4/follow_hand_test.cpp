@@ -18,7 +18,10 @@ TEST_F(FollowHand, FromTheStationToTheCarForSeveralSeeds) {
     level = gametest::OpenLevelFromItsStation<Phase4>(4, gametest::StoryPage::Dismiss);
     ASSERT_NE(level, nullptr);
 
-    gametest::FollowTheHandAtAMousesPaceUntil([&] { return level->isFinished(); }, 40);
+    gametest::FollowHandDef def;
+    def.done = [&] { return level->isFinished(); };
+    def.maxGestures = 40;
+    gametest::FollowTheHand(def);
     EXPECT_TRUE(level->isFinished());
     EXPECT_EQ(level->getWindow()->getFileName(), "Phase4_Window_Open.png");
     Driver::advance(4);

@@ -10,12 +10,17 @@ class FollowHand : public Level6Test {};
 
 TEST_F(FollowHand, TheHandAloneLeadsThroughTheStormyNight) {
   ASSERT_TRUE(WaitUntil([&] { return level->getChildByTag(kTagStoryView) == nullptr; }, 40));
-  gametest::FollowTheHandUntil([&] { return level->isFinished(); }, 60);
+  gametest::FollowHandDef def;
+  def.reading = gametest::HandReading::LongestSlide;
+  def.done = [&] { return level->isFinished(); };
+  def.patience = 25;
+  gametest::FollowTheHand(def);
   EXPECT_TRUE(level->isFinished());
   // And on: the hand points at the next button, which leads to the next level.
-  const auto next = gametest::WatchHand(10);
+  def.patience = 10;
+  const auto next = gametest::WatchTheHand(def);
   ASSERT_TRUE(next) << "no hand to the next button";
-  gametest::Follow(*next);
+  gametest::DoAsTheHandShowed(*next, def);
   EXPECT_TRUE(WaitUntil([] { return Driver::runningScene()->getSceneName() == "Phase7"; }, 5));
 }
 

@@ -19,7 +19,10 @@ TEST_F(FollowHand, FromTheStationToTheSecondToyForSeveralSeeds) {
     level = gametest::OpenLevelFromItsStation<Phase8>(8, gametest::StoryPage::Dismiss);
     ASSERT_NE(level, nullptr);
 
-    gametest::FollowTheHandAtAMousesPaceUntil([&] { return level->isFinished(); }, 60);
+    gametest::FollowHandDef def;
+    def.done = [&] { return level->isFinished(); };
+    def.maxGestures = 60;
+    gametest::FollowTheHand(def);
     EXPECT_TRUE(level->isFinished());
     for (int i = 0; i < TreatmentBoard::kMaxRows; ++i) EXPECT_TRUE(level->getBoard()->isCompleted(i)) << i;
   }

@@ -18,7 +18,10 @@ TEST_F(FollowHand, FromTheStationToAFullShelfForSeveralSeeds) {
     level = gametest::OpenLevelFromItsStation<Phase9>(9, gametest::StoryPage::Dismiss);
     ASSERT_NE(level, nullptr);
 
-    gametest::FollowTheHandAtAMousesPaceUntil([&] { return level->isFinished(); }, 30);
+    gametest::FollowHandDef def;
+    def.done = [&] { return level->isFinished(); };
+    def.maxGestures = 30;
+    gametest::FollowTheHand(def);
     EXPECT_TRUE(level->isFinished());
     for (int n : {2, 3}) EXPECT_NE(level->getDesign(n), nullptr) << n;
     EXPECT_EQ(CountAny(ScoldFiles()), 0u) << "the hand never leads to a decoy";
