@@ -1,6 +1,7 @@
 // Seeded random taps, drags and back presses on level 1, from the main view and from inside each
 // view: nothing crashes and the level never ends up stuck.
 #include "level1_fixture.h"
+#include "../monkey.h"
 
 #include "engine/layer.h"
 
@@ -10,28 +11,20 @@ namespace {
 class Monkey : public Level1Test {
  protected:
   void Play(uint64_t seed, double seconds, double backChance) {
-    gametest::MonkeyHand hand(seed);
-    const double end = Driver::now() + seconds;
-    while (Driver::now() < end && Driver::runningScene() && Driver::runningScene()->getSceneName() == "Phase1") {
-      const std::vector<Vec2> targets = gametest::OnScreenSprites(level);
-      // Mostly stay in the level: the levels and next buttons are left alone (their own tests
-      // cover them), and back is pressed only where it closes a view.
-      const eng::Rect levels = level->getLevelsButton()->getWorldBoundingBox();
-      const eng::Rect next = level->getSettingPanel()->getButton(SettingPanel::kNext)->getWorldBoundingBox();
-      auto point = [&] { return hand.point(targets, {levels, next}); };
-      const float r = hand.chance();
-      const int view = level->getActiveView();
-      if (r < backChance && (view >= 1 && view <= 3)) {
-        Driver::back();
-      } else if (r < 0.55f) {
-        Tap(point());
-      } else if (r < 0.9f) {
-        const Vec2 a = point(), b = point();
-        Drag(a, b, 2 + int(hand.chance() * 20));
-      } else {
-        Driver::advance(hand.chance() * 3);
-      }
-    }
+    using namespace gametest;
+    // Mostly stay in the level: the levels and next buttons are left alone (their own tests
+    // cover them), and back is pressed only where it closes a view.
+    MonkeyDef def = MonkeyOnLevel(level, [] {
+      return Driver::runningScene() && Driver::runningScene()->getSceneName() == "Phase1";
+    });
+    def.aims = [&] { return OnScreenSprites(level); };
+    def.moves = {
+        MonkeyBack(float(backChance), [&] { return level->getActiveView() >= 1 && level->getActiveView() <= 3; }),
+        MonkeyTap(0.55f),
+        MonkeyDrag(0.9f, 20),
+        MonkeyWait(),
+    };
+    MonkeyRun(def, seed, seconds);
   }
 
   // After the storm: whatever view it is in, the level must accept touches again and hold nothing.

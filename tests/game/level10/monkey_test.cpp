@@ -2,6 +2,7 @@
 // inside the crown designer, and the level without any art: nothing crashes, the crown is
 // delivered at most once, and the level never ends up stuck.
 #include "level10_fixture.h"
+#include "../monkey.h"
 
 namespace level10 {
 namespace {
@@ -15,47 +16,34 @@ class Monkey : public Level10Test {
   }
 
   void Play(uint64_t seed, double seconds) {
-    gametest::MonkeyHand hand(seed);
-    const double end = Driver::now() + seconds;
-    while (Driver::now() < end && InLevel()) {
-      const std::vector<Vec2> targets = gametest::OnScreenSprites(Driver::runningScene());
-      // The levels button and the open strip's buttons leave the level (their own tests cover them).
-      const eng::Rect levels = level->getLevelsButton()->getWorldBoundingBox();
-      const eng::Rect strip(0, 0, 768, 120);
-      auto point = [&] { return hand.point(targets, {levels, strip}); };
-      // Back only where it closes something: the story, the board, the designer.
-      const bool closable = level->getChildByTag(kTagStoryView) || Designer() ||
-                            (level->getBoard() && level->getBoard()->isOpen());
-      const float r = hand.chance();
-      const int tool = ActiveTool();
-      if (r < 0.02f && closable) {
-        Driver::back();
-      } else if (r < 0.1f && tool == Phase10::kWand) {
-        DragTool(tool, WandDrop(), 2 + int(hand.chance() * 12));
-      } else if (r < 0.1f && tool == Phase10::kNecklace) {
-        DragTool(tool, NecklaceDrop(), 2 + int(hand.chance() * 12));
-      } else if (r < 0.25f && Jigsaw() && Idle(Jigsaw())) {
-        DragPieceHome(hand.below(Jigsaw()->getPieceCount()), 2 + int(hand.chance() * 12));
-      } else if (r < 0.5f) {
-        Tap(point());
-      } else if (r < 0.85f) {
-        gametest::Drag(point(), point(), 2 + int(hand.chance() * 16));
-      } else if (r < 0.9f) {
-        const Vec2 c = point();
-        Driver::pinch(c.x, c.y, 80, 80 + hand.chance() * 200, 0.3);
-      } else {
-        Driver::advance(hand.chance() * 3);
-      }
-    }
+    using namespace gametest;
+    MonkeyDef def;
+    def.running = [&] { return InLevel(); };
+    // The levels button and the open strip's buttons leave the level (their own tests cover them).
+    def.avoid = [&] { return std::vector<eng::Rect>{level->getLevelsButton()->getWorldBoundingBox(), eng::Rect(0, 0, 768, 120)}; };
+    def.moves = {
+        // Back only where it closes something: the story, the board, the designer.
+        MonkeyBack(0.02f, [&] { return level->getChildByTag(kTagStoryView) || Designer() ||
+                                       (level->getBoard() && level->getBoard()->isOpen()); }),
+        {0.1f, [&] { return ActiveTool() == Phase10::kWand; },
+         [&](MonkeyTurn& t) { DragTool(Phase10::kWand, WandDrop(), 2 + t.hand.below(12)); }},
+        {0.1f, [&] { return ActiveTool() == Phase10::kNecklace; },
+         [&](MonkeyTurn& t) { DragTool(Phase10::kNecklace, NecklaceDrop(), 2 + t.hand.below(12)); }},
+        {0.25f, [&] { return Jigsaw() && Idle(Jigsaw()); },
+         [&](MonkeyTurn& t) {
+           const int steps = 2 + t.hand.below(12);
+           DragPieceHome(t.hand.below(Jigsaw()->getPieceCount()), steps);
+         }},
+        MonkeyTap(0.5f),
+        MonkeyDrag(0.85f, 16, true),
+        MonkeyPinch(0.9f, 80, 200),
+        MonkeyWait(),
+    };
+    MonkeyRun(def, seed, seconds);
   }
 
   void ExpectNotStuck() {
-    if (!InLevel()) {
-      EXPECT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
-      return;
-    }
-    Driver::advance(12);
-    if (!InLevel()) return;
+    if (!gametest::StillRunningAfterTheMonkey([&] { return InLevel(); }, 12)) return;
     EXPECT_FALSE(level->isDragging());
     if (level->isFinished()) {
       EXPECT_EQ(Designer(), nullptr);

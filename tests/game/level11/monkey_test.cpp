@@ -1,6 +1,7 @@
 // Seeded random taps, drags and back presses on the leaf-jump game, from the intro on, inside the
 // failure popup, and without any art: nothing crashes and the game never ends up stuck.
 #include "level11_fixture.h"
+#include "../monkey.h"
 
 namespace level11 {
 namespace {
@@ -14,30 +15,24 @@ class Monkey : public Level11Test {
   }
 
   void Play(uint64_t seed, double seconds) {
-    gametest::MonkeyHand hand(seed);
-    const double end = Driver::now() + seconds;
-    while (Driver::now() < end && Refresh()) {
-      const std::vector<Vec2> targets = gametest::OnScreenSprites(Driver::runningScene());
-      // The levels button leaves the game (its own test covers it).
-      const eng::Rect levels = level->getFrame().levelsButton->getWorldBoundingBox();
-      auto point = [&] { return hand.point(targets, {levels}); };
-      // Back is pressed where it turns something; while playing it would leave.
-      const bool turnable = level->getFailurePopup() || level->getIntro()->getTag() == kTagLeafIntro;
-      const float r = hand.chance();
-      if (r < 0.05f && turnable) {
-        Driver::back();
-      } else if (r < 0.35f && Ready()) {
-        const int lane = NextLaneFromDump();   // now and then the right leaf
-        TapLane(lane ? lane : 1 + hand.below(3));
-      } else if (r < 0.75f) {
-        gametest::Tap(point());
-      } else if (r < 0.9f) {
-        const Vec2 a = point(), b = point();
-        gametest::Drag(a, b, 2 + int(hand.chance() * 16));
-      } else {
-        Driver::advance(hand.chance() * 2);
-      }
-    }
+    using namespace gametest;
+    MonkeyDef def;
+    def.running = [&] { return Refresh(); };
+    // The levels button leaves the game (its own test covers it).
+    def.avoid = [&] { return std::vector<eng::Rect>{level->getFrame().levelsButton->getWorldBoundingBox()}; };
+    def.moves = {
+        // Back is pressed where it turns something; while playing it would leave.
+        MonkeyBack(0.05f, [&] { return level->getFailurePopup() || level->getIntro()->getTag() == kTagLeafIntro; }),
+        {0.35f, [&] { return Ready(); },
+         [&](MonkeyTurn& t) {
+           const int lane = NextLaneFromDump();   // now and then the right leaf
+           TapLane(lane ? lane : 1 + t.hand.below(3));
+         }},
+        MonkeyTap(0.75f),
+        MonkeyDrag(0.9f),
+        MonkeyWait(1, 2),
+    };
+    MonkeyRun(def, seed, seconds);
   }
 
   // After the storm the game takes taps again, or waits in its failure popup, or has left (won,

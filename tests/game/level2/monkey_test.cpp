@@ -1,6 +1,7 @@
 // Seeded random taps, drags and back presses on level 2, from the story on, inside each of its
 // three popups, and without any art: nothing crashes and the level never ends up stuck.
 #include "level2_fixture.h"
+#include "../monkey.h"
 #include "popup_fixture.h"   // NoAssets
 
 namespace level2 {
@@ -9,39 +10,22 @@ namespace {
 class Monkey : public Level2Test {
  protected:
   void Play(uint64_t seed, double seconds) {
-    gametest::MonkeyHand hand(seed);
-    const double end = Driver::now() + seconds;
-    while (Driver::now() < end && InLevel()) {
-      const std::vector<Vec2> targets = gametest::OnScreenSprites(Driver::runningScene());
-      // The levels and next buttons leave the level (their own tests cover them).
-      const eng::Rect levels = level->getLevelsButton()->getWorldBoundingBox();
-      const eng::Rect next = level->getSettingPanel()->getButton(SettingPanel::kNext)->getWorldBoundingBox();
-      auto point = [&] { return hand.point(targets, {levels, next}); };
-      // Back is pressed where it closes something; with nothing open it would leave.
-      const bool closable = level->HasTaggedPopup() || (level->getBoard() && level->getBoard()->isOpen());
-      const float r = hand.chance();
-      if (r < 0.03f && closable) {
-        Driver::back();
-      } else if (r < 0.4f) {
-        gametest::Tap(point());
-      } else if (r < 0.9f) {
-        const Vec2 a = point(), b = point();
-        gametest::Drag(a, b, 2 + int(hand.chance() * 16));
-      } else {
-        Driver::advance(hand.chance() * 3);
-      }
-    }
+    using namespace gametest;
+    MonkeyDef def = MonkeyOnLevel(level, [&] { return InLevel(); });
+    def.moves = {
+        // Back is pressed where it closes something; with nothing open it would leave.
+        MonkeyBack(0.03f, [&] { return level->HasTaggedPopup() || (level->getBoard() && level->getBoard()->isOpen()); }),
+        MonkeyTap(0.4f),
+        MonkeyDrag(0.9f),
+        MonkeyWait(),
+    };
+    MonkeyRun(def, seed, seconds);
   }
 
   // Once the hands stop the level takes touches again (or waits on its next button), no tool is
   // left in the hand, and any popup still open can be used or closed.
   void ExpectNotStuck() {
-    if (!InLevel()) {
-      EXPECT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
-      return;
-    }
-    Driver::advance(12);
-    if (!InLevel()) return;
+    if (!gametest::StillRunningAfterTheMonkey([&] { return InLevel(); }, 12)) return;
     EXPECT_FALSE(level->isDragging());
     if (level->HasTaggedPopup()) {
       eng::Node* popup = level->getChildByTag(kTagMainPopup);

@@ -2,6 +2,7 @@
 // panel and inside the book, with and without the asset pack: nothing crashes and the level
 // never ends up stuck.
 #include "level3_fixture.h"
+#include "../monkey.h"
 
 #include <filesystem>
 
@@ -57,51 +58,36 @@ class Monkey : public Level3Test {
   }
 
   void Play(uint64_t seed, double seconds) {
-    gametest::MonkeyHand hand(seed);
-    const double end = Driver::now() + seconds;
-    while (Driver::now() < end && InLevel()) {
-      const std::vector<Vec2> targets = gametest::OnScreenSprites(Driver::runningScene());
-      // The levels and next buttons leave the level (their own tests cover them).
-      const eng::Rect levels = level->getLevelsButton()->getWorldBoundingBox();
-      const eng::Rect next = level->getSettingPanel()->getButton(SettingPanel::kNext)->getWorldBoundingBox();
-      auto point = [&] { return hand.point(targets, {levels, next}); };
-      // Back is pressed where it closes something; with nothing open (or the book) it leaves.
-      const bool closable = level->getChildByTag(kTagStoryView) || (level->getBoard() && level->getBoard()->isOpen());
-      const float r = hand.chance();
-      const int tool = ReadyTool();
-      if (r < 0.02f && closable) {
-        Driver::back();
-      } else if (r < 0.12f && tool >= 0) {
-        RightMove(hand, tool);
-      } else if (r < 0.2f && FruitPanelReady()) {
-        gametest::TapNode(hand.chance() < 0.3f ? level->getDoneButton() : level->getFlavour(1 + hand.below(7)));
-      } else if (r < 0.3f && Book()) {
-        BookDrawingView* b = Book();
-        const int first = hand.below(BookDrawingView::kDotCount);
-        std::vector<Vec2> dots;
-        for (int i = first; i < BookDrawingView::kDotCount && i < first + 3; ++i)
-          dots.push_back(b->convertToWorldSpace(b->getDot(i)->getPosition()));
-        gametest::DragPath(dots, 2 + hand.below(8));
-      } else if (r < 0.5f) {
-        gametest::Tap(point());
-      } else if (r < 0.9f) {
-        const Vec2 a = point(), b = point();
-        gametest::Drag(a, b, 2 + hand.below(16));
-      } else {
-        Driver::advance(hand.chance() * 3);
-      }
-    }
+    using namespace gametest;
+    MonkeyDef def = MonkeyOnLevel(level, [&] { return InLevel(); });
+    def.moves = {
+        // Back is pressed where it closes something; with nothing open (or the book) it leaves.
+        MonkeyBack(0.02f, [&] { return level->getChildByTag(kTagStoryView) || (level->getBoard() && level->getBoard()->isOpen()); }),
+        {0.12f, [&] { return ReadyTool() >= 0; }, [&](MonkeyTurn& t) { RightMove(t.hand, ReadyTool()); }},
+        {0.2f, [&] { return FruitPanelReady(); },
+         [&](MonkeyTurn& t) {
+           gametest::TapNode(t.hand.chance() < 0.3f ? level->getDoneButton() : level->getFlavour(1 + t.hand.below(7)));
+         }},
+        {0.3f, [&] { return Book() != nullptr; },
+         [&](MonkeyTurn& t) {
+           BookDrawingView* b = Book();
+           const int first = t.hand.below(BookDrawingView::kDotCount);
+           std::vector<Vec2> dots;
+           for (int i = first; i < BookDrawingView::kDotCount && i < first + 3; ++i)
+             dots.push_back(b->convertToWorldSpace(b->getDot(i)->getPosition()));
+           gametest::DragPath(dots, 2 + t.hand.below(8));
+         }},
+        MonkeyTap(0.5f),
+        MonkeyDrag(0.9f),
+        MonkeyWait(),
+    };
+    MonkeyRun(def, seed, seconds);
   }
 
   // After the storm the level waits for a tool, the flavour or the book (or, finished, on its
   // next button), or it has left properly.
   void ExpectNotStuck() {
-    if (!InLevel()) {
-      EXPECT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
-      return;
-    }
-    Driver::advance(15);
-    if (!InLevel()) return;
+    if (!gametest::StillRunningAfterTheMonkey([&] { return InLevel(); }, 15)) return;
     EXPECT_FALSE(level->isDragging());
     if (BookDrawingView* b = Book()) {
       EXPECT_TRUE(b->isTouchEnabled() || b->isClosing());

@@ -2,6 +2,7 @@
 // and inside the gift box designer, and the level without any art: nothing crashes, and the level
 // never ends up stuck.
 #include "level4_fixture.h"
+#include "../monkey.h"
 
 namespace level4 {
 namespace {
@@ -15,50 +16,42 @@ class Monkey : public Level4Test {
   }
 
   void Play(uint64_t seed, double seconds) {
-    gametest::MonkeyHand hand(seed);
-    const double end = Driver::now() + seconds;
-    while (Driver::now() < end && InLevel()) {
-      std::vector<Vec2> targets = gametest::OnScreenSprites(Driver::runningScene());
+    using namespace gametest;
+    MonkeyDef def = MonkeyOnLevel(level, [&] { return InLevel(); });
+    def.aims = [&] {
+      std::vector<Vec2> targets = OnScreenSprites(Driver::runningScene());
       if (WindowLockPopup* l = Lock())
         for (int k = 0; k < 3; ++k) targets.push_back(LockWorld(l->getSlot()));
-      // The levels and next buttons leave the level (their own tests cover them).
-      const eng::Rect levels = level->getLevelsButton()->getWorldBoundingBox();
-      const eng::Rect next = level->getSettingPanel()->getButton(SettingPanel::kNext)->getWorldBoundingBox();
-      auto point = [&] { return hand.point(targets, {levels, next}); };
-      const bool closable = level->getChildByTag(kTagStoryView) || Lock() || Gift() ||
-                            (level->getBoard() && level->getBoard()->isOpen());
-      const float r = hand.chance();
-      const int tool = ActiveTool();
-      if (r < 0.02f && closable) {
-        Driver::back();
-      } else if (r < 0.12f && tool >= 0) {
-        DragTool(tool, DropFinger(tool), 2 + hand.below(12));   // now and then the right move
-      } else if (r < 0.22f && Lock() && Lock()->isTouchEnabled()) {
-        const int state = Lock()->getState();
-        if (state == WindowLockPopup::kTool)
-          gametest::Drag(WorldPos(Lock()->getTool()), LockWorld(Lock()->getToolTarget()), 2 + hand.below(10));
-        else if (state < WindowLockPopup::kTool)
-          gametest::Drag(WorldPos(Lock()->getPlucker(hand.below(WindowLockPopup::kPluckers))), LockWorld(Lock()->getSlot()),
-                         2 + hand.below(10));
-      } else if (r < 0.5f) {
-        gametest::Tap(point());
-      } else if (r < 0.9f) {
-        gametest::Drag(point(), point(), 2 + hand.below(16));
-      } else {
-        Driver::advance(hand.chance() * 3);
-      }
-    }
+      return targets;
+    };
+    def.moves = {
+        MonkeyBack(0.02f, [&] { return level->getChildByTag(kTagStoryView) || Lock() || Gift() ||
+                                       (level->getBoard() && level->getBoard()->isOpen()); }),
+        // Now and then the right move.
+        {0.12f, [&] { return ActiveTool() >= 0; },
+         [&](MonkeyTurn& t) { DragTool(ActiveTool(), DropFinger(ActiveTool()), 2 + t.hand.below(12)); }},
+        {0.22f, [&] { return Lock() && Lock()->isTouchEnabled(); },
+         [&](MonkeyTurn& t) {
+           const int state = Lock()->getState();
+           if (state == WindowLockPopup::kTool) {
+             gametest::Drag(WorldPos(Lock()->getTool()), LockWorld(Lock()->getToolTarget()), 2 + t.hand.below(10));
+           } else if (state < WindowLockPopup::kTool) {
+             const int steps = 2 + t.hand.below(10);
+             gametest::Drag(WorldPos(Lock()->getPlucker(t.hand.below(WindowLockPopup::kPluckers))),
+                            LockWorld(Lock()->getSlot()), steps);
+           }
+         }},
+        MonkeyTap(0.5f),
+        MonkeyDrag(0.9f, 16, true),
+        MonkeyWait(),
+    };
+    MonkeyRun(def, seed, seconds);
   }
 
   // After the storm the level takes touches again (or, finished, waits on its next button), or it
   // has left properly.
   void ExpectNotStuck() {
-    if (!InLevel()) {
-      EXPECT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
-      return;
-    }
-    Driver::advance(25);
-    if (!InLevel()) return;
+    if (!gametest::StillRunningAfterTheMonkey([&] { return InLevel(); }, 25)) return;
     EXPECT_FALSE(level->tools().isHolding());
     if (WindowLockPopup* l = Lock()) {
       EXPECT_TRUE(l->isTouchEnabled() || l->isLeaving());

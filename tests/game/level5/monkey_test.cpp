@@ -2,6 +2,7 @@
 // without the asset pack: nothing crashes, the level never counts more steps than it has, and a
 // hand that keeps going is never stuck (a tool or the dress panel can still be used).
 #include "level5_fixture.h"
+#include "../monkey.h"
 
 namespace level5 {
 namespace {
@@ -9,34 +10,20 @@ namespace {
 class Monkey : public Level5Test {
  protected:
   void Play(uint64_t seed, double seconds) {
-    gametest::MonkeyHand hand(seed);
-    const double end = Driver::now() + seconds;
-    while (Driver::now() < end && InLevel()) {
-      std::vector<Vec2> targets = gametest::OnScreenSprites(level);
-      // Keep the hand off the levels button and the settings strip, which leave the level.
+    using namespace gametest;
+    MonkeyDef def;
+    def.running = [&] { return InLevel(); };
+    def.aims = [&] { return OnScreenSprites(level); };
+    // Keep the hand off the levels button and the settings strip, which leave the level.
+    def.avoid = [&] {
       std::vector<eng::Rect> avoid;
       if (eng::Node* b = level->getLevelsButton()) avoid.push_back(b->getWorldBoundingBox());
       if (level->getSettingPanel()) avoid.push_back(eng::Rect(0, 0, 768, 110));
-      auto point = [&] { return hand.point(targets, avoid); };
-      const float r = hand.chance();
-      if (r < 0.4f) {
-        gametest::Tap(point());
-      } else if (r < 0.8f) {
-        gametest::Drag(point(), point(), 2 + hand.below(30));
-      } else if (r < 0.9f) {
-        const Vec2 a = point(), b = point();
-        Driver::down(a.x, a.y, 0);
-        Driver::step();
-        Driver::down(b.x, b.y, 1);
-        Driver::step();
-        Driver::up(b.x, b.y, 1);
-        Driver::up(a.x, a.y, 0);
-        Driver::step();
-      } else {
-        Driver::advance(hand.chance());
-      }
-      EXPECT_LE(Done, 5);
-    }
+      return avoid;
+    };
+    def.moves = {MonkeyTap(0.4f), MonkeyDrag(0.8f, 30, true), MonkeyTwoFingers(0.9f), MonkeyWait(1, 1)};
+    def.afterTurn = [&] { EXPECT_LE(Done, 5); };
+    MonkeyRun(def, seed, seconds);
   }
 };
 

@@ -1,6 +1,7 @@
 // Seeded random taps, drags and two-finger presses inside the wings designer, with and without the
 // asset pack: nothing crashes, every choice it keeps is a real picture, and Done still closes it.
 #include "wings_fixture.h"
+#include "../monkey.h"
 
 namespace level5 {
 namespace {
@@ -8,32 +9,18 @@ namespace {
 class WingsMonkey : public WingsTest {
  protected:
   void Play(uint64_t seed, double seconds) {
-    gametest::MonkeyHand hand(seed);
+    using namespace gametest;
     Driver::advance(1);   // grown in: Done's box is where the hand must not go
     const eng::Rect done = popup->getDoneButton()->getWorldBoundingBox();
-    const double end = Driver::now() + seconds;
-    while (Driver::now() < end) {
-      ASSERT_FALSE(PopupGone());
-      std::vector<Vec2> targets = gametest::OnScreenSprites(popup);
-      auto point = [&] { return hand.point(targets, {done}); };
-      const float r = hand.chance();
-      if (r < 0.6f) {
-        gametest::Tap(point());
-      } else if (r < 0.75f) {
-        gametest::Drag(point(), point(), 2 + hand.below(8));
-      } else if (r < 0.85f) {
-        const Vec2 a = point(), b = point();
-        Driver::down(a.x, a.y, 0);
-        Driver::step();
-        Driver::down(b.x, b.y, 1);
-        Driver::step();
-        Driver::up(b.x, b.y, 1);
-        Driver::up(a.x, a.y, 0);
-        Driver::step();
-      } else {
-        Driver::advance(hand.chance());
-      }
-    }
+    MonkeyDef def;
+    def.running = [&] {
+      EXPECT_FALSE(PopupGone());
+      return !PopupGone();
+    };
+    def.aims = [&] { return OnScreenSprites(popup); };
+    def.avoid = [done] { return std::vector<eng::Rect>{done}; };
+    def.moves = {MonkeyTap(0.6f), MonkeyDrag(0.75f, 8, true), MonkeyTwoFingers(0.85f), MonkeyWait(1, 1)};
+    MonkeyRun(def, seed, seconds);
   }
   void ExpectSane() {
     EXPECT_LE(Done, 1);

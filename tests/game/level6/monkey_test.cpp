@@ -1,6 +1,7 @@
 // Seeded random taps, drags and back presses on level 6, from the story on and from inside the
 // cake jigsaw, and the level without any art: nothing crashes and the level never ends up stuck.
 #include "level6_fixture.h"
+#include "../monkey.h"
 
 namespace level6 {
 namespace {
@@ -15,46 +16,31 @@ class Monkey : public Level6Test {
   }
 
   void Play(uint64_t seed, double seconds) {
-    gametest::MonkeyHand hand(seed);
-    const double end = Driver::now() + seconds;
-    while (Driver::now() < end && InLevel()) {
-      const std::vector<Vec2> targets = gametest::OnScreenSprites(Driver::runningScene());
-      // The levels and next buttons leave the level (their own tests cover them).
-      const eng::Rect levels = level->getLevelsButton()->getWorldBoundingBox();
-      const eng::Rect next = level->getSettingPanel()->getButton(SettingPanel::kNext)->getWorldBoundingBox();
-      auto point = [&] { return hand.point(targets, {levels, next}); };
-      // Back is pressed where it closes something; with nothing open it would leave.
-      const bool closable = level->getChildByTag(kTagStoryView) || Jigsaw() ||
-                            (level->getBoard() && level->getBoard()->isOpen());
-      const float r = hand.chance();
-      const int tool = ActiveTool();
-      if (r < 0.02f && closable) {
-        Driver::back();
-      } else if (r < 0.12f && tool >= 0) {
-        DragTool(tool, DropFinger(tool), 2 + int(hand.chance() * 12));   // now and then the right move
-      } else if (r < 0.3f && Jigsaw()) {
-        const int piece = hand.below(Jigsaw()->getPieceCount());
-        DragPieceHome(piece, 2 + int(hand.chance() * 12));
-      } else if (r < 0.5f) {
-        gametest::Tap(point());
-      } else if (r < 0.9f) {
-        const Vec2 a = point(), b = point();
-        gametest::Drag(a, b, 2 + int(hand.chance() * 16));
-      } else {
-        Driver::advance(hand.chance() * 3);
-      }
-    }
+    using namespace gametest;
+    MonkeyDef def = MonkeyOnLevel(level, [&] { return InLevel(); });
+    def.moves = {
+        // Back is pressed where it closes something; with nothing open it would leave.
+        MonkeyBack(0.02f, [&] { return level->getChildByTag(kTagStoryView) || Jigsaw() ||
+                                       (level->getBoard() && level->getBoard()->isOpen()); }),
+        // Now and then the right move.
+        {0.12f, [&] { return ActiveTool() >= 0; },
+         [&](MonkeyTurn& t) { DragTool(ActiveTool(), DropFinger(ActiveTool()), 2 + t.hand.below(12)); }},
+        {0.3f, [&] { return Jigsaw() != nullptr; },
+         [&](MonkeyTurn& t) {
+           const int piece = t.hand.below(Jigsaw()->getPieceCount());
+           DragPieceHome(piece, 2 + t.hand.below(12));
+         }},
+        MonkeyTap(0.5f),
+        MonkeyDrag(0.9f),
+        MonkeyWait(),
+    };
+    MonkeyRun(def, seed, seconds);
   }
 
   // After the storm the level takes touches again (or, finished, waits on its next button), or
   // it has left properly.
   void ExpectNotStuck() {
-    if (!InLevel()) {
-      EXPECT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
-      return;
-    }
-    Driver::advance(25);
-    if (!InLevel()) return;
+    if (!gametest::StillRunningAfterTheMonkey([&] { return InLevel(); }, 25)) return;
     EXPECT_FALSE(level->isDragging());
     if (Phase6_Jigshow* j = Jigsaw()) {
       EXPECT_TRUE(j->isTouchEnabled());

@@ -1,6 +1,7 @@
 // Seeded random taps, drags and back presses on level 7, from the story on, inside the drink
 // popup and without any art: nothing crashes and the level never ends up stuck.
 #include "level7_fixture.h"
+#include "../monkey.h"
 
 namespace level7 {
 namespace {
@@ -15,64 +16,53 @@ class Monkey : public Level7Test {
   }
 
   void Play(uint64_t seed, double seconds) {
-    gametest::MonkeyHand hand(seed);
-    const double end = Driver::now() + seconds;
+    using namespace gametest;
     const Vec2 fingers[] = {kGlassFinger, kMassagerFinger, kMouthFinger, kMissFinger, kPerfumeFinger};
-    while (Driver::now() < end && InLevel()) {
-      const std::vector<Vec2> targets = gametest::OnScreenSprites(Driver::runningScene());
-      // The levels and next buttons leave the level (their own tests cover them).
-      const eng::Rect levels = level->getLevelsButton()->getWorldBoundingBox();
-      const eng::Rect next = level->getSettingPanel()->getButton(SettingPanel::kNext)->getWorldBoundingBox();
-      auto point = [&] { return hand.point(targets, {levels, next}); };
-      // Back is pressed where it closes something; with nothing open it would leave.
-      const bool closable = level->getChildByTag(kTagStoryView) || Popup() ||
-                            (level->getBoard() && level->getBoard()->isOpen());
-      const float r = hand.chance();
-      const int tool = ReadyTool();
-      DrinkPopup* popup = Popup();
-      if (r < 0.02f && closable) {
-        Driver::back();
-      } else if (r < 0.12f && popup && drinkhand::SettledIn(popup)) {
+    MonkeyDef def = MonkeyOnLevel(level, [&] { return InLevel(); });
+    def.moves = {
+        // Back is pressed where it closes something; with nothing open it would leave.
+        MonkeyBack(0.02f, [&] { return level->getChildByTag(kTagStoryView) || Popup() ||
+                                       (level->getBoard() && level->getBoard()->isOpen()); }),
         // Now and then the right move inside the popup.
-        const int bottle = popup->getCombination(hand.below(3));
-        if (popup->isStirPhase())
-          gametest::Drag(drinkhand::SpoonGrip(popup), drinkhand::StirPoint(popup), 2 + hand.below(10));
-        else if (bottle >= 1 && bottle <= DrinkPopup::kBottleCount)
-          gametest::Drag(drinkhand::BottleGrip(popup, bottle), drinkhand::PourPoint(popup), 2 + hand.below(10));
-      } else if (r < 0.16f && tool > 0 && !popup) {
-        if (tool == 4)
-          Rub({hand.below(5), hand.below(5)});
-        else if (tool == 3 || (tool == 1 && Tool(1)->getOpacity() == Phase7::kDrinkToMake))
-          gametest::Tap(ToolGrip(tool));
-        else
-          DragTool(tool, fingers[tool - 1], 2 + hand.below(12));
-      } else if (r < 0.22f && level->isFoodPanelOpen()) {
-        const int food = 1 + hand.below(Phase7::kFoodCount);
-        if (level->getPlateFood(food)->isVisible())
-          FeedFood(food);
-        else
-          gametest::Tap(WorldCentre(level->getFood(food)));
-      } else if (r < 0.5f) {
-        gametest::Tap(point());
-      } else if (r < 0.9f) {
-        const Vec2 a = point(), b = point();
-        gametest::Drag(a, b, 2 + hand.below(16));
-      } else {
-        Driver::advance(hand.chance() * 3);
-      }
-    }
+        {0.12f, [&] { return Popup() && drinkhand::SettledIn(Popup()); },
+         [&](MonkeyTurn& t) {
+           DrinkPopup* popup = Popup();
+           const int bottle = popup->getCombination(t.hand.below(3));
+           if (popup->isStirPhase())
+             gametest::Drag(drinkhand::SpoonGrip(popup), drinkhand::StirPoint(popup), 2 + t.hand.below(10));
+           else if (bottle >= 1 && bottle <= DrinkPopup::kBottleCount)
+             gametest::Drag(drinkhand::BottleGrip(popup, bottle), drinkhand::PourPoint(popup), 2 + t.hand.below(10));
+         }},
+        {0.16f, [&] { return ReadyTool() > 0 && !Popup(); },
+         [&](MonkeyTurn& t) {
+           const int tool = ReadyTool();
+           if (tool == 4)
+             Rub({t.hand.below(5), t.hand.below(5)});
+           else if (tool == 3 || (tool == 1 && Tool(1)->getOpacity() == Phase7::kDrinkToMake))
+             gametest::Tap(ToolGrip(tool));
+           else
+             DragTool(tool, fingers[tool - 1], 2 + t.hand.below(12));
+         }},
+        {0.22f, [&] { return level->isFoodPanelOpen(); },
+         [&](MonkeyTurn& t) {
+           const int food = 1 + t.hand.below(Phase7::kFoodCount);
+           if (level->getPlateFood(food)->isVisible())
+             FeedFood(food);
+           else
+             gametest::Tap(WorldCentre(level->getFood(food)));
+         }},
+        MonkeyTap(0.5f),
+        MonkeyDrag(0.9f),
+        MonkeyWait(),
+    };
+    MonkeyRun(def, seed, seconds);
   }
 
   // Once things settle the level takes touches again with nothing held: one tool waits for its
   // turn (or the food panel is open, or the drink popup, or the level is finished), or it has
   // left properly.
   void ExpectNotStuck() {
-    if (!InLevel()) {
-      EXPECT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
-      return;
-    }
-    Driver::advance(12);
-    if (!InLevel()) return;
+    if (!gametest::StillRunningAfterTheMonkey([&] { return InLevel(); }, 12)) return;
     EXPECT_EQ(level->getDragState(), Phase7::kNothing);
     if (DrinkPopup* p = Popup()) {
       EXPECT_TRUE(p->isTouchEnabled() || p->isClosing() || p->isFinished());

@@ -1,6 +1,7 @@
 // Seeded random taps, drags, pinches and back presses on level 8, from the story on, inside the
 // vase jigsaw, and the level without any art: nothing crashes, and the level never ends up stuck.
 #include "level8_fixture.h"
+#include "../monkey.h"
 
 namespace level8 {
 namespace {
@@ -13,48 +14,38 @@ class Monkey : public Level8Test {
     return 0;
   }
   void Play(uint64_t seed, double seconds) {
-    gametest::MonkeyHand hand(seed);
-    const double end = Driver::now() + seconds;
-    while (Driver::now() < end && InLevel()) {
-      std::vector<Vec2> targets = gametest::OnScreenSprites(Driver::runningScene());
-      const eng::Rect levels = level->getLevelsButton()->getWorldBoundingBox();
-      const eng::Rect next = level->getSettingPanel()->getButton(SettingPanel::kNext)->getWorldBoundingBox();
-      auto point = [&] { return hand.point(targets, {levels, next}); };
-      const bool closable = level->getChildByTag(kTagStoryView) || Jigsaw() ||
-                            (level->getBoard() && level->getBoard()->isOpen());
-      const float r = hand.chance();
-      const int tool = ReadyTool();
-      if (r < 0.02f && closable) {
-        Driver::back();
-      } else if (r < 0.12f && tool > 0) {
-        if (tool == Phase8::kMop || tool == Phase8::kNet) {
-          Hold(tool);
-          const Vec2 at = tool == Phase8::kMop ? ScrubFinger() : NetFinger();
-          for (int i = 0, n = 5 + hand.below(40); i < n; ++i) MoveTo(at + Vec2(float(i % 2) * 8, 0));
-          Lift(at);
-        } else {
-          UseTool(tool);
-        }
-      } else if (r < 0.16f) {
-        const Vec2 c = point();
-        Driver::pinch(c.x, c.y, 60 + hand.chance() * 100, 60 + hand.chance() * 300, 0.3);
-      } else if (r < 0.5f) {
-        gametest::Tap(point());
-      } else if (r < 0.9f) {
-        gametest::Drag(point(), point(), 2 + hand.below(16));
-      } else {
-        Driver::advance(hand.chance() * 3);
-      }
-    }
+    using namespace gametest;
+    MonkeyDef def = MonkeyOnLevel(level, [&] { return InLevel(); });
+    def.moves = {
+        MonkeyBack(0.02f, [&] { return level->getChildByTag(kTagStoryView) || Jigsaw() ||
+                                       (level->getBoard() && level->getBoard()->isOpen()); }),
+        {0.12f, [&] { return ReadyTool() > 0; },
+         [&](MonkeyTurn& t) {
+           const int tool = ReadyTool();
+           if (tool == Phase8::kMop || tool == Phase8::kNet) {
+             Hold(tool);
+             const Vec2 at = tool == Phase8::kMop ? ScrubFinger() : NetFinger();
+             for (int i = 0, n = 5 + t.hand.below(40); i < n; ++i) MoveTo(at + Vec2(float(i % 2) * 8, 0));
+             Lift(at);
+           } else {
+             UseTool(tool);
+           }
+         }},
+        {0.16f, {},
+         [&](MonkeyTurn& t) {
+           const Vec2 c = t.point();
+           const float apart = 60 + t.hand.chance() * 300;
+           Driver::pinch(c.x, c.y, 60 + t.hand.chance() * 100, apart, 0.3);
+         }},
+        MonkeyTap(0.5f),
+        MonkeyDrag(0.9f, 16, true),
+        MonkeyWait(),
+    };
+    MonkeyRun(def, seed, seconds);
   }
 
   void ExpectNotStuck() {
-    if (!InLevel()) {
-      EXPECT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
-      return;
-    }
-    Driver::advance(15);
-    if (!InLevel()) return;
+    if (!gametest::StillRunningAfterTheMonkey([&] { return InLevel(); }, 15)) return;
     EXPECT_EQ(level->getDragState(), 0);
     if (Jigsaw()) {
       EXPECT_TRUE(Jigsaw()->isTouchEnabled() || Jigsaw()->isClosing());

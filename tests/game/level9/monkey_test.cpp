@@ -1,6 +1,7 @@
 // Seeded random taps, drags and back presses on level 9, from the story on, inside the gift box
 // designer, and the level without any art: nothing crashes, and the level never ends up stuck.
 #include "level9_fixture.h"
+#include "../monkey.h"
 
 namespace level9 {
 namespace {
@@ -8,42 +9,29 @@ namespace {
 class Monkey : public Level9Test {
  protected:
   void Play(uint64_t seed, double seconds) {
-    gametest::MonkeyHand hand(seed);
-    const double end = Driver::now() + seconds;
-    while (Driver::now() < end && InLevel()) {
-      std::vector<Vec2> targets = gametest::OnScreenSprites(Driver::runningScene());
-      const eng::Rect levels = level->getLevelsButton()->getWorldBoundingBox();
-      const eng::Rect next = level->getSettingPanel()->getButton(SettingPanel::kNext)->getWorldBoundingBox();
-      auto point = [&] { return hand.point(targets, {levels, next}); };
-      const bool closable = level->getChildByTag(kTagStoryView) || Gift();
-      const float r = hand.chance();
-      const int toy = 1 + hand.below(Phase9::kToys);
-      if (r < 0.02f && closable) {
-        Driver::back();
-      } else if (r < 0.15f && ToyReady(toy)) {
-        const Vec2 to = Phase9::isRight(toy) ? ShelfFinger(toy) : ShelfFinger(1 + hand.below(Phase9::kRightToys));
-        gametest::Drag(WorldPos(Toy(toy)), World(to), 2 + hand.below(12));
-      } else if (r < 0.2f && Gift() && Idle(Gift())) {
-        gametest::TapNode(Gift()->getDoneButton());
-      } else if (r < 0.5f) {
-        gametest::Tap(point());
-      } else if (r < 0.9f) {
-        gametest::Drag(point(), point(), 2 + hand.below(16));
-      } else {
-        Driver::advance(hand.chance() * 3);
-      }
-    }
+    using namespace gametest;
+    MonkeyDef def = MonkeyOnLevel(level, [&] { return InLevel(); });
+    int toy = 1;   // drawn on every turn
+    def.eachTurn = [&](MonkeyHand& hand) { toy = 1 + hand.below(Phase9::kToys); };
+    def.moves = {
+        MonkeyBack(0.02f, [&] { return level->getChildByTag(kTagStoryView) || Gift(); }),
+        {0.15f, [&] { return ToyReady(toy); },
+         [&](MonkeyTurn& t) {
+           const Vec2 to = Phase9::isRight(toy) ? ShelfFinger(toy) : ShelfFinger(1 + t.hand.below(Phase9::kRightToys));
+           gametest::Drag(WorldPos(Toy(toy)), World(to), 2 + t.hand.below(12));
+         }},
+        {0.2f, [&] { return Gift() && Idle(Gift()); }, [&](MonkeyTurn&) { gametest::TapNode(Gift()->getDoneButton()); }},
+        MonkeyTap(0.5f),
+        MonkeyDrag(0.9f, 16, true),
+        MonkeyWait(),
+    };
+    MonkeyRun(def, seed, seconds);
   }
 
   // After the storm the level takes touches again, waits in the designer, or is finished with its
   // next button pulsing; a toy never hangs in the air.
   void ExpectNotStuck() {
-    if (!InLevel()) {
-      EXPECT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
-      return;
-    }
-    Driver::advance(10);
-    if (!InLevel()) return;
+    if (!gametest::StillRunningAfterTheMonkey([&] { return InLevel(); }, 10)) return;
     EXPECT_EQ(level->getDraggedToy(), 0);
     if (Gift()) return;   // the designer waits for its Done (or back)
     if (level->isFinished()) {

@@ -41,27 +41,17 @@ class Level1Trace : public Level1Test {
   }
 
   void Play(uint64_t seed, double seconds) {
-    gametest::MonkeyHand hand(seed);
+    using namespace gametest;
     // The levels, settings and next buttons along the top leave the level or open the host's
     // pages; their own tests cover them.
-    const std::vector<eng::Rect> avoid = {eng::Rect(0, 900, 140, 124), eng::Rect(630, 900, 138, 124)};
-    const double end = Driver::now() + seconds;
-    while (Driver::now() < end && InLevel()) {
-      const std::vector<Vec2> targets = Targets();
-      auto point = [&] { return hand.point(targets, avoid); };
-      const float r = hand.chance();
-      const int view = level->getActiveView();
-      if (r < 0.03f && view >= 1 && view <= 3) {
-        Driver::back();
-      } else if (r < 0.55f) {
-        Tap(point());
-      } else if (r < 0.9f) {
-        const Vec2 a = point(), b = point();
-        Drag(a, b, 2 + int(hand.chance() * 20));
-      } else {
-        Driver::advance(hand.chance() * 3);
-      }
-    }
+    MonkeyDef def = tracetest::TraceMonkey([&] { return InLevel(); }, [&] { return Targets(); });
+    def.moves = {
+        MonkeyBack(0.03f, [&] { return level->getActiveView() >= 1 && level->getActiveView() <= 3; }),
+        MonkeyTap(0.55f),
+        MonkeyDrag(0.9f, 20),
+        MonkeyWait(),
+    };
+    MonkeyRun(def, seed, seconds);
     Driver::advance(5);
   }
 

@@ -33,27 +33,9 @@ class Level3Trace : public Level3Test {
   }
 
   void Play(uint64_t seed, double seconds) {
-    gametest::MonkeyHand hand(seed);
     // The levels and next buttons leave the level.
-    const std::vector<eng::Rect> avoid = {eng::Rect(0, 900, 140, 124), eng::Rect(630, 900, 138, 124)};
-    const double end = Driver::now() + seconds;
-    while (Driver::now() < end && InLevel()) {
-      const std::vector<Vec2> targets = Targets();
-      auto point = [&] { return hand.point(targets, avoid); };
-      const bool closable = level->getChildByTag(kTagStoryView) != nullptr;
-      const float r = hand.chance();
-      if (r < 0.02f && closable) {
-        Driver::back();
-      } else if (r < 0.5f) {
-        gametest::Tap(point());
-      } else if (r < 0.9f) {
-        const Vec2 a = point(), b = point();
-        gametest::Drag(a, b, 2 + hand.below(16));
-      } else {
-        Driver::advance(hand.chance() * 3);
-      }
-    }
-    Driver::advance(5);
+    tracetest::MonkeyPlay(seed, seconds, [&] { return InLevel(); }, [&] { return Targets(); },
+                          [&] { return level->getChildByTag(kTagStoryView) != nullptr; });
   }
 
   // The level finished with touches alone, along the recorded road.

@@ -36,27 +36,20 @@ class Level4Trace : public Level4Test {
   }
 
   void Play(uint64_t seed, double seconds) {
-    gametest::MonkeyHand hand(seed);
-    const std::vector<eng::Rect> avoid = {eng::Rect(0, 900, 140, 124), eng::Rect(630, 900, 138, 124)};
-    const double end = Driver::now() + seconds;
-    while (Driver::now() < end && InLevel()) {
-      const std::vector<Vec2> targets = Targets();
-      auto point = [&] { return hand.point(targets, avoid); };
-      const float r = hand.chance();
-      if (r < 0.02f && (level->getChildByTag(kTagStoryView) || Lock())) {
-        Driver::back();
-      } else if (r < 0.15f) {
-        const int i = hand.below(Phase4::kToolCount);
-        if (Tool(i)) DragTool(i, DropFinger(i), 2 + int(hand.chance() * 12));
-      } else if (r < 0.5f) {
-        gametest::Tap(point());
-      } else if (r < 0.9f) {
-        const Vec2 a = point(), b = point();
-        gametest::Drag(a, b, 2 + int(hand.chance() * 16));
-      } else {
-        Driver::advance(hand.chance() * 3);
-      }
-    }
+    using namespace gametest;
+    MonkeyDef def = tracetest::TraceMonkey([&] { return InLevel(); }, [&] { return Targets(); });
+    def.moves = {
+        MonkeyBack(0.02f, [&] { return level->getChildByTag(kTagStoryView) || Lock(); }),
+        {0.15f, {},
+         [&](MonkeyTurn& t) {
+           const int i = t.hand.below(Phase4::kToolCount);
+           if (Tool(i)) DragTool(i, DropFinger(i), 2 + t.hand.below(12));
+         }},
+        MonkeyTap(0.5f),
+        MonkeyDrag(0.9f),
+        MonkeyWait(),
+    };
+    MonkeyRun(def, seed, seconds);
     Driver::advance(5);
   }
 

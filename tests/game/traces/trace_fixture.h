@@ -19,6 +19,7 @@
 #include "engine/audio.h"
 #include "engine/texture.h"
 #include "../game_test_util.h"
+#include "../monkey.h"
 #include "engine/trace.h"
 
 namespace tracetest {
@@ -103,31 +104,26 @@ inline void ExpectSameRunInOtherLanguages(const std::string& name, const std::fu
   }
 }
 
-// A seeded monkey for `seconds` while `inLevel` holds: taps and drags, half of them on the
-// level's aim points (the rest anywhere but the two top corners' buttons), rests, and now and
-// then back while something `closable` is open; then 5 quiet seconds.
+// The traced levels' monkey: it plays while `inLevel` holds, aims half its moves at the level's
+// aim points (the rest anywhere but the two top corners' buttons); the level adds its moves.
+inline gametest::MonkeyDef TraceMonkey(const std::function<bool()>& inLevel,
+                                       const std::function<std::vector<eng::Vec2>()>& targets) {
+  gametest::MonkeyDef def;
+  def.running = inLevel;
+  def.aims = targets;
+  def.avoid = [] { return std::vector<eng::Rect>{eng::Rect(0, 900, 140, 124), eng::Rect(630, 900, 138, 124)}; };
+  return def;
+}
+
+// A seeded monkey for `seconds`: taps and drags, rests, and now and then back while something
+// `closable` is open; then 5 quiet seconds.
 inline void MonkeyPlay(uint64_t seed, double seconds, const std::function<bool()>& inLevel,
                        const std::function<std::vector<eng::Vec2>()>& targets, const std::function<bool()>& closable) {
-  using eng::Driver;
-  gametest::MonkeyHand hand(seed);
-  const std::vector<eng::Rect> avoid = {eng::Rect(0, 900, 140, 124), eng::Rect(630, 900, 138, 124)};
-  const double end = Driver::now() + seconds;
-  while (Driver::now() < end && inLevel()) {
-    const std::vector<eng::Vec2> aims = targets();
-    auto point = [&] { return hand.point(aims, avoid); };
-    const float r = hand.chance();
-    if (r < 0.02f && closable()) {
-      Driver::back();
-    } else if (r < 0.5f) {
-      gametest::Tap(point());
-    } else if (r < 0.9f) {
-      const eng::Vec2 a = point(), b = point();
-      gametest::Drag(a, b, 2 + hand.below(16));
-    } else {
-      Driver::advance(hand.chance() * 3);
-    }
-  }
-  Driver::advance(5);
+  gametest::MonkeyDef def = TraceMonkey(inLevel, targets);
+  def.moves = {gametest::MonkeyBack(0.02f, closable), gametest::MonkeyTap(0.5f), gametest::MonkeyDrag(0.9f),
+               gametest::MonkeyWait()};
+  gametest::MonkeyRun(def, seed, seconds);
+  eng::Driver::advance(5);
 }
 
 }  // namespace tracetest
