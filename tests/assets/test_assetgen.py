@@ -104,6 +104,26 @@ class ManifestTest(unittest.TestCase):
             self.assertIn(n, names)
 
 
+class ToolRunTest(unittest.TestCase):
+    """A tool killed by a signal (out of memory) is run again; a failure says why."""
+
+    def test_killed_tools_run_again_and_failures_name_the_signal(self):
+        d = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, d)
+        once = ['sh', '-c', 'if [ -e "$0/ran" ]; then exit 0; fi; touch "$0/ran"; kill -9 $$', d]
+        always = ['sh', '-c', 'kill -9 $$']
+        broken = ['sh', '-c', 'echo bad input >&2; exit 3']
+        with mock.patch.object(audio.time, 'sleep') as pause:
+            audio.run(once)
+            self.assertEqual(pause.call_count, 1)
+            with self.assertRaisesRegex(RuntimeError, 'killed by signal 9'):
+                audio.run(always)
+            pause.reset_mock()
+            with self.assertRaisesRegex(RuntimeError, 'bad input'):
+                audio.run(broken)
+            pause.assert_not_called()      # a tool that fails on its input is not tried again
+
+
 class SpokenTextTest(unittest.TestCase):
     def test_sentence_from_file_name(self):
         for name, text in [
@@ -165,6 +185,24 @@ class GeneratorTest(unittest.TestCase):
         self.assertEqual(self.gen()[1], 2)
         os.remove(os.path.join(self.out, 'Star_2.png'))
         self.assertEqual(self.gen()[1], 1)
+
+    def test_a_pack_made_again_is_the_same_bytes_also_with_few_voices_at_a_time(self):
+        self.assertEqual(self.gen()[:1], (0,))
+        first = self.out
+        self.out = os.path.join(self.tmp, 'pack-low-memory')
+        with mock.patch.object(build, 'voice_slots', return_value=1):
+            rc, out, err = run_quiet(build.generate, self.mdir, self.out, 2, self.art)
+        self.assertEqual((rc, err), (0, ''))
+        self.assertIn('1 voices at a time', out)
+        for n in sorted(os.listdir(first)):
+            if os.path.isfile(os.path.join(first, n)):
+                with open(os.path.join(first, n), 'rb') as a, open(os.path.join(self.out, n), 'rb') as b:
+                    self.assertEqual(a.read(), b.read(), n)
+
+    def test_voice_slots_follow_the_free_memory(self):
+        gib = 1024 ** 3
+        for jobs, free, want in ((15, 16 * gib, 15), (15, 2 * gib, 5), (15, 100 * 1024 ** 2, 1), (1, 16 * gib, 1)):
+            self.assertEqual(build.voice_slots(jobs, free), want, (jobs, free))
 
     def test_override_wins_and_its_removal_restores_the_generated_file(self):
         self.gen()

@@ -4,12 +4,15 @@ import re
 import shutil
 import subprocess
 import tempfile
+import time
 import wave
 
 VOICE = 'en-us+f3'
 PITCH = '68'
 BASE_RATE = 150
 RATE = 22050
+# sox in its repeatable mode: its dither and noise are seeded, so a sound made again is the same file.
+SOX = ['sox', '-R']
 
 # The voice of each language the game speaks (espeak-ng voices, the same girl's variant and pitch).
 # Japanese is read from kana: kakasi turns kanji and katakana into hiragana first.
@@ -19,10 +22,19 @@ VOICES = {
 }
 
 
-def run(cmd):
-    r = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+def run(cmd, attempts=3):
+    """Run a tool; one killed by a signal (the machine out of memory, not the input) is run again
+    after a pause."""
+    for attempt in range(attempts):
+        r = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        if r.returncode >= 0 or attempt == attempts - 1:
+            break
+        time.sleep(1 + attempt)
     if r.returncode != 0:
-        raise RuntimeError('%s failed: %s' % (cmd[0], r.stderr.decode(errors='replace').strip()))
+        why = r.stderr.decode(errors='replace').strip()
+        if r.returncode < 0:
+            why = ('killed by signal %d; ' % -r.returncode) + why
+        raise RuntimeError('%s failed: %s' % (cmd[0], why))
 
 
 def wav_seconds(path):
@@ -46,7 +58,7 @@ def spoken_text(name):
 
 def synth(out, effects):
     """A mono 16-bit wav made by sox from nothing: `effects` is its chain ("synth", ...)."""
-    run(['sox', '-n', '-r', str(RATE), '-c', '1', '-b', '16', out] + effects)
+    run(SOX + ['-n', '-r', str(RATE), '-c', '1', '-b', '16', out] + effects)
 
 
 def encode(wav, mp3):
@@ -91,7 +103,7 @@ def speak_wav(text, out, rate, lang='en'):
 
 def trim_silence(wav_in, wav_out):
     # drop espeak's leading / trailing silence so the length we fit is the speech itself
-    run(['sox', wav_in, wav_out, 'silence', '1', '0.02', '0.5%', 'reverse', 'silence', '1', '0.02',
+    run(SOX + [wav_in, wav_out, 'silence', '1', '0.02', '0.5%', 'reverse', 'silence', '1', '0.02',
          '0.5%', 'reverse', 'pad', '0.05', '0.05'])
 
 
@@ -119,7 +131,7 @@ def festival_wav(text, out, rate, d):
         f.write(text + '\n')
     run(['text2wave', say, '-o', raw, '-eval', '(voice_%s)' % FESTIVAL_VOICE,
          '-eval', '(set! hts_engine_params (append hts_engine_params (list (list "-r" %.4f))))' % rate])
-    run(['sox', raw, '-r', str(RATE), '-c', '1', '-b', '16', out])
+    run(SOX + [raw, '-r', str(RATE), '-c', '1', '-b', '16', out])
 
 
 def _voice_festival(text, path, duration, d):
@@ -153,7 +165,7 @@ def _voice_festival(text, path, duration, d):
     if length > budget or abs(length - target) > 0.05:
         # the voice's rate is not quite proportional: a last small stretch lands on the target
         tempo = os.path.join(d, 'ftempo.wav')
-        run(['sox', trimmed, tempo, 'tempo', '-s', '%.4f' % (length / target)])
+        run(SOX + [trimmed, tempo, 'tempo', '-s', '%.4f' % (length / target)])
         trimmed, length = tempo, target
     info = {'natural': round(natural, 3), 'budget': round(budget, 3), 'speech': round(length, 3),
             'squeeze': round(natural / budget, 3) if natural > budget else 1.0,
@@ -204,7 +216,7 @@ def voice(text, path, duration=None, tmp=None, lang='en'):
             length = wav_seconds(trimmed)
         if length > budget:
             tempo = os.path.join(d, 'tempo.wav')
-            run(['sox', trimmed, tempo, 'tempo', '-s', '%.4f' % (length / budget)])
+            run(SOX + [trimmed, tempo, 'tempo', '-s', '%.4f' % (length / budget)])
             trimmed = tempo
             length = budget
         if natural > budget:
@@ -313,7 +325,7 @@ def effect(recipe, path, duration=None, tmp=None):
         if len(parts) == 1:
             joined = parts[0]
         else:
-            run(['sox'] + parts + [joined])
+            run(SOX + parts + [joined])
         if duration:
             fitted = os.path.join(td, 'fit.wav')
             pad_to(joined, fitted, float(duration))
@@ -332,11 +344,11 @@ def tune(path, notes=TUNE, beat=0.3, tmp=None):
                          'vol', '0.7'])
             parts.append(part)
         melody = os.path.join(td, 'melody.wav')
-        run(['sox'] + parts + [melody])
+        run(SOX + parts + [melody])
         length = wav_seconds(melody)
         drone = os.path.join(td, 'drone.wav')
         synth(drone, ['synth', '%.3f' % length, 'sine', 'C3', 'sine', 'G3', 'tremolo', '2', '30', 'vol', '0.15'])
         mixed = os.path.join(td, 'mixed.wav')
-        run(['sox', '-m', melody, drone, mixed])
+        run(SOX + ['-m', melody, drone, mixed])
         encode(mixed, path)
     return [path]

@@ -2,6 +2,7 @@
 import concurrent.futures as cf
 import hashlib
 import json
+import multiprocessing
 import os
 import shutil
 import sys
@@ -29,12 +30,31 @@ SOURCES = {
 STAMPS = '.stamps'
 
 _images = {}
+_voice_slots = None
+
+# A voice's synthesizer holds about 320 MB while it speaks: no more voices at once than the free
+# memory holds (several builds at once otherwise have them killed for memory, and remade by every
+# build after).
+VOICE_MEMORY = 400 * 1024 * 1024
 
 
-def _init_worker(images):
-    global _images
+def _init_worker(images, voice_slots=None):
+    global _images, _voice_slots
     _images = images
+    _voice_slots = voice_slots
     os.environ.setdefault('OMP_NUM_THREADS', '1')
+
+
+def voice_slots(jobs, free=None):
+    """How many voices may be spoken at once with `free` bytes of memory (the memory free now when
+    not given; all the jobs when that cannot be read), at least one."""
+    if free is None:
+        try:
+            with open('/proc/meminfo', encoding='ascii') as f:
+                free = next(int(l.split()[1]) * 1024 for l in f if l.startswith('MemAvailable:'))
+        except (OSError, StopIteration, ValueError, IndexError):
+            return jobs
+    return max(1, min(jobs, free // VOICE_MEMORY))
 
 
 def _source_hash(kind):
@@ -116,7 +136,11 @@ def make(e, out):
                     os.replace(p, os.path.join(out, os.path.basename(p)))
             else:
                 dst = os.path.join(tmp, 'out' + os.path.splitext(e['name'])[1])
-                report = _write_file(e, dst, tmp, out)
+                if e['kind'] == 'voice' and _voice_slots is not None:
+                    with _voice_slots:
+                        report = _write_file(e, dst, tmp, out)
+                else:
+                    report = _write_file(e, dst, tmp, out)
                 os.replace(dst, os.path.join(out, e['name']))
         finally:
             shutil.rmtree(tmp, ignore_errors=True)
@@ -253,7 +277,11 @@ def generate(mdir, out, jobs=None, override=None, only=None, force=False, quiet=
         # sentences that take the length of their English file wait for it to be made
         after = [t for t in todo if t[0].get('english') and t[0].get('duration') is None]
         first = [t for t in todo if not (t[0].get('english') and t[0].get('duration') is None)]
-        with cf.ProcessPoolExecutor(max_workers=jobs, initializer=_init_worker, initargs=(images,)) as pool:
+        slots = voice_slots(jobs)
+        gate = multiprocessing.BoundedSemaphore(slots) if slots < jobs else None
+        if gate and not quiet and any(e['kind'] == 'voice' for e, _ in todo):
+            print('assetgen: %d voices at a time (the memory free)' % slots)
+        with cf.ProcessPoolExecutor(max_workers=jobs, initializer=_init_worker, initargs=(images, gate)) as pool:
             failed = set()
             for wave in (first, after):
                 futs = {pool.submit(make, e, out): (e, h) for e, h in wave
