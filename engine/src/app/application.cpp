@@ -293,6 +293,9 @@ void Driver::setUpHeadless(const RunOptions& options) {
 void Driver::tearDown() {
   TouchDispatcher::get().cancelAll();
   Director::get().reset();
+  // The off-screen view a headless run made on demand goes with the run, its GL thread and the
+  // driver's threads joined (a process that ends is then left with no threads to stop).
+  if (!A().window) GLView::destroyCurrent();
   NotificationCenter::get().removeAll();
   AudioEngine::get().reset();
   UserDefault::get().flush();
