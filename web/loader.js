@@ -1,36 +1,33 @@
-// The page's side of the browser version: fits the canvas into the window (portrait, black bars
-// as on the desktop), keeps the save folder in IndexedDB, fetches the asset pack beside the page
-// (the title's files behind the splash's progress bar, the rest while the child plays), starts
-// the game, wakes the audio on the first touch and turns the browser's back into the back key.
+// The page's side of the browser version: keeps the save folder in IndexedDB, fetches the asset
+// pack beside the page (the title's files behind the splash's progress bar, the rest while the
+// child plays), starts the game, wakes the audio on the first touch and turns the browser's back
+// into the back key.
 'use strict';
 
 const DESIGN_W = 768, DESIGN_H = 1024;
 const canvas = document.getElementById('canvas');
 const fill = document.getElementById('fill');
+// The canvas fills the window (index.html); the game draws its upright 3:4 picture between black
+// bars in it and follows resizes and rotation itself.
 
-function fitCanvas() {
-  const w = window.innerWidth, h = window.innerHeight;
-  const scale = Math.min(w / DESIGN_W, h / DESIGN_H);
-  const cw = Math.floor(DESIGN_W * scale), ch = Math.floor(DESIGN_H * scale);
-  canvas.style.width = cw + 'px';
-  canvas.style.height = ch + 'px';
-  canvas.style.left = Math.floor((w - cw) / 2) + 'px';
-  canvas.style.top = Math.floor((h - ch) / 2) + 'px';
+// A pack name ("lang/de/x.mp3") as a URL beside the page, each folder's name escaped on its own.
+function packURL(name) {
+  return 'assets/' + name.split('/').map(encodeURIComponent).join('/');
 }
-window.addEventListener('resize', fitCanvas);
-window.addEventListener('orientationchange', fitCanvas);
-fitCanvas();
 
-// Fetches the pack's files into /assets, a few at a time, in the order of files.json.
+// Fetches the pack's files into /assets, a few at a time, in the order of files.json; a file in a
+// folder (the other languages' voices) gets its folder first.
 async function fetchFiles(list, onDone) {
   let next = 0;
   async function worker() {
     while (next < list.length) {
       const [name] = list[next++];
       try {
-        const r = await fetch('assets/' + encodeURIComponent(name));
+        const r = await fetch(packURL(name));
         if (!r.ok) throw new Error('HTTP ' + r.status);
         const bytes = new Uint8Array(await r.arrayBuffer());
+        const slash = name.lastIndexOf('/');
+        if (slash > 0) FS.mkdirTree('/assets/' + name.slice(0, slash));
         FS.writeFile('/assets/' + name, bytes);
       } catch (e) {
         console.error('Pack: cannot fetch "' + name + '": ' + e.message);

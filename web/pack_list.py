@@ -1,43 +1,76 @@
 #!/usr/bin/env python3
 """Writes <pack>/files.json for the page's loader: every file of the pack with its size, in the
 order the game needs them: the title's files first (those the loader waits for, behind the
-splash's progress bar), then the level map, the level frame and the levels one by one."""
+splash's progress bar), then the other languages' voices of the title, the level map, the level
+frame and the levels one by one.
+
+Names are relative to the pack with "/" between folders (the voices of the other languages live
+under lang/<code>/); hidden folders (the generator's .stamps) are left out."""
 import json
 import os
 import sys
 
 FIRST_SCENES = ["Common", "Localization", "LanguageSelection", "MainScreen"]
 NEXT_SCENES = ["LevelScreen", "LevelFrame", "Phase1"]
+LANG_FOLDER = "lang"
 
 
-def main():
-    pack = sys.argv[1]
-    names = sorted(n for n in os.listdir(pack) if os.path.isfile(os.path.join(pack, n)) and n != "files.json")
+def pack_files(pack):
+    """Every file under the pack as a relative name with "/", but for hidden folders and files.json."""
+    names = []
+    for top, dirs, files in os.walk(pack):
+        dirs[:] = sorted(d for d in dirs if not d.startswith("."))
+        rel = os.path.relpath(top, pack)
+        for f in files:
+            name = f if rel == "." else rel.replace(os.sep, "/") + "/" + f
+            if name != "files.json":
+                names.append(name)
+    return sorted(names)
+
+
+def read_scenes(pack):
+    """File name -> scene from the generator's .index.json ({} when there is no usable index)."""
     scene_of = {}
     try:
         with open(os.path.join(pack, ".index.json"), encoding="utf-8") as f:
             for entry in json.load(f).get("assets", []):
                 for name in entry.get("files", []):
                     scene_of.setdefault(name, entry.get("scene", ""))
-    except (OSError, ValueError) as e:
+    except (OSError, ValueError, AttributeError) as e:
         print(f"pack_list: no usable .index.json ({e}); the loader waits for the whole pack", file=sys.stderr)
+        return None
+    return scene_of
+
+
+def ordered_list(pack):
+    names = pack_files(pack)
+    scene_of = read_scenes(pack)
+    if scene_of is None:
+        return {"files": [[n, os.path.getsize(os.path.join(pack, n))] for n in names], "first": len(names)}
 
     def rank(name):
         scene = scene_of.get(name)
-        if scene is None:   # not in the index: fonts, tables, the index itself: needed at once
-            return (0, 0, name)
+        other_language = name.startswith(LANG_FOLDER + "/")
+        if scene is None:
+            # Not in the index: fonts, tables, the index itself: needed at once. An unlisted
+            # voice of another language waits with the levels' files.
+            return (2, 1, name) if other_language else (0, 0, name)
         if scene in FIRST_SCENES:
-            return (0, 1, name)
+            # The title's voices in the other languages come right after the title: the game
+            # plays the English file until the chosen language's one is in.
+            return (1, -1, name) if other_language else (0, 1, name)
         if scene in NEXT_SCENES:
             return (1, NEXT_SCENES.index(scene), name)
         return (2, 0, scene + "/" + name)
 
     ordered = sorted(names, key=rank)
-    first = sum(1 for n in ordered if rank(n)[0] == 0) if scene_of else len(ordered)
-    out = {
-        "files": [[n, os.path.getsize(os.path.join(pack, n))] for n in ordered],
-        "first": first,
-    }
+    first = sum(1 for n in ordered if rank(n)[0] == 0)
+    return {"files": [[n, os.path.getsize(os.path.join(pack, n))] for n in ordered], "first": first}
+
+
+def main():
+    pack = sys.argv[1]
+    out = ordered_list(pack)
     with open(os.path.join(pack, "files.json"), "w", encoding="utf-8") as f:
         json.dump(out, f, separators=(",", ":"))
 

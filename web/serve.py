@@ -25,6 +25,16 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         pass   # one line per file of the pack is noise
 
 
+class Server(http.server.ThreadingHTTPServer):
+    allow_reuse_address = True
+
+    def handle_error(self, request, client_address):
+        # A reload or a closed tab drops the fetches still in flight: nothing to report.
+        if isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
+            return
+        super().handle_error(request, client_address)
+
+
 def lan_address():
     try:
         with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
@@ -41,8 +51,7 @@ def main():
     ap.add_argument("--port", type=int, default=8080)
     a = ap.parse_args()
     handler = functools.partial(Handler, directory=a.dir)
-    http.server.ThreadingHTTPServer.allow_reuse_address = True
-    server = http.server.ThreadingHTTPServer((a.host, a.port), handler)
+    server = Server((a.host, a.port), handler)
     port = server.server_address[1]
     shown = a.host if a.host not in ("0.0.0.0", "") else (lan_address() or "127.0.0.1")
     print(f"Tindlewick in the browser: http://{shown}:{port}/", flush=True)

@@ -9,6 +9,7 @@ screenshot of it. Prints the time to an interactive title and level 1's frame ti
     browser_test.py WEB_DIR DESKTOP_BINARY [--title-only] [--keep DIR]
 """
 import argparse
+import base64
 import json
 import os
 import shutil
@@ -23,14 +24,30 @@ from selenium.webdriver.chrome.service import Service
 DESIGN_W, DESIGN_H = 768, 1024
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
-# What the desktop demo does, step by step: (tap point in design space or None, seconds after).
+# What the desktop demo does, step by step: (name, tap point in design space, "back" or None,
+# seconds after). The first wait is the time from start; the screenshot is taken at its end.
 STEPS = [
-    ("title", None, 3.0),
+    ("title", None, 4.7),
     ("play", (385, 229.5), 2.5),
     ("station 1", (430, 78.7), 7.5),
     ("story away", (384, 512), 3.0),
+    ("back", "back", 3.0),
 ]
+LANGUAGE_BUTTON = (52.6, 775.3)
+TURNED = (1100, 800, 2)    # a landscape window (CSS pixels) and its devicePixelRatio
+KOREAN = (580, 570)        # its flag in the language popup; the game stores 29 for it
+KOREAN_ID = 29
 
+# The title in the browser against the desktop's off-screen picture of it: the same drawing on two
+# GL drivers (SwiftShader against Mesa) at moments a frame or two apart, while the title's buttons
+# pulse. Edges and the pulsing buttons differ a little; a missing or misplaced picture, a wrong
+# colour or a letterbox off by a few points differs a lot.
+# The browser's moment is known to a frame or two only (real time against virtual time), so its
+# picture is compared with the desktop's pictures a tenth of a second apart around that moment and
+# the closest one counts.
+SHOT_TIMES = [2.6 + 0.1 * i for i in range(21)]   # the browser's picture is taken at 3.0 s
+MEAN_TOLERANCE = 3.0       # mean of the largest channel difference over all pixels, 0-255
+FAR_TOLERANCE = 0.01       # share of pixels whose largest channel difference is over 48
 
 def fail(msg):
     print("browser_test: FAIL: " + msg, flush=True)
@@ -48,12 +65,39 @@ class Page:
         service = Service(shutil.which("chromedriver") or "/usr/bin/chromedriver")
         self.d = webdriver.Chrome(service=service, options=opts)
         self.d.set_window_size(DESIGN_W, DESIGN_H)
+        # A tablet's screen: the canvas's size in CSS pixels is the design's, one pixel each, and
+        # the page gets touch events (the fingers are sent with Input.dispatchTouchEvent).
+        self.d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                               {"width": DESIGN_W, "height": DESIGN_H, "deviceScaleFactor": 1, "mobile": False})
+        self.d.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
         # Every console line the page writes, kept for the test in the page itself.
         self.d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
             window.__lines = [];
             for (const k of ['log', 'error', 'warn']) {
               const orig = console[k].bind(console);
               console[k] = (...a) => { window.__lines.push(a.join(' ')); orig(...a); };
+            }
+            // The game's own work per frame: the time its requestAnimationFrame callback takes.
+            window.__work = null;
+            const raf = window.requestAnimationFrame.bind(window);
+            window.requestAnimationFrame = (cb) => raf((t) => {
+              const t0 = performance.now(); cb(t);
+              if (window.__work && !cb.measuring) window.__work.push(performance.now() - t0);
+            });
+            // A tablet's browser keeps audio asleep until the first touch. Headless Chromium opened
+            // by the driver lets it play at once, so the page gets a browser that does not: an
+            // AudioContext made before a real (trusted) touch, click or key starts suspended and
+            // resumes only after one.
+            window.__gesture = false;
+            for (const ev of ['touchend', 'pointerdown', 'mousedown', 'keydown'])
+              window.addEventListener(ev, (e) => { if (e.isTrusted) window.__gesture = true; }, { capture: true });
+            const Real = window.AudioContext || window.webkitAudioContext;
+            if (Real) {
+              class Asleep extends Real {
+                constructor(...a) { super(...a); if (!window.__gesture) super.suspend(); }
+                resume() { return window.__gesture ? super.resume() : Promise.resolve(); }
+              }
+              window.AudioContext = window.webkitAudioContext = Asleep;
             }
             window.addEventListener('error', (e) => window.__lines.push('page error: ' + e.message));
             window.addEventListener('unhandledrejection', (e) => window.__lines.push('page error: ' + e.reason));"""})
@@ -95,16 +139,81 @@ class Page:
             self.poll()
             time.sleep(0.05)
 
-    def tap(self, x, y):
+    def canvas_rect(self):
+        """The 3:4 picture inside the canvas (CSS pixels): the game draws it between black bars."""
         r = self.d.execute_script(
             "const r = document.getElementById('canvas').getBoundingClientRect();"
             "return [r.left, r.top, r.width, r.height];")
+        s = min(r[2] / DESIGN_W, r[3] / DESIGN_H)
+        w, h = DESIGN_W * s, DESIGN_H * s
+        return [r[0] + (r[2] - w) / 2, r[1] + (r[3] - h) / 2, w, h]
+
+    def tap(self, x, y):
+        """A finger on the touch screen: a real TouchEvent pair, as a tablet sends it."""
+        r = self.canvas_rect()
         px = r[0] + x / DESIGN_W * r[2]
         py = r[1] + (DESIGN_H - y) / DESIGN_H * r[3]
-        pt = [{"x": px, "y": py, "id": 0}]
+        pt = [{"x": px, "y": py, "id": 0, "radiusX": 4, "radiusY": 4, "force": 1}]
         self.d.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": pt})
         self.wait(0.05)
         self.d.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+    def turn(self, w, h, ratio):
+        """The window as a tablet turned on its side shows it (resize and rotation are one event)."""
+        self.d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                               {"width": w, "height": h, "deviceScaleFactor": ratio, "mobile": False})
+
+    def back(self):
+        """The browser's own back (button or gesture)."""
+        self.d.back()
+
+    def audio_state(self):
+        return self.d.execute_script(
+            "const c = window.Module && Module.SDL2 && Module.SDL2.audioContext; return c ? c.state : 'none';")
+
+    def screenshot(self):
+        """The picture inside the bars as a PNG data URL, at its size on the screen."""
+        r = self.canvas_rect()
+        shot = self.d.execute_cdp_cmd("Page.captureScreenshot", {
+            "format": "png", "clip": {"x": r[0], "y": r[1], "width": r[2], "height": r[3], "scale": 1}})
+        return "data:image/png;base64," + shot["data"]
+
+    def compare_pictures(self, url_a, url_b):
+        """Both pictures drawn at 768 x 1024 in the page: mean of the largest channel difference
+        per pixel, and the share of pixels where it is over 48."""
+        return self.d.execute_async_script("""
+            const [a, b, done] = arguments;
+            const load = (u) => new Promise((ok, bad) => { const i = new Image(); i.onload = () => ok(i); i.onerror = bad; i.src = u; });
+            Promise.all([load(a), load(b)]).then(([ia, ib]) => {
+              const px = (img) => { const c = document.createElement('canvas'); c.width = 768; c.height = 1024;
+                const g = c.getContext('2d'); g.drawImage(img, 0, 0, 768, 1024); return g.getImageData(0, 0, 768, 1024).data; };
+              const pa = px(ia), pb = px(ib);
+              let sum = 0, far = 0;
+              for (let i = 0; i < pa.length; i += 4) {
+                const d = Math.max(Math.abs(pa[i] - pb[i]), Math.abs(pa[i + 1] - pb[i + 1]), Math.abs(pa[i + 2] - pb[i + 2]));
+                sum += d; if (d > 48) far++;
+              }
+              const n = pa.length / 4;
+              done([sum / n, far / n, ia.width, ia.height, ib.width, ib.height]);
+            }, (e) => done(['error', String(e)]));""", url_a, url_b)
+
+    def read_save(self):
+        return self.d.execute_script(
+            "try { return FS.readFile('/data/UserDefault.json', {encoding: 'utf8'}); } catch (e) { return null; }")
+
+    def frame_intervals(self, seconds):
+        """requestAnimationFrame intervals and the game's work in each frame (ms) over a few
+        seconds of play."""
+        self.d.set_script_timeout(seconds + 30)
+        return self.d.execute_async_script("""
+            const [secs, done] = arguments; const out = []; let last = 0; const end = performance.now() + secs * 1000;
+            window.__work = [];
+            function f(t) {
+              if (last) out.push(t - last); last = t;
+              if (t < end) requestAnimationFrame(f); else { const w = window.__work; window.__work = null; done([out, w]); }
+            }
+            f.measuring = true;
+            requestAnimationFrame(f);""", seconds)
 
     def close(self):
         self.d.quit()
@@ -114,15 +223,22 @@ def scenes(trace):
     return [e["name"] for e in trace if e.get("type") == "scene"]
 
 
-def sentences(trace):
-    return [e["file"] for e in trace if e.get("type") == "sound" and e.get("op") == "play"]
+def sound_lines(trace):
+    """What was played, stopped and started as music, in order: no times, no ids."""
+    return [(e.get("op"), e.get("file", "")) for e in trace
+            if e.get("type") == "sound" and e.get("op") in ("play", "music", "stopMusic", "stop", "stopAll")]
 
 
 def desktop_run(binary, workdir):
     script = os.path.join(workdir, "desktop.script")
-    lines = ["wait 3", "screenshot title.png"]
+    lines = [f"wait {SHOT_TIMES[0]}"]
+    for i, t in enumerate(SHOT_TIMES):
+        if i:
+            lines.append(f"wait {t - SHOT_TIMES[i - 1]:.3f}")
+        lines.append(f"screenshot title-{i}.png")
+    lines.append(f"wait {STEPS[0][2] - SHOT_TIMES[-1]:.3f}")
     for _, point, after in STEPS[1:]:
-        lines.append(f"tap {point[0]} {point[1]}")
+        lines.append("back" if point == "back" else f"tap {point[0]} {point[1]}")
         lines.append(f"wait {after}")
     lines.append("quit")
     with open(script, "w") as f:
@@ -130,10 +246,109 @@ def desktop_run(binary, workdir):
     data = tempfile.mkdtemp(dir=workdir)
     trace = os.path.join(workdir, "desktop-trace.jsonl")
     subprocess.run([binary, "--headless", "--data-dir", data, "--script", script, "--trace", trace],
-                   cwd=workdir, check=True, timeout=300, stdout=subprocess.DEVNULL,
+                   cwd=workdir, check=True, timeout=600, stdout=subprocess.DEVNULL,
                    env={**os.environ, "SDL_AUDIODRIVER": "dummy"})
     with open(trace) as f:
-        return [json.loads(l) for l in f if l.startswith("{")], os.path.join(workdir, "title.png")
+        return ([json.loads(l) for l in f if l.startswith("{")],
+                [os.path.join(workdir, f"title-{i}.png") for i in range(len(SHOT_TIMES))])
+
+
+def same_prefix(desktop, browser, what):
+    """The browser did what the desktop did; it may have gone on a little (it runs in real time)."""
+    if browser[:len(desktop)] != desktop:
+        for i, (d, b) in enumerate(zip(desktop + [None] * len(browser), browser + [None] * len(desktop))):
+            if d != b:
+                print(f"browser_test: {what} differ from #{i}:\n  desktop {desktop[i:i + 6]}\n  browser {browser[i:i + 6]}")
+                break
+        fail(f"the browser's {what} are not the desktop's")
+
+
+def play(page, desktop_trace, desktop_title_pngs, work):
+    """The desktop's steps with the finger, each at the desktop's moment after the title."""
+    t_title = next(e["t"] for e in desktop_trace if e.get("type") == "scene" and e.get("name") == "MainScreen")
+    shot_at = 3.0   # early in the desktop's pictures: the browser's screenshot lands a little later
+    page.wait(max(0.0, shot_at - t_title))
+    shot = page.screenshot()
+    page.wait(max(0.0, STEPS[0][2] - shot_at))
+    before_touch = page.audio_state()
+    if not any(op == "music" for op, _ in sound_lines(page.trace())):
+        fail("the title's music was not started before the first touch")
+    with open(os.path.join(work, "title-browser.png"), "wb") as f:   # beside the desktop's, for a look
+        f.write(base64.b64decode(shot.split(",", 1)[1]))
+    best = None
+    for i, png in enumerate(desktop_title_pngs):
+        with open(png, "rb") as f:
+            stats = page.compare_pictures(shot, "data:image/png;base64," + base64.b64encode(f.read()).decode())
+        if stats[0] == "error":
+            fail("cannot compare the title pictures: " + stats[1])
+        if best is None or stats[0] < best[0][0]:
+            best = (stats, i)
+    stats, i = best
+    print(f"browser_test: title against the desktop's at {SHOT_TIMES[i]:.1f} s: mean difference {stats[0]:.2f}, "
+          f"{100 * stats[1]:.2f} % of pixels over 48 (browser {stats[2]}x{stats[3]})", flush=True)
+    if stats[0] > MEAN_TOLERANCE or stats[1] > FAR_TOLERANCE:
+        fail("the title in the browser does not look like the desktop's")
+    frames = None
+    for name, point, after in STEPS[1:]:
+        if point == "back":
+            page.back()
+        else:
+            page.tap(*point)
+        if name == "play":
+            page.wait(0.3)
+            after -= 0.3
+            state = page.audio_state()
+            print(f"browser_test: audio {before_touch} before the first touch, {state} after it", flush=True)
+            if before_touch != "suspended" or state != "running":
+                fail("the audio did not wait for the first touch and start on it")
+        if name == "story away":
+            frames = page.frame_intervals(after)
+        else:
+            page.wait(after)
+    same_prefix(scenes(desktop_trace), scenes(page.trace()), "scene changes")
+    same_prefix(sound_lines(desktop_trace), sound_lines(page.trace()), "sound lines")
+    return frames
+
+
+def keeps_the_save(page):
+    """A language chosen on the title is still chosen after a reload. It is chosen on a screen
+    turned to landscape at two pixels per CSS pixel: the canvas follows the window at the display's
+    pixels and the fingers reach the buttons through the black bars."""
+    page.open()
+    if not page.wait_for(lambda t: "MainScreen" in scenes(t), 180):
+        fail("no title after the reload")
+    page.turn(*TURNED)
+    page.wait(1.0)
+    size = page.d.execute_script(
+        "const c = document.getElementById('canvas'); return [c.width, c.height, innerWidth, innerHeight];")
+    want = [TURNED[0] * TURNED[2], TURNED[1] * TURNED[2], TURNED[0], TURNED[1]]
+    if size != want:
+        fail(f"the canvas does not follow the turned window: {size} (canvas pixels, window), not {want}")
+    page.wait(1.5)
+    page.tap(*LANGUAGE_BUTTON)
+    page.wait(1.5)
+    page.tap(*KOREAN)
+    stored = lambda t: any(e.get("type") == "store" and e.get("key") == "MyMultiLanguageID" for e in t)
+    if not page.wait_for(stored, 10):
+        fail("choosing a language wrote nothing to the save")
+    page.wait(3.0)   # the page copies the save folder to the browser's storage every 2 s
+    page.open()
+    if not page.wait_for(lambda t: "MainScreen" in scenes(t), 180):
+        fail("no title after the second reload")
+    text = page.read_save()
+    try:
+        saved = json.loads(text or "{}").get("MyMultiLanguageID")
+    except ValueError:
+        saved = None
+    if saved != KOREAN_ID and str(saved) != str(KOREAN_ID):
+        fail(f"after a reload the save holds language {saved!r}, not {KOREAN_ID} ({(text or '')[:200]})")
+    print("browser_test: the canvas follows a turned window; the chosen language is still there after a reload",
+          flush=True)
+
+
+def percentile(values, q):
+    v = sorted(values)
+    return v[min(len(v) - 1, int(q * len(v)))] if v else 0.0
 
 
 def main():
@@ -143,8 +358,13 @@ def main():
     ap.add_argument("--title-only", action="store_true")
     ap.add_argument("--keep")
     a = ap.parse_args()
+    if not a.title_only and not a.desktop:
+        ap.error("the desktop binary is needed for the comparison (or --title-only)")
     work = a.keep or tempfile.mkdtemp(prefix="tw-browser-")
     os.makedirs(work, exist_ok=True)
+    desktop = None
+    if not a.title_only:
+        desktop = desktop_run(os.path.abspath(a.desktop), work)
     server = subprocess.Popen([sys.executable, os.path.join(ROOT, "web", "serve.py"), a.web_dir, "--port", "0"],
                               stdout=subprocess.PIPE, text=True)
     page = None
@@ -161,7 +381,15 @@ def main():
         if a.title_only:
             print("browser_test: OK (title)")
             return 0
-        # ... the rest of the play comes with the touch input
+        frames = play(page, desktop[0], desktop[1], work)
+        if frames and frames[0]:
+            gaps, work = frames[0], frames[1] or [0.0]
+            print(f"browser_test: level 1, {len(gaps)} frames: requestAnimationFrame interval median "
+                  f"{percentile(gaps, 0.5):.2f} ms, 95th percentile {percentile(gaps, 0.95):.2f} ms, "
+                  f"longest {max(gaps):.2f} ms; the game's work per frame median {percentile(work, 0.5):.2f} ms, "
+                  f"95th percentile {percentile(work, 0.95):.2f} ms", flush=True)
+        keeps_the_save(page)
+        print("browser_test: OK")
         return 0
     finally:
         if page:

@@ -180,7 +180,7 @@ class SDLView : public GLView {
     // the canvas's own shape, centred between black bars, so nothing looks squashed.
     int fw = w, fh = h;
     Size design = Director::get().getWinSize();
-    if (isFullscreen() && design.width > 0 && design.height > 0 && w > 0 && h > 0) {
+    if (keepsShape() && design.width > 0 && design.height > 0 && w > 0 && h > 0) {
       float s = std::min(float(w) / design.width, float(h) / design.height);
       fw = std::clamp(int(std::lround(design.width * s)), 1, w);
       fh = std::clamp(int(std::lround(design.height * s)), 1, h);
@@ -202,6 +202,16 @@ class SDLView : public GLView {
         windowedH_ = ph;
       }
     }
+  }
+
+  // In the browser the page is the screen (the canvas fills the window, in pixels of the display):
+  // the picture keeps its shape there as in full screen.
+  bool keepsShape() const {
+#ifdef __EMSCRIPTEN__
+    return window_;
+#else
+    return isFullscreen();
+#endif
   }
 
   // Surface pixels (origin top left) to design view coordinates.
