@@ -141,6 +141,8 @@ const Sentence kPraise[5] = {{"AWW GOOD JOB .mp3", 1.17f}, {"WELL DON E.mp3", 1.
 const Sentence kYummy[4] = {{"YUMMY .mp3", 0.86f}, {"DELICIOUS .mp3", 1.15f}, {"WOW .mp3", 1.15f}, {"TASTY .mp3", 0.89f}};
 // The sentence after a finished tool comes this long after it (and after the praise).
 const float kNextSentenceDelay = 1.2f;
+// The hand on the next button waits until the thanks are said.
+const float kNextHandDelay = 3.5f;
 
 // A tuft thins by 2 for every this many points the comb's teeth travel over it, so combing
 // depends on how far the finger rubs, not on how often the mouse reports; a single jump counts
@@ -187,7 +189,6 @@ bool Phase3::init() {
   o.particlesZ = 100000;
   o.levelsButtonZ = 10000;
   buildFrame(3, o);
-  if (frame.hintHand) frame.hintHand->setAnchorPoint(Vec2(0.2f, 0.8f));
   cutStep = 1;
   pluckerReady = true;
   TouchOn();
@@ -381,24 +382,16 @@ Vec2 Phase3::strapSpot() const {
   return p;
 }
 
-// Where the hand goes so that its fingertip, not its anchor, is on the point.
-Vec2 Phase3::handAt(Vec2 finger) const {
-  if (!hintHand) return finger;
-  const Vec2 a = hintHand->getAnchorPoint();
-  const Size s = hintHand->getContentSize();
-  return finger - Vec2((kHandFingertip.x - a.x) * s.width * POSX, (kHandFingertip.y - a.y) * s.height * POSY);
-}
-
 // Scissors to the strap, and there they stay snipping until it would be cut.
 void Phase3::scissorsHint(float delay) {
-  ShowHintAndRub(delay, handAt(design(kScissorsHint.from)), handAt(strapSpot()), kSnipSwing * POSX, kSnips);
+  ShowHintAndRubWithFinger(delay, design(kScissorsHint.from), strapSpot(), kSnipSwing * POSX, kSnips);
 }
 
 // Plucker to the first piece still on the dog.
 void Phase3::pluckerHint(float delay) {
   for (SkeletonSprite* p : pieces)
     if (p && p->isVisible()) {
-      ShowHint(delay, handAt(design(kPluckerHint.from)), handAt(DragPositionIn(this, p)));
+      ShowHintWithFinger(delay, design(kPluckerHint.from), DragPositionIn(this, p));
       return;
     }
 }
@@ -409,7 +402,7 @@ void Phase3::combHint(float delay) {
     if (tufts[size_t(k)] && tufts[size_t(k)]->isVisible()) {
       const Rect box = getTuftBox(k);
       const Vec2 mid(box.midX(), box.midY());
-      ShowHintAndRub(delay, handAt(design(kCombHint.from)), handAt(mid - kRubSwing * (POSX / 2)), kRubSwing * POSX, kRubs,
+      ShowHintAndRubWithFinger(delay, design(kCombHint.from), mid - kRubSwing * (POSX / 2), kRubSwing * POSX, kRubs,
                      kRubStroke);
       return;
     }
@@ -642,7 +635,7 @@ void Phase3::chooseFlavour(int k) {
   bowlMilk->setColor(kFlavourColours[k - 1]);
   screenMilk->setColor(kFlavourColours[k - 1]);
   // Chosen: the hand moves on to the tick that gives him the milk.
-  if (!flavourDone) TappedHint(handAt(convertToNodeSpace(fruitPanel->convertToWorldSpace(doneButton->getPosition()))), 1.0f);
+  if (!flavourDone) TappedHintWithFinger(convertToNodeSpace(fruitPanel->convertToWorldSpace(doneButton->getPosition())), 1.0f);
 }
 
 void Phase3::turnFlavourPage(bool toSecond) {
@@ -702,9 +695,19 @@ void Phase3::touchesMoved(const TouchList& touches) {
 
 // ---- 1: the scissors and the strap ---------------------------------------------------------------------
 
+// The scissors cut in the strap's place and wherever the strap is drawn: its right end reaches
+// out of that place, and scissors on it look as if they cut.
+bool Phase3::onStrap(Vec2 p) const {
+  if (StrapArea().containsPoint(p)) return true;
+  if (!strap || !strap->isVisible()) return false;
+  const Rect w = strap->getWorldBoundingBox();
+  const Vec2 a = convertToNodeSpace(w.origin), b = convertToNodeSpace(Vec2(w.maxX(), w.maxY()));
+  return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)).containsPoint(p);
+}
+
 void Phase3::cutStrap() {
   scissors->setPosition(touchPoint);
-  if (!StrapArea().containsPoint(touchPoint)) {
+  if (!onStrap(touchPoint)) {
     stopCutting();
     return;
   }
@@ -892,7 +895,7 @@ void Phase3::combDone() {
   Appreciation();
   if (frame.particles) frame.particles->ResetParticle(false, design(482.82f, 422.09f), 0.3f);
   sayInTurn(kDogHungry, kNextSentenceDelay);
-  ShowHint(1.0f, handAt(design(kBowlHint.from)), handAt(design(kBowlHint.to)));
+  ShowHintWithFinger(1.0f, design(kBowlHint.from), design(kBowlHint.to));
   dogHappy();
 }
 
@@ -909,7 +912,7 @@ void Phase3::carryBowl() {
   if (hints[0]) hints[0]->HideRoundHint();
   if (frame.settingPanel) frame.settingPanel->ShowSettingPanel();
   sayInTurn(kPourMilk, 1.0f);
-  ShowHint(1.0f, handAt(design(kJugHint.from)), handAt(design(kJugHint.to)));
+  ShowHintWithFinger(1.0f, design(kJugHint.from), design(kJugHint.to));
   icons[kJug]->setVisible(true);
 }
 
@@ -943,7 +946,7 @@ void Phase3::HideGlass() {
 void Phase3::ShowFruitPanel() {
   fruitPanel->runAction(MoveTo::create(0.5f, Vec2(0, 0)));
   toolPanel->runAction(MoveTo::create(0.5f, Vec2(kOffLeft, 0)));
-  TappedHint(handAt(design(kFlavourTapHint)), 0.5f);
+  TappedHintWithFinger(design(kFlavourTapHint), 0.5f);
   sayInTurnIfQuiet(kSelectFlavour);
 }
 
@@ -958,7 +961,7 @@ void Phase3::EnabledBook() {
   if (frame.particles) frame.particles->ResetParticle(false, Vec2(570, 216), 0.1f);
   sayInTurn(kYummy[Random::next() % 4]);
   activate(kBook);
-  TappedHint(handAt(design(kBookTapHint)), 0.2f);
+  TappedHintWithFinger(design(kBookTapHint), 0.2f);
 }
 
 // ---- 5: the book and the end ---------------------------------------------------------------------------------
@@ -974,6 +977,11 @@ void Phase3::DrawingCompleteAction() {
     frame.settingPanel->Effect_next();
     frame.settingPanel->EnabledPanelAll();
     frame.settingPanel->ShowSettingPanel();
+    // Once he is thanked, the hand shows the way on.
+    if (Node* next = frame.settingPanel->getButton(SettingPanel::kNext)) {
+      const Vec2 at = convertToNodeSpace(next->getParent()->convertToWorldSpace(next->getPosition()));
+      ShowHintWithFinger(kNextHandDelay, at, at);
+    }
   }
   unschedule("RandomAnimation");
   scheduleOnce("last_dealy", [this](float) { last_dealy(); }, 2.0f);
@@ -1047,14 +1055,14 @@ void Phase3::releaseTool() {
     case kBowl:
       if (hints[0]) hints[0]->HideRoundHint();
       returnToIcon(bowl, kBowl, false);
-      ShowHint(1.0f, handAt(design(kBowlHint.from)), handAt(design(kBowlHint.to)));
+      ShowHintWithFinger(1.0f, design(kBowlHint.from), design(kBowlHint.to));
       break;
     case kJug: {
       Sprite* jug = icons[kJug];
       jug->setAnchorPoint(Vec2(0.5f, 0.5f));
       if (hints[0]) hints[0]->HideRoundHint();
       jug->runAction(MoveTo::create(0.3f, design(kIcons[kJug].slot)));
-      ShowHint(0.3f, handAt(design(kJugHint.from)), handAt(design(kJugHint.to)));
+      ShowHintWithFinger(0.3f, design(kJugHint.from), design(kJugHint.to));
       break;
     }
     default:

@@ -99,6 +99,8 @@ class Phase3 : public LevelScene, public DrawingParent {
   // Where tuft k is drawn (layer points); the comb's teeth work on it there.
   eng::Rect getTuftBox(int k) const;
 
+  // Whether scissors at this layer point cut the strap: in its place or on the strap as drawn.
+  bool onStrap(eng::Vec2 p) const;
   // The rectangles the tools are tested against (layer points).
   static eng::Rect StrapArea();
   static eng::Rect BowlArea();
@@ -143,7 +145,6 @@ class Phase3 : public LevelScene, public DrawingParent {
   void pluckerHint(float delay);
   void combHint(float delay);
   eng::Vec2 strapSpot() const;
-  eng::Vec2 handAt(eng::Vec2 finger) const;
 
   // small helpers
   void dogHappy();

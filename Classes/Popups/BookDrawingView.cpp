@@ -31,6 +31,9 @@ const Vec2 kBook(384.052979f, 486.074493f);
 const Vec2 kSparkles(369.142456f, 840.510864f);
 const Vec2 kHandStart(100000, 279.449554f);
 const char* const kHandImage = "Common_Hand_Indication.png";
+const char* const kWaitStill = "FirstHint";
+const float kFirstHintDelay = 0.5f;   // after the book stands still
+const float kHintDelay = 1.0f;        // after a lift
 const int kHandZ = 100000000;
 
 const char* const kLabelFont = "BlackOak Std";
@@ -89,14 +92,15 @@ bool BookDrawingView::init() {
   }
 
   Sprite* hand = createSprite(this, kHandImage, Vec2(POSX * kHandStart.x, POSY * kHandStart.y), kHandZ);
-  hand->setAnchorPoint(Vec2(0.2f, 1));
   setHintHand(hand);
 
   scheduleEnabledKeyBack(3.0f);
   demoClass::Promotion_ShowHomeScreenPopup(false);
   GoogleAnalytics::sendScreen("Tindlewick_BookDrawingView");
   scheduleOnce("EntryVocal", [this](float) { EntryVocal(); }, 1.3f);
-  showHintFrom(0);
+  // The first hand waits until the book stands still where it slid in, so it starts on dot 1
+  // where the child sees it.
+  schedule(kWaitStill, [this](float) { firstHintOnceStill(); }, 0);
   AudioEngine::get().stopAllEffects();
   return true;
 }
@@ -107,9 +111,16 @@ void BookDrawingView::EntryVocal() { AudioEngine::get().playEffect(kEntrySentenc
 void BookDrawingView::TapSound() { AudioEngine::get().playEffect(kSoundOtherButton); }
 void BookDrawingView::keyBackClicked() { AudioEngine::get().stopAllEffects(); }
 
-void BookDrawingView::showHintFrom(int dot) {
+void BookDrawingView::showHintFrom(int dot, float delay) {
   if (dot < 0 || dot + 1 >= kDotCount) return;
-  ShowHint(1.0f, dotPoint(dot), dotPoint(dot + 1));
+  ShowHintWithFinger(delay, dotPoint(dot), dotPoint(dot + 1));
+}
+
+void BookDrawingView::firstHintOnceStill() {
+  if (getNumberOfRunningActions() > 0 || getPosition() != Vec2(0, 0)) return;
+  unschedule(kWaitStill);
+  // A child who started before the hand came needs none now; a lift shows the way on.
+  if (!dragging && !finishing && current == 0) showHintFrom(0, kFirstHintDelay);
 }
 
 bool BookDrawingView::isDragSoundOn() const { return backdrop && backdrop->getOpacity() == kDragSoundOn; }
@@ -194,7 +205,7 @@ void BookDrawingView::endDrag() {
   backdrop->setOpacity(kDragSoundOff);
   dragging = false;
   follower->stopSystem();
-  showHintFrom(current);
+  showHintFrom(current, kHintDelay);
 }
 
 // ---- the way out -------------------------------------------------------------------------------------

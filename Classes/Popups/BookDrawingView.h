@@ -54,7 +54,8 @@ class BookDrawingView : public ScreenLayer {
   void joinNext();
   void finish();
   void endDrag();
-  void showHintFrom(int dot);
+  void showHintFrom(int dot, float delay);   // the hand from dot to the next one, fingertip on them
+  void firstHintOnceStill();
   eng::Vec2 dotPoint(int i) const;            // layer point of dot i
 
   eng::Sprite* backdrop = nullptr;            // its opacity marks the drag sound (254 playing)

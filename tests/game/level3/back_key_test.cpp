@@ -26,7 +26,7 @@ TEST_F(BackKey, ClosesWhatIsOpenElseLeaves) {
   Driver::back();
   EXPECT_EQ(level->getChildByTag(kTagStoryView), nullptr);
   ASSERT_NE(level->getBoard(), nullptr);
-  WaitIconReady(Phase3::kScissors);
+  ASSERT_NO_FATAL_FAILURE(WaitIconReady(Phase3::kScissors));
 
   // The board's card: closed alone.
   TreatmentBoard* board = level->getBoard();
@@ -46,8 +46,8 @@ TEST_F(BackKey, ClosesWhatIsOpenElseLeaves) {
 // The book has no way out but finishing it, and the level has no step for it: back silences
 // the book and leaves the level, as with nothing open.
 TEST_F(BackKey, WithTheBookOpenLeavesTheLevel) {
-  PlayToBook();
-  OpenBook();
+  ASSERT_NO_FATAL_FAILURE(PlayToBook());
+  ASSERT_NO_FATAL_FAILURE(OpenBook());
   Driver::advance(2);
   eng::AudioEngine::get().clearRecords();
   Driver::back();
@@ -66,18 +66,18 @@ TEST_F(BackKey, LeavingTakesTheLoopsAlong) {
   for (const Row& row : {Row{"scissor cut.mp3", false}, Row{"comb.mp3", true}}) {
     SCOPED_TRACE(row.loop);
     Start(2);
-    DismissStory();
+    ASSERT_NO_FATAL_FAILURE(DismissStory());
     Vec2 finger;
     if (row.comb) {
-      CutStrap();
-      PluckAll();
-      WaitIconReady(Phase3::kComb);
+      ASSERT_NO_FATAL_FAILURE(CutStrap());
+      ASSERT_NO_FATAL_FAILURE(PluckAll());
+      ASSERT_NO_FATAL_FAILURE(WaitIconReady(Phase3::kComb));
       finger = Icon(Phase3::kComb);
       Down(finger);
       const eng::Rect area = Phase3::CombSoundArea();
       MoveAlong(finger, World(Vec2(area.midX(), area.maxY() - 20)), 8);
     } else {
-      WaitIconReady(Phase3::kScissors);
+      ASSERT_NO_FATAL_FAILURE(WaitIconReady(Phase3::kScissors));
       finger = Icon(Phase3::kScissors);
       Down(finger);
       MoveAlong(finger, World(StrapCentre()), 4);

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "../follow_hand.h"
 #include "../game_test_util.h"
 #include "Popups/BookDrawingView.h"
+#include "engine/actions.h"
 #include "engine/director.h"
 #include "engine/draw_node.h"
 #include "engine/layer.h"
@@ -47,7 +49,8 @@ class BookTest : public ::testing::Test {
   }
 
   // A running scene with the parent (or a plain layer) holding a fresh book.
-  void Open(bool rightParent = true, const std::string& assets = TW_ASSET_DIR, uint64_t seed = 3) {
+  // With `slideIn` the book comes down from above as its level brings it in (0.3 s, then 1 s).
+  void Open(bool rightParent = true, const std::string& assets = TW_ASSET_DIR, uint64_t seed = 3, bool slideIn = false) {
     if (popup) TearDown();
     gametest::SetUpEngine(seed, assets);
     eng::setLogSink([this](const std::string& l) { logged.push_back(l); });
@@ -58,6 +61,10 @@ class BookTest : public ::testing::Test {
     popup = BookDrawingView::create();
     ASSERT_NE(popup, nullptr);
     holder->addChild(popup, kZPopup, kTagMainPopup);
+    if (slideIn) {
+      popup->setPosition(0, 1024);
+      popup->runAction(eng::Sequence::create({eng::DelayTime::create(0.3f), eng::MoveTo::create(1.0f, Vec2(0, 0))}));
+    }
     eng::Director::get().runWithScene(scene);
     Driver::step();
   }
@@ -79,6 +86,11 @@ class BookTest : public ::testing::Test {
     int n = 0;
     for (int i = 0; i < BookDrawingView::kDotCount - 1; ++i) n += popup->getSegment(i)->isVisible();
     return n;
+  }
+  // Where the hand's fingertip is on the screen; far off while the hand is parked.
+  Vec2 Tip() const {
+    auto* hand = dynamic_cast<eng::Sprite*>(popup->getHintHand());
+    return hand ? gametest::Fingertip(hand) : Vec2(1e6f, 1e6f);
   }
   // One stroke through the dots, lifted at the last.
   void Stroke(int first, int last, int stepsPerLeg = 8) { gametest::DragPath(Dots(first, last), stepsPerLeg); }

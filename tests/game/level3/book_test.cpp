@@ -39,15 +39,49 @@ TEST_F(BookTest, OpensWithItsSentenceHintAndBackKeyOnTime) {
   eng::Node* hand = popup->getHintHand();
   ASSERT_NE(hand, nullptr);
   EXPECT_GT(hand->getPositionX(), 5000) << "parked";
-  Driver::advance(1.05);
-  EXPECT_LT(hand->getPosition().distance(popup->getDot(0)->getPosition()), 15) << "from dot 1";
-  Driver::advance(0.3);
+  // Standing still from the start, the book shows its hand half a second later, fingertip on dot 1.
+  Driver::advance(0.45);
+  EXPECT_GT(hand->getPositionX(), 5000) << "not yet";
+  Driver::advance(0.1);
+  EXPECT_LT(Tip().distance(Dot(1)), 15) << "from dot 1";
+  Driver::advance(0.8);
   ASSERT_EQ(PlayTimes(kEntry).size(), 1u);
   EXPECT_NEAR(PlayTimes(kEntry)[0], 1.3, 0.05);
   Driver::advance(1.5);
   EXPECT_FALSE(popup->isKeypadEnabled());
   Driver::advance(0.3);
   EXPECT_TRUE(popup->isKeypadEnabled());
+}
+
+// Brought in as its level does, the book shows no hand while it slides; once it stands still
+// the hand's fingertip starts on dot 1 and slides to dot 2.
+TEST_F(BookTest, TheFirstHandWaitsUntilTheBookStandsStill) {
+  ASSERT_NO_FATAL_FAILURE(Open(true, TW_ASSET_DIR, 3, true));
+  eng::Node* hand = popup->getHintHand();
+  while (popup->getPosition() != Vec2(0, 0) || popup->getNumberOfRunningActions() > 0) {
+    ASSERT_LT(Driver::now(), 3.0) << "the book never stood still";
+    EXPECT_GT(hand->getPositionX(), 5000) << "a hand while the book slides, at " << Driver::now();
+    Driver::step();
+  }
+  ASSERT_TRUE(WaitUntil([&] { return hand->getPositionX() < 5000; }, 1.0)) << "no hand once the book stood still";
+  EXPECT_LT(Tip().distance(Dot(1)), 15) << "from dot 1";
+  Driver::advance(Dot(1).distance(Dot(2)) * 0.005 + 0.05);
+  EXPECT_LT(Tip().distance(Dot(2)), 15) << "to dot 2";
+}
+
+// A child who starts joining while the book still slides gets no first hand over the drawing.
+TEST_F(BookTest, NoFirstHandOverADrawingStartedEarly) {
+  ASSERT_NO_FATAL_FAILURE(Open(true, TW_ASSET_DIR, 3, true));
+  eng::Node* hand = popup->getHintHand();
+  ASSERT_TRUE(WaitUntil([&] { return popup->getPosition().y < 200; }, 2));
+  const Vec2 d1 = Dot(1);
+  Driver::down(d1.x, d1.y);
+  Driver::step();
+  ASSERT_TRUE(popup->isDragging());
+  Driver::advance(1.5);
+  EXPECT_GT(hand->getPositionX(), 5000) << "the hand came while the finger was down";
+  Driver::up(d1.x, d1.y);
+  Driver::step();
 }
 
 TEST_F(BookTest, OneStrokeThroughAllDotsCompletesAndTellsTheParentOnce) {
@@ -88,7 +122,7 @@ TEST_F(BookTest, StrokesJoinOnlyTheNextDotFromTheReachedOne) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     for (size_t k = 0; k < row.strokes.size(); ++k) {
       Stroke(row.strokes[k].first, row.strokes[k].second);
       EXPECT_EQ(Drawn(), row.drawnAfter[k]) << "after stroke " << k;
@@ -98,20 +132,20 @@ TEST_F(BookTest, StrokesJoinOnlyTheNextDotFromTheReachedOne) {
 
 TEST_F(BookTest, OneMoveAcrossTwoDotsJoinsBothButALaterDotIsPassedOver) {
   // 1 -> 2 as a stroke held down; then a single move event to dot 4 passes over dot 3 on its way.
-  const Vec2 d1 = Dot(1), d2 = Dot(2), d3 = Dot(3), d5 = Dot(5);
+  const Vec2 d1 = Dot(1), d2 = Dot(2), d3 = Dot(3), d6 = Dot(6);
   Driver::down(d1.x, d1.y);
   Driver::step();
   Driver::move(d2.x, d2.y);
   Driver::step();
   EXPECT_EQ(popup->getCurrent(), 1);
-  // Straight from dot 2 to dot 5: nothing on the way is dot 3, so nothing is joined.
-  Driver::move(d5.x, d5.y);
+  // Straight down from dot 2 over dot 4 to dot 6: nothing on the way is dot 3, so nothing is joined.
+  Driver::move(d6.x, d6.y);
   Driver::step();
-  EXPECT_EQ(Drawn(), 1) << "dot 5 is not the next dot";
+  EXPECT_EQ(Drawn(), 1) << "dots 4 and 6 are not the next dot";
   // Back to dot 2, then one move through dot 3 to dot 4.
   Driver::move(d2.x, d2.y);
   Driver::step();
-  const Vec2 beyond = d3 + (d3 - d2) * 0.5f;   // past dot 3 and outside it, not at dot 4
+  const Vec2 beyond = d3 + (d3 - d2) * 0.8f;   // past dot 3 and outside it, not at dot 4
   Driver::move(beyond.x, beyond.y);
   Driver::step();
   EXPECT_EQ(Drawn(), 2);
@@ -163,10 +197,10 @@ TEST_F(BookTest, AfterALiftTheHandShowsTheWayFromTheReachedDot) {
   eng::Node* hand = popup->getHintHand();
   EXPECT_GT(hand->getPositionX(), 5000) << "hidden while drawing";
   Driver::advance(1.05);
-  EXPECT_LT(hand->getPosition().distance(popup->getDot(2)->getPosition()), 15) << "from dot 3";
-  const double legs = popup->getDot(2)->getPosition().distance(popup->getDot(3)->getPosition()) * 0.005;
+  EXPECT_LT(Tip().distance(Dot(3)), 15) << "from dot 3";
+  const double legs = Dot(3).distance(Dot(4)) * 0.005;
   Driver::advance(legs);
-  EXPECT_LT(hand->getPosition().distance(popup->getDot(3)->getPosition()), 15) << "to dot 4";
+  EXPECT_LT(Tip().distance(Dot(4)), 15) << "to dot 4";
 }
 
 TEST_F(BookTest, BackOnlySilencesEffectsAndTheBookStaysPlayable) {
@@ -195,12 +229,12 @@ TEST_F(BookTest, TouchesDuringTheCelebrationAndTheSlideChangeNothing) {
 }
 
 TEST_F(BookTest, AParentOfTheWrongKindGetsALogLineAndAParentMayRemoveTheBookAtOnce) {
-  Open(false);
+  ASSERT_NO_FATAL_FAILURE(Open(false));
   Stroke(1, 6);
   ASSERT_TRUE(WaitUntil([&] { return PopupGone(); }, 4));
   EXPECT_TRUE(Logged("BookDrawingView: parent is not a DrawingParent"));
 
-  Open();
+  ASSERT_NO_FATAL_FAILURE(Open());
   parent->removeOnCall = true;
   Stroke(1, 6);
   ASSERT_TRUE(WaitUntil([&] { return !parent->calls.empty(); }, 3));
@@ -212,7 +246,7 @@ TEST_F(BookTest, AParentOfTheWrongKindGetsALogLineAndAParentMayRemoveTheBookAtOn
 TEST_F(BookTest, WithoutArtTheBookIsBuiltOfEmptyNodesAndNothingBreaks) {
   const std::filesystem::path empty = std::filesystem::temp_directory_path() / "tw-book-no-assets";
   std::filesystem::create_directories(empty);
-  Open(true, empty.string());
+  ASSERT_NO_FATAL_FAILURE(Open(true, empty.string()));
   for (int i = 0; i < BookDrawingView::kDotCount; ++i) ASSERT_NE(popup->getDot(i), nullptr);
   // Empty dots are points: whether a stroke meets them exactly is up to rounding; nothing may
   // crash and the parent hears at most once.
@@ -234,7 +268,7 @@ TEST_F(BookTest, MonkeyNeverBreaksItAndTheBookCanStillBeFinished) {
   for (uint64_t seed : {11u, 12u, 13u}) {
     for (bool withArt : {true, false}) {
       SCOPED_TRACE(testing::Message() << "seed " << seed << (withArt ? " with art" : " without art"));
-      Open(true, withArt ? TW_ASSET_DIR : empty.string(), seed);
+      ASSERT_NO_FATAL_FAILURE(Open(true, withArt ? TW_ASSET_DIR : empty.string(), seed));
       eng::RefPtr<BookDrawingView> keep(popup);   // readable after it removed itself
       gametest::MonkeyHand hand(seed);
       std::vector<Vec2> aims = Dots(1, 6);

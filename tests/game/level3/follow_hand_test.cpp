@@ -45,11 +45,15 @@ TEST_P(FollowTheHand, FromTheStationToTheSleepingDog) {
   gametest::FollowHandDef def;
   def.reading = gametest::HandReading::Round;
   def.hands = hands;
-  def.done = [&] { return level->isFinished(); };
+  // Done once the last dot is joined; the hand after that is the next button's, followed below.
+  def.done = [&] {
+    BookDrawingView* book = level->getBook();
+    return level->isFinished() || (book && book->isComplete());
+  };
   def.maxGestures = 40;
   def.patience = 25;
   const std::vector<gametest::HandGesture> followed = gametest::FollowTheHand(def);
-  ASSERT_TRUE(level->isFinished()) << gametest::Describe(followed);
+  ASSERT_TRUE(WaitUntil([&] { return level->isFinished(); }, 5)) << gametest::Describe(followed);
   const size_t rounds = followed.size();
   ASSERT_GT(rounds, 0u);
   TreatmentBoard* board = level->getBoard();
@@ -58,9 +62,13 @@ TEST_P(FollowTheHand, FromTheStationToTheSleepingDog) {
   for (int i = 0; i < Phase3::kPieceCount; ++i) EXPECT_FALSE(level->getPiece(i)->isVisible()) << i;
   for (int k = 0; k < Phase3::kTuftCount; ++k) EXPECT_FALSE(level->getTuft(k)->isVisible()) << k;
   // Each round of the hand did its step: one for the strap, one per piece, one per tuft, the bowl,
-  // the jug, a flavour, the tick, the book's icon and its five joins (and the book's first round,
-  // which starts while the book is still sliding in).
-  EXPECT_LE(rounds, 1u + 4 + 3 + 1 + 1 + 1 + 1 + 1 + 1 + 5) << "some step took more than one try:" << gametest::Describe(followed);
+  // the jug, a flavour, the tick, the book's icon and its five joins.
+  EXPECT_LE(rounds, 1u + 4 + 3 + 1 + 1 + 1 + 1 + 1 + 5) << "some step took more than one try:" << gametest::Describe(followed);
+  // And on: the hand points at the next button, which leads to the next level.
+  const auto next = gametest::WatchHand(10);
+  ASSERT_TRUE(next) << "no hand to the next button";
+  gametest::Follow(*next);
+  EXPECT_TRUE(WaitUntil([] { return Driver::runningScene()->getSceneName() == "Phase4"; }, 5));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FollowTheHand, ::testing::Values(1, 7));

@@ -118,7 +118,7 @@ class Level3Test : public gametest::LevelTest<Phase3> {
   }
   // Scissors from the icon onto the strap, held there until it is cut, then lifted.
   void CutStrap() {
-    WaitIconReady(Phase3::kScissors);
+    ASSERT_NO_FATAL_FAILURE(WaitIconReady(Phase3::kScissors));
     const Vec2 from = Icon(Phase3::kScissors), to = World(StrapCentre());
     Down(from);
     MoveAlong(from, to);
@@ -135,7 +135,7 @@ class Level3Test : public gametest::LevelTest<Phase3> {
   }
   // One drag: each piece taken by the tip and set in the dish, waiting for the dish between them.
   void PluckAll() {
-    WaitIconReady(Phase3::kPlucker);
+    ASSERT_NO_FATAL_FAILURE(WaitIconReady(Phase3::kPlucker));
     Vec2 finger = Icon(Phase3::kPlucker);
     Down(finger);
     Move(finger + Vec2(1, 1));
@@ -183,7 +183,7 @@ class Level3Test : public gametest::LevelTest<Phase3> {
     }
   }
   void CombAll() {
-    WaitIconReady(Phase3::kComb);
+    ASSERT_NO_FATAL_FAILURE(WaitIconReady(Phase3::kComb));
     Vec2 finger = Icon(Phase3::kComb);
     Down(finger);
     for (int k = 0; k < Phase3::kTuftCount; ++k) {
@@ -201,12 +201,12 @@ class Level3Test : public gametest::LevelTest<Phase3> {
     return Vec2(r.midX(), r.midY());
   }
   void PlaceBowl() {
-    WaitIconReady(Phase3::kBowl);
+    ASSERT_NO_FATAL_FAILURE(WaitIconReady(Phase3::kBowl));
     gametest::Drag(Icon(Phase3::kBowl), World(BowlSpot()), 12);
     ASSERT_FALSE(level->isDragging());
   }
   void PourMilk() {
-    WaitIconReady(Phase3::kJug);
+    ASSERT_NO_FATAL_FAILURE(WaitIconReady(Phase3::kJug));
     gametest::Drag(Icon(Phase3::kJug), WorldPos(level->getHeldTool(Phase3::kBowl)), 12);
   }
   bool FruitPanelReady() const {
@@ -229,7 +229,7 @@ class Level3Test : public gametest::LevelTest<Phase3> {
   // ---- 5. the book ---------------------------------------------------------------------------------------------
   BookDrawingView* Book() const { return level->getBook(); }
   void OpenBook() {
-    WaitIconReady(Phase3::kBook);
+    ASSERT_NO_FATAL_FAILURE(WaitIconReady(Phase3::kBook));
     gametest::TapNode(level->getIcon(Phase3::kBook));
     ASSERT_TRUE(WaitUntil([&] {
       BookDrawingView* b = Book();
@@ -247,17 +247,17 @@ class Level3Test : public gametest::LevelTest<Phase3> {
 
   // ---- whole steps -----------------------------------------------------------------------------------------------
   void PlayToMilk() {
-    DismissStory();
-    CutStrap();
-    PluckAll();
-    CombAll();
+    ASSERT_NO_FATAL_FAILURE(DismissStory());
+    ASSERT_NO_FATAL_FAILURE(CutStrap());
+    ASSERT_NO_FATAL_FAILURE(PluckAll());
+    ASSERT_NO_FATAL_FAILURE(CombAll());
   }
   void PlayToBook(int flavour = 3) {
-    PlayToMilk();
-    PlaceBowl();
-    PourMilk();
-    WaitFruitPanel();
-    ChooseFlavour(flavour);
+    ASSERT_NO_FATAL_FAILURE(PlayToMilk());
+    ASSERT_NO_FATAL_FAILURE(PlaceBowl());
+    ASSERT_NO_FATAL_FAILURE(PourMilk());
+    ASSERT_NO_FATAL_FAILURE(WaitFruitPanel());
+    ASSERT_NO_FATAL_FAILURE(ChooseFlavour(flavour));
     Done();
   }
 

@@ -114,10 +114,10 @@ TEST_F(Monkey, OnTheFlavourPanelAndInsideTheBook) {
   for (uint64_t seed : {21u, 22u}) {
     SCOPED_TRACE(seed);
     Start(seed);
-    PlayToMilk();
-    PlaceBowl();
-    PourMilk();
-    WaitFruitPanel();
+    ASSERT_NO_FATAL_FAILURE(PlayToMilk());
+    ASSERT_NO_FATAL_FAILURE(PlaceBowl());
+    ASSERT_NO_FATAL_FAILURE(PourMilk());
+    ASSERT_NO_FATAL_FAILURE(WaitFruitPanel());
     Play(seed * 10, 20);
     ExpectNotStuck();
     if (!InLevel() || level->isFinished()) continue;

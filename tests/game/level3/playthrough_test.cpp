@@ -15,54 +15,54 @@ class Playthrough : public Level3Test, public ::testing::WithParamInterface<uint
 
 TEST_P(Playthrough, FiveToolsInOrderPutTheDogToSleep) {
   Start(GetParam());
-  DismissStory();
+  ASSERT_NO_FATAL_FAILURE(DismissStory());
   const double storyGone = Driver::now();
   TreatmentBoard* board = level->getBoard();
   ASSERT_NE(board, nullptr);
   EXPECT_EQ(board->rowCount(), 5);
 
   // Only the scissors can be used at first.
-  WaitIconReady(Phase3::kScissors);
+  ASSERT_NO_FATAL_FAILURE(WaitIconReady(Phase3::kScissors));
   for (int t : {Phase3::kPlucker, Phase3::kComb, Phase3::kBowl, Phase3::kBook})
     EXPECT_EQ(level->getIcon(t)->getOpacity(), Phase3::kDimmed) << t;
   EXPECT_FALSE(level->getIcon(Phase3::kJug)->isVisible());
 
   // 1. The strap, in five stages; the child listens before each tool.
-  WaitQuiet();
-  CutStrap();
+  ASSERT_NO_FATAL_FAILURE(WaitQuiet());
+  ASSERT_NO_FATAL_FAILURE(CutStrap());
   EXPECT_FALSE(level->getStrap()->isVisible());
   EXPECT_TRUE(board->isCompleted(0));
   EXPECT_EQ(level->getIcon(Phase3::kScissors)->getOpacity(), Phase3::kDimmed);
 
   // 2. The four wood pieces into the dish.
-  WaitQuiet();
-  PluckAll();
+  ASSERT_NO_FATAL_FAILURE(WaitQuiet());
+  ASSERT_NO_FATAL_FAILURE(PluckAll());
   for (int i = 0; i < Phase3::kPieceCount; ++i) EXPECT_FALSE(level->getPiece(i)->isVisible()) << i;
   EXPECT_TRUE(board->isCompleted(1));
 
   // 3. The three tufts.
-  WaitQuiet();
-  CombAll();
+  ASSERT_NO_FATAL_FAILURE(WaitQuiet());
+  ASSERT_NO_FATAL_FAILURE(CombAll());
   EXPECT_TRUE(board->isCompleted(2));
   EXPECT_FALSE(Playing("comb.mp3"));
 
   // 4. The bowl, the milk and a flavour; he drinks.
-  WaitQuiet();
-  PlaceBowl();
-  WaitQuiet();
-  PourMilk();
-  WaitFruitPanel();
-  ChooseFlavour(6);
+  ASSERT_NO_FATAL_FAILURE(WaitQuiet());
+  ASSERT_NO_FATAL_FAILURE(PlaceBowl());
+  ASSERT_NO_FATAL_FAILURE(WaitQuiet());
+  ASSERT_NO_FATAL_FAILURE(PourMilk());
+  ASSERT_NO_FATAL_FAILURE(WaitFruitPanel());
+  ASSERT_NO_FATAL_FAILURE(ChooseFlavour(6));
   EXPECT_EQ(level->getScreenMilk()->getColor(), eng::Color3B(190, 73, 40));
   Done();
-  WaitIconReady(Phase3::kBook);
+  ASSERT_NO_FATAL_FAILURE(WaitIconReady(Phase3::kBook));
   EXPECT_TRUE(board->isCompleted(3));
   EXPECT_FALSE(level->getScreenMilk()->isVisible());
 
   // 5. The book.
-  WaitQuiet();
-  OpenBook();
-  DrawBook();
+  ASSERT_NO_FATAL_FAILURE(WaitQuiet());
+  ASSERT_NO_FATAL_FAILURE(OpenBook());
+  ASSERT_NO_FATAL_FAILURE(DrawBook());
   ASSERT_TRUE(level->isFinished());
   const double finishedAt = Driver::now();
   for (int i = 0; i < TreatmentBoard::kMaxRows; ++i) EXPECT_TRUE(board->isCompleted(i)) << i;

@@ -13,21 +13,21 @@ const char* const kCutPrompt = "CUT THE STRAP.mp3";
 class Tools : public Level3Test {
  protected:
   void TakeScissorsToStrap() {
-    WaitIconReady(Phase3::kScissors);
+    ASSERT_NO_FATAL_FAILURE(WaitIconReady(Phase3::kScissors));
     const Vec2 from = Icon(Phase3::kScissors);
     Down(from);
     MoveAlong(from, World(StrapCentre()), 4);
   }
   // Scissors picked and let go at once, far from the strap.
   void PickAndDropScissors() {
-    WaitIconReady(Phase3::kScissors);
+    ASSERT_NO_FATAL_FAILURE(WaitIconReady(Phase3::kScissors));
     gametest::Drag(Icon(Phase3::kScissors), Icon(Phase3::kScissors) + Vec2(200, 0), 3);
   }
 };
 
 TEST_F(Tools, OnlyTheToolWhoseTurnItIsCanBeTaken) {
-  DismissStory();
-  WaitIconReady(Phase3::kScissors);
+  ASSERT_NO_FATAL_FAILURE(DismissStory());
+  ASSERT_NO_FATAL_FAILURE(WaitIconReady(Phase3::kScissors));
   Driver::advance(1);
   for (int t : {Phase3::kPlucker, Phase3::kComb, Phase3::kBowl, Phase3::kBook}) {
     SCOPED_TRACE(t);
@@ -36,7 +36,7 @@ TEST_F(Tools, OnlyTheToolWhoseTurnItIsCanBeTaken) {
     EXPECT_EQ(level->getBook(), nullptr);
   }
   // Finished tools stay dimmed and can't be taken again.
-  CutStrap();
+  ASSERT_NO_FATAL_FAILURE(CutStrap());
   Driver::advance(1);
   gametest::Drag(Icon(Phase3::kScissors), World(StrapCentre()), 4);
   EXPECT_EQ(level->getToolIndex(), Phase3::kScissors) << "still the last one taken";
@@ -46,8 +46,8 @@ TEST_F(Tools, OnlyTheToolWhoseTurnItIsCanBeTaken) {
 }
 
 TEST_F(Tools, TheStrapIsCutOnlyWhileTheScissorsStayOnItAndGoesOnFromItsStage) {
-  DismissStory();
-  TakeScissorsToStrap();
+  ASSERT_NO_FATAL_FAILURE(DismissStory());
+  ASSERT_NO_FATAL_FAILURE(TakeScissorsToStrap());
   EXPECT_FALSE(level->getZoom()->isTouchEnabled()) << "no panning while cutting";
   EXPECT_TRUE(Playing("scissor cut.mp3"));
   Driver::advance(0.65);                       // two stages, held still
@@ -64,7 +64,7 @@ TEST_F(Tools, TheStrapIsCutOnlyWhileTheScissorsStayOnItAndGoesOnFromItsStage) {
   Up(off);
   ASSERT_TRUE(WaitUntil([&] { return IconReady(Phase3::kScissors); }, 3));
   EXPECT_EQ(level->getCutStep(), 3);
-  TakeScissorsToStrap();
+  ASSERT_NO_FATAL_FAILURE(TakeScissorsToStrap());
   ASSERT_TRUE(WaitUntil([&] { return !level->isDragging(); }, 2));
   EXPECT_NEAR(Driver::now() - PlayTimes("scissor cut.mp3").back(), 0.9, 0.1) << "three stages left";
   EXPECT_FALSE(level->getStrap()->isVisible());
@@ -73,17 +73,17 @@ TEST_F(Tools, TheStrapIsCutOnlyWhileTheScissorsStayOnItAndGoesOnFromItsStage) {
 }
 
 TEST_F(Tools, TheCutPromptIsHeardOnceAnInstallationAndOnlyWhenTheSceneIsQuiet) {
-  DismissStory();
+  ASSERT_NO_FATAL_FAILURE(DismissStory());
   // While the opening sentences are spoken the prompt waits, and the key stays unset.
-  PickAndDropScissors();
+  ASSERT_NO_FATAL_FAILURE(PickAndDropScissors());
   EXPECT_EQ(CountPlays(kCutPrompt), 0u);
   EXPECT_FALSE(eng::UserDefault::get().getBoolForKey("CUT THE STRAP"));
-  WaitQuiet();
-  PickAndDropScissors();
+  ASSERT_NO_FATAL_FAILURE(WaitQuiet());
+  ASSERT_NO_FATAL_FAILURE(PickAndDropScissors());
   EXPECT_EQ(CountPlays(kCutPrompt), 1u);
   EXPECT_TRUE(eng::UserDefault::get().getBoolForKey("CUT THE STRAP"));
-  WaitQuiet();
-  PickAndDropScissors();
+  ASSERT_NO_FATAL_FAILURE(WaitQuiet());
+  ASSERT_NO_FATAL_FAILURE(PickAndDropScissors());
   EXPECT_EQ(CountPlays(kCutPrompt), 1u);
 
   // A later visit never hears it again.
@@ -94,16 +94,16 @@ TEST_F(Tools, TheCutPromptIsHeardOnceAnInstallationAndOnlyWhenTheSceneIsQuiet) {
     return level && level->getChildByTag(kTagStoryView);
   }, 3));
   eng::AudioEngine::get().clearRecords();
-  DismissStory();
-  WaitQuiet();
-  PickAndDropScissors();
+  ASSERT_NO_FATAL_FAILURE(DismissStory());
+  ASSERT_NO_FATAL_FAILURE(WaitQuiet());
+  ASSERT_NO_FATAL_FAILURE(PickAndDropScissors());
   EXPECT_EQ(CountPlays(kCutPrompt), 0u);
 }
 
 TEST_F(Tools, APieceLetGoInThePluckerFallsAwayAndCountsAsPulledOut) {
-  DismissStory();
-  CutStrap();
-  WaitIconReady(Phase3::kPlucker);
+  ASSERT_NO_FATAL_FAILURE(DismissStory());
+  ASSERT_NO_FATAL_FAILURE(CutStrap());
+  ASSERT_NO_FATAL_FAILURE(WaitIconReady(Phase3::kPlucker));
   Vec2 finger = Icon(Phase3::kPlucker);
   Down(finger);
   Move(finger + Vec2(1, 1));
@@ -112,7 +112,7 @@ TEST_F(Tools, APieceLetGoInThePluckerFallsAwayAndCountsAsPulledOut) {
   for (int i = 0; i < Phase3::kPieceCount; ++i) {
     SCOPED_TRACE(i);
     if (i > 0) {
-      WaitIconReady(Phase3::kPlucker);
+      ASSERT_NO_FATAL_FAILURE(WaitIconReady(Phase3::kPlucker));
       finger = Icon(Phase3::kPlucker);
       Down(finger);
       Move(finger + Vec2(1, 1));
@@ -137,10 +137,10 @@ TEST_F(Tools, APieceLetGoInThePluckerFallsAwayAndCountsAsPulledOut) {
 // A tuft thins by how far the comb rubs over it, not by how many moves the mouse reports: small
 // moves, middling ones and big ones all clear a tuft after the same rubbing (53 steps of 6).
 TEST_F(Tools, ATuftGoesAfterTheSameRubbingWhateverTheMouseRateAndItsArrowWithIt) {
-  DismissStory();
-  CutStrap();
-  PluckAll();
-  WaitIconReady(Phase3::kComb);
+  ASSERT_NO_FATAL_FAILURE(DismissStory());
+  ASSERT_NO_FATAL_FAILURE(CutStrap());
+  ASSERT_NO_FATAL_FAILURE(PluckAll());
+  ASSERT_NO_FATAL_FAILURE(WaitIconReady(Phase3::kComb));
   Vec2 finger = Icon(Phase3::kComb);
   Down(finger);
   for (int k = 0; k < Phase3::kTuftCount; ++k) EXPECT_TRUE(level->getArrow(k)->isVisible()) << k;
@@ -179,7 +179,7 @@ TEST_F(Tools, ATuftGoesAfterTheSameRubbingWhateverTheMouseRateAndItsArrowWithIt)
   EXPECT_FALSE(Playing("comb.mp3"));
   Driver::advance(0.35);
   EXPECT_LT(level->getHintHand()->getPositionX(), 5000);
-  WaitIconReady(Phase3::kComb);
+  ASSERT_NO_FATAL_FAILURE(WaitIconReady(Phase3::kComb));
   finger = Icon(Phase3::kComb);
   Down(finger);
   rub(2, 18);
@@ -189,8 +189,8 @@ TEST_F(Tools, ATuftGoesAfterTheSameRubbingWhateverTheMouseRateAndItsArrowWithIt)
 
 // Let go before its target, each tool goes back onto its icon and the hand shows its way.
 TEST_F(Tools, AMissedToolGoesHomeAndTheHandShowsTheWay) {
-  DismissStory();
-  WaitIconReady(Phase3::kScissors);
+  ASSERT_NO_FATAL_FAILURE(DismissStory());
+  ASSERT_NO_FATAL_FAILURE(WaitIconReady(Phase3::kScissors));
   gametest::Drag(Icon(Phase3::kScissors), Icon(Phase3::kScissors) + Vec2(250, 150), 6);
   EXPECT_FALSE(level->isDragging());
   EXPECT_TRUE(level->getSettingPanel()->isVisible());
@@ -200,15 +200,15 @@ TEST_F(Tools, AMissedToolGoesHomeAndTheHandShowsTheWay) {
   EXPECT_TRUE(level->getIcon(Phase3::kScissors)->isVisible());
   EXPECT_LT(level->getHintHand()->getPositionX(), 5000);
   // The bowl and the milk jug in turn.
-  CutStrap();
-  PluckAll();
-  CombAll();
-  WaitIconReady(Phase3::kBowl);
+  ASSERT_NO_FATAL_FAILURE(CutStrap());
+  ASSERT_NO_FATAL_FAILURE(PluckAll());
+  ASSERT_NO_FATAL_FAILURE(CombAll());
+  ASSERT_NO_FATAL_FAILURE(WaitIconReady(Phase3::kBowl));
   gametest::Drag(Icon(Phase3::kBowl), World(BowlSpot() + Vec2(0, 300)), 6);
   ASSERT_TRUE(WaitUntil([&] { return IconReady(Phase3::kBowl); }, 2)) << "the bowl came home";
   EXPECT_FALSE(level->getIcon(Phase3::kJug)->isVisible());
-  PlaceBowl();
-  WaitIconReady(Phase3::kJug);
+  ASSERT_NO_FATAL_FAILURE(PlaceBowl());
+  ASSERT_NO_FATAL_FAILURE(WaitIconReady(Phase3::kJug));
   const Vec2 slot = Icon(Phase3::kJug);
   gametest::Drag(slot, slot + Vec2(200, 300), 6);
   ASSERT_TRUE(WaitUntil([&] { return IconReady(Phase3::kJug); }, 2)) << "the jug came home";
@@ -217,17 +217,17 @@ TEST_F(Tools, AMissedToolGoesHomeAndTheHandShowsTheWay) {
 }
 
 TEST_F(Tools, TheFlavourCanBeChangedUntilDoneAndOnlyTheLastStays) {
-  PlayToMilk();
-  PlaceBowl();
-  PourMilk();
-  WaitFruitPanel();
+  ASSERT_NO_FATAL_FAILURE(PlayToMilk());
+  ASSERT_NO_FATAL_FAILURE(PlaceBowl());
+  ASSERT_NO_FATAL_FAILURE(PourMilk());
+  ASSERT_NO_FATAL_FAILURE(WaitFruitPanel());
   EXPECT_EQ(level->getToolPanel()->getPositionX(), -300);
   EXPECT_FLOAT_EQ(level->getBowlMilk()->getScaleX(), 1) << "poured";
   EXPECT_EQ(level->getIcon(Phase3::kJug)->getOpacity(), Phase3::kDimmed);
   // Page 2 and back, a few choices; the arrows swap their looks.
   for (int k : {2, 7, 5, 1, 4}) {
     SCOPED_TRACE(k);
-    ChooseFlavour(k);
+    ASSERT_NO_FATAL_FAILURE(ChooseFlavour(k));
     EXPECT_EQ(level->getScreenMilk()->getColor(), level->getBowlMilk()->getColor());
     EXPECT_EQ(level->getArrowDown()->getOpacity(), k > 4 ? Phase3::kDimmed : Phase3::kActive);
   }
@@ -240,14 +240,14 @@ TEST_F(Tools, TheFlavourCanBeChangedUntilDoneAndOnlyTheLastStays) {
   EXPECT_EQ(level->getDog()->getCurrent(1)->animation->getName(), "Drink_milk_Step_1");
   EXPECT_TRUE(level->getScreenMilk()->isVisible());
   EXPECT_EQ(level->getScreenMilk()->getColor(), chosen);
-  WaitIconReady(Phase3::kBook);
+  ASSERT_NO_FATAL_FAILURE(WaitIconReady(Phase3::kBook));
   EXPECT_FALSE(level->getScreenMilk()->isVisible());
   EXPECT_TRUE(level->getBoard()->isCompleted(3));
   EXPECT_EQ(PlaysOf(Yummy()).size(), 1u);
 }
 
 TEST_F(Tools, TheDogLooksSadUntilHisWoundsAreSeenToThenLooksAround) {
-  DismissStory();
+  ASSERT_NO_FATAL_FAILURE(DismissStory());
   auto queued = [&] {
     std::vector<std::string> names;
     for (spine::TrackEntry* e = level->getDog()->getCurrent(1); e; e = e->next) names.push_back(e->animation->getName());
@@ -255,9 +255,9 @@ TEST_F(Tools, TheDogLooksSadUntilHisWoundsAreSeenToThenLooksAround) {
   };
   Driver::advance(3);
   for (const std::string& n : queued()) EXPECT_TRUE(n == "idle" || n.rfind("idle_sad", 0) == 0) << n;
-  CutStrap();
-  PluckAll();
-  CombAll();
+  ASSERT_NO_FATAL_FAILURE(CutStrap());
+  ASSERT_NO_FATAL_FAILURE(PluckAll());
+  ASSERT_NO_FATAL_FAILURE(CombAll());
   // Happy first, then looking around between idles.
   EXPECT_EQ(queued().front(), "happy");
   Driver::advance(2.5);
@@ -274,9 +274,9 @@ TEST_F(Tools, TheDogLooksSadUntilHisWoundsAreSeenToThenLooksAround) {
 
 // A child who does not wait for the voice: each sentence still waits for the one before it.
 TEST_F(Tools, AQuickChildNeverHearsTwoSentencesAtOnce) {
-  PlayToBook();
-  OpenBook();
-  DrawBook();
+  ASSERT_NO_FATAL_FAILURE(PlayToBook());
+  ASSERT_NO_FATAL_FAILURE(OpenBook());
+  ASSERT_NO_FATAL_FAILURE(DrawBook());
   Driver::advance(4);
   EXPECT_GE(PlaysOf(Sentences()).size(), 8u);
   ExpectSentencesInTurn();

@@ -40,30 +40,30 @@ class Level3Trace : public Level3Test {
 
   // The level finished with touches alone, along the recorded road.
   void PlayThrough() {
-    DismissStory();
-    WaitQuiet();
-    CutStrap();
-    WaitQuiet();
-    PluckAll();
-    WaitQuiet();
-    CombAll();
-    WaitQuiet();
-    PlaceBowl();
-    WaitQuiet();
-    PourMilk();
-    WaitFruitPanel();
-    ChooseFlavour(6);
+    ASSERT_NO_FATAL_FAILURE(DismissStory());
+    ASSERT_NO_FATAL_FAILURE(WaitQuiet());
+    ASSERT_NO_FATAL_FAILURE(CutStrap());
+    ASSERT_NO_FATAL_FAILURE(WaitQuiet());
+    ASSERT_NO_FATAL_FAILURE(PluckAll());
+    ASSERT_NO_FATAL_FAILURE(WaitQuiet());
+    ASSERT_NO_FATAL_FAILURE(CombAll());
+    ASSERT_NO_FATAL_FAILURE(WaitQuiet());
+    ASSERT_NO_FATAL_FAILURE(PlaceBowl());
+    ASSERT_NO_FATAL_FAILURE(WaitQuiet());
+    ASSERT_NO_FATAL_FAILURE(PourMilk());
+    ASSERT_NO_FATAL_FAILURE(WaitFruitPanel());
+    ASSERT_NO_FATAL_FAILURE(ChooseFlavour(6));
     Done();
-    WaitQuiet();
-    OpenBook();
-    DrawBook();
+    ASSERT_NO_FATAL_FAILURE(WaitQuiet());
+    ASSERT_NO_FATAL_FAILURE(OpenBook());
+    ASSERT_NO_FATAL_FAILURE(DrawBook());
     ASSERT_TRUE(level->isFinished());
     Driver::advance(8);
   }
 };
 
 TEST_F(Level3Trace, ScriptedPlaythrough) {
-  PlayThrough();
+  ASSERT_NO_FATAL_FAILURE(PlayThrough());
   tracetest::ExpectTraceMatches("level3_playthrough");
 }
 
