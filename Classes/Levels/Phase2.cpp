@@ -4,6 +4,7 @@
 #include "Levels/Phase2.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "App/Globals.h"
 #include "Levels/DragHelper.h"
@@ -33,10 +34,11 @@ namespace {
 
 // ---- the tools ------------------------------------------------------------------------------------
 
-// The five tools in their order: slot, when each slides in, how it is held, where it drops, the
-// target ring and the hand after a miss. The comb, the toothbrush and the stick are carried as
-// bigger pictures of their own while the tool waits hidden; comb and brush have no drop of
-// their own (they work by rubbing), the others test the finger itself.
+// The five tools in their order: slot, when each slides in, how it is held, where it drops and
+// the target ring (the hand that shows each tool's way is the level's own, toolHint). The comb,
+// the toothbrush and the stick are carried as bigger pictures of their own while the tool waits
+// hidden; comb and brush have no drop of their own (they work by rubbing), the others test the
+// finger itself.
 ToolPanelDef PanelDef() {
   ToolPanelDef d;
   d.panelImage = "Phase2_panel.png";
@@ -51,7 +53,7 @@ ToolPanelDef PanelDef() {
 
 std::vector<ToolDef> ToolRows() {
   std::vector<ToolDef> t(Phase2::kToolCount);
-  t[0].image = "Phase2_Tool_1.png";      // drink (mixed first in its popup); its hand waits 1.5 s
+  t[0].image = "Phase2_Tool_1.png";      // drink (mixed first in its popup)
   t[0].slot = {90.56f, 759.68f};
   t[0].slideDelay = 0.8f;
   t[0].pickAnchor = {1, 0};
@@ -63,13 +65,11 @@ std::vector<ToolDef> ToolRows() {
   t[1].slot = {92.61f, 607.74f};
   t[1].slideDelay = 1.3f;
   t[1].ring = Vec2(481.85f, 816.35f);
-  t[1].missHint = ToolHint{{112.49f, 595.86f}, {524.86f, 797.50f}};
 
   t[2].image = "Phase2_Tool_3.png";      // toothbrush
   t[2].slot = {86.56f, 459.05f};
   t[2].slideDelay = 1.7f;
   t[2].ring = Vec2(405.08f, 521.88f);
-  t[2].missHint = ToolHint{{106.55f, 438.09f}, {502.81f, 633.89f}};
 
   t[3].image = "Phase2_Tool_4.png";      // bag
   t[3].slot = {104.50f, 310.36f};
@@ -77,21 +77,17 @@ std::vector<ToolDef> ToolRows() {
   t[3].pickAnchor = {0.5f, 0};
   t[3].drop = {DropShape::Rect, Rect(439.92f, 453.04f, 300, 300), false, DropPoint::Finger};
   t[3].ring = Vec2(488.87f, 515.91f);
-  t[3].missHint = ToolHint{{107.52f, 297.39f}, {506.81f, 515.03f}};
 
   t[4].image = "Phase2_Tool_5.png";      // magic stick: a 150-point square around her hand
   t[4].slot = {92.50f, 156.69f};
   t[4].slideDelay = 2.5f;
   t[4].drop = {DropShape::Rect, Rect(530.80f - 70, 444.14f - 70, 150, 150), true, DropPoint::Finger};
   t[4].ring = Vec2(530.80f, 444.14f);
-  t[4].missHint = ToolHint{{93.58f, 146.53f}, {646.54f, 578.78f}};
   return t;
 }
-const ToolHint kDrinkHint{{109.58f, 740.66f}, {511.78f, 632.81f}};
 const char* const kCarried[Phase2::kToolCount] = {nullptr, "Phase2_Used_Tool_2.png", "Phase2_Used_Tool_3.png", nullptr,
                                                   "Phase2_Used_Tool_5.png"};
 enum Tool { kDrink = 0, kComb, kBrush, kBag, kStick };
-const Vec2 kFirstHint(109.58f, 740.66f);      // the hand pulses on the drink
 const Vec2 kCarriedStart(-300, 156.69f);
 const int kToolZ = 10;
 
@@ -113,6 +109,16 @@ const StrandRow kStrands[Phase2::kStrandCount] = {
     {"Phase2_Used_Tool_EX_3.png", "bone37", {-20, -20}, {-100, -50}, {120, 100}, 2},
 };
 const uint8_t kStrandGone = 200;   // below this a strand vanishes
+// Comb and brush wear by the way they rub, whatever rate the mouse or finger reports at: one
+// step of wear per kRubStep points, a single jump counting at most kLongestRubMove.
+const float kRubStep = 6;
+const float kLongestRubMove = 40;
+// The hand's rubbing: a little more than the longest-lasting strand and the teeth need.
+const Vec2 kCombRub(60, 0);
+const int kCombRubs = 4;
+const Vec2 kScrub(30, 0);
+const int kScrubs = 7;
+const float kRubStrokeSeconds = 0.2f;
 
 // The toothbrush: its head against the teeth.
 const Rect kTeeth(362, 502, 50, 32);
@@ -176,10 +182,7 @@ bool Phase2::init() {
   o.hintAnimationZ = 4;
   o.levelsButtonZ = 15;
   buildFrame(2, o);             // multi-touch on, back key after 1 s, "Tindlewick_Phase2"
-  if (frame.hintHand) {
-    frame.hintHand->setAnchorPoint(Vec2(0.2f, 0.8f));
-    frame.hintHand->setPosition(100000, 279.45f);
-  }
+  if (frame.hintHand) frame.hintHand->setPosition(100000, 279.45f);
   schedule("UpdatePanel", [this](float) { updatePanel(); }, 0);
   TouchOn();
   return true;
@@ -239,7 +242,7 @@ void Phase2::StoryCallBack() {
   if (board) return;   // the working state is built once
   buildTools();
   buildBoard();
-  TappedHint(design(kFirstHint), 2.5f);
+  TappedHintWithFinger(toolPanel.slot(kDrink), 2.5f);   // the hand pulses on the drink
   scheduleOnce("EntryVocal", [this](float) { EntryVocal(); }, 1.0f);
   scheduleRandomAnimation();
   if (frame.settingPanel) frame.settingPanel->EnabledPanelAll();
@@ -252,6 +255,7 @@ void Phase2::buildTools() {
   cb.moved = [this](int i) { moved(i); };
   cb.dropped = [this](int i) { dropped(i); };
   cb.missed = [this](int i) { missed(i); };
+  cb.alsoHits = [this](int i, const Vec2& finger) { return i == kDrink && glassAtMouth(finger); };
   buildToolPanel(PanelDef(), ToolRows(), cb);
   for (int i = 1; i < kToolCount; ++i) toolPanel.tool(i)->setScaleX(BTN_SCALE_X);
   if (ParticleSystem* flying = toolPanel.wand(kDrink)) flying->setScale(0.5f);
@@ -271,9 +275,92 @@ void Phase2::EntryVocal() { say(kEntry); }
 
 // ---- small helpers -------------------------------------------------------------------------------------
 
+// The hand's fingertip from the tool on its slot to where the finger makes it work: the drink
+// with the glass on her mouth, the bag and the stick into their drop areas; the comb's rubs over the first
+// strand still messy, the brush's scrubs with the brush's head on her teeth as they are drawn
+// once brushing has zoomed in.
 void Phase2::toolHint(int i, float delay) {
-  const ToolHint& h = i == kDrink ? kDrinkHint : *toolPanel.def(i).missHint;
-  ShowHint(delay, toolPanel.designPoint(h.from), design(h.to));
+  const Vec2 from = toolPanel.slot(i);
+  if (i == kComb) {
+    for (int k = 0; k < kStrandCount; ++k) {
+      if (!strands[size_t(k)] || strands[size_t(k)]->getOpacity() == 0) continue;
+      const Rect box = strandBox(k);
+      // The comb hangs from the finger by its bottom edge: its teeth over the strand's middle.
+      const float combHeight = comb ? comb->getContentSize().height * comb->getScaleY() : 0;
+      const Vec2 finger(box.midX() - kCombRub.x / 2, box.midY() - combHeight / 2);
+      ShowHintAndRubWithFinger(delay, from, finger, kCombRub, kCombRubs, kRubStrokeSeconds);
+      return;
+    }
+    return;
+  }
+  if (i == kBrush) {
+    const Rect teeth = teethWhenBrushing();
+    const Vec2 headMid = kBrushHeadFromFinger + Vec2(POSX * kBrushHead.width, POSY * kBrushHead.height) / 2;
+    const Vec2 finger = Vec2(teeth.midX(), teeth.midY()) - headMid - kScrub / 2;
+    ShowHintAndRubWithFinger(delay, from, finger, kScrub, kScrubs, kRubStrokeSeconds);
+    return;
+  }
+  if (i == kDrink) {
+    // The glass's middle on her mouth.
+    const Sprite* glass = toolPanel.tool(kDrink);
+    const Size s = glass->getContentSize();
+    const Rect mouth = teethNow();
+    const Vec2 finger(mouth.midX() + s.width * std::fabs(glass->getScaleX()) / 2,
+                      mouth.midY() - s.height * std::fabs(glass->getScaleY()) / 2);
+    ShowHintWithFinger(delay, from, finger);
+    return;
+  }
+  ShowHintWithFinger(delay, from, toolPanel.fingerDropPoint(i, from));
+}
+
+// The glass hangs from the finger by its lower right corner; drawn over her mouth it is given,
+// wherever the finger is then.
+bool Phase2::glassAtMouth(const Vec2& finger) const {
+  const Sprite* glass = toolPanel.tool(kDrink);
+  if (!glass) return false;
+  const Size s = glass->getContentSize();
+  const float w = s.width * std::fabs(glass->getScaleX()), h = s.height * std::fabs(glass->getScaleY());
+  return Rect(finger.x - w, finger.y, w, h).intersectsRect(teethNow());
+}
+
+// Rub steps made by the finger's way since the last move; only rubbing that `counts` adds up.
+int Phase2::rubSteps(const Vec2& p, float& rub, bool counts) {
+  const float travel = std::min(p.distance(lastRubPoint), kLongestRubMove * POSX);
+  lastRubPoint = p;
+  if (!counts) return 0;
+  rub += travel;
+  const int steps = int(rub / (kRubStep * POSX));
+  rub -= float(steps) * kRubStep * POSX;
+  return steps;
+}
+
+// The box around strand i that the comb must meet (the level's space).
+Rect Phase2::strandBox(int i) const {
+  const Vec2 at = DragPositionIn(this, strands[size_t(i)]);
+  const StrandRow& row = kStrands[i];
+  return Rect(at.x + row.boxFromPosition.x, at.y + row.boxFromPosition.y, row.box.width, row.box.height);
+}
+
+// Her teeth where they are drawn now (the room zooms while she is brushed), in the level's space.
+Rect Phase2::teethNow() const {
+  const Rect t = design(kTeeth);
+  if (!zoomLayer) return t;
+  const Vec2 a = convertToNodeSpace(zoomLayer->convertToWorldSpace(t.origin));
+  const Vec2 b = convertToNodeSpace(zoomLayer->convertToWorldSpace(Vec2(t.maxX(), t.maxY())));
+  return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+}
+
+// Her teeth where they are drawn once the room has zoomed in for brushing.
+Rect Phase2::teethWhenBrushing() {
+  if (!zoom || !zoomLayer) return teethNow();
+  const Vec2 position = zoomLayer->getPosition();
+  const float sx = zoomLayer->getScaleX(), sy = zoomLayer->getScaleY();
+  zoomLayer->setScale(kBrushZoom);
+  zoom->centerOnPoint(design(kZoomPoint));
+  const Rect teeth = teethNow();
+  zoomLayer->setScale(sx, sy);
+  zoomLayer->setPosition(position);
+  return teeth;
 }
 
 void Phase2::startLoop(const char* file) {
@@ -382,6 +469,7 @@ void Phase2::picked(int i) {
     case kComb:
       comb->setAnchorPoint(Vec2(0.5f, 0));
       comb->setPosition(touchPoint);
+      lastRubPoint = touchPoint;
       comb->setVisible(true);
       tool->setVisible(false);
       if (hairParticles) {
@@ -395,6 +483,7 @@ void Phase2::picked(int i) {
         zoom->zoomOnPoint(design(kZoomPoint), 0.3f, kBrushZoom);
       }
       brush->setPosition(touchPoint + kBrushHold);
+      lastRubPoint = touchPoint;
       brush->setVisible(true);
       tool->setVisible(false);
       break;
@@ -468,7 +557,7 @@ void Phase2::DrinkNotCompletedAction() {
   if (reportingPopup != kTagMainPopup) return;
   reportingPopup = 0;
   if (frame.settingPanel) frame.settingPanel->EnabledPanelAll();
-  TappedHint(design(kFirstHint), 1.5f);
+  TappedHintWithFinger(toolPanel.slot(kDrink), 1.5f);
   drinkReady = false;
 }
 
@@ -487,17 +576,21 @@ void Phase2::combStroke(const Vec2& p) {
     if (hairParticles) hairParticles->stopSystem();
   }
 
-  // Strokes outside the area still comb; they are only silent.
+  // Strokes outside the area still comb; they are only silent. A strand wears by how far the
+  // comb has rubbed over it.
   const Rect combBox = comb->getBoundingBox();
+  auto combing = [&](int i) {
+    return strands[size_t(i)] && strands[size_t(i)]->getOpacity() != 0 && combBox.intersectsRect(strandBox(i));
+  };
+  bool onHair = false;
+  for (int i = 0; i < kStrandCount; ++i) onHair = onHair || combing(i);
+  const int steps = rubSteps(p, combRub, onHair);
   bool tidy = true;
   for (int i = 0; i < kStrandCount; ++i) {
     SkeletonSprite* s = strands[size_t(i)];
     if (!s) continue;
-    const Vec2 at = DragPositionIn(this, s);
-    const StrandRow& row = kStrands[i];
-    const Rect box(at.x + row.boxFromPosition.x, at.y + row.boxFromPosition.y, row.box.width, row.box.height);
-    if (s->getOpacity() != 0 && combBox.intersectsRect(box)) {
-      const int left = int(s->getOpacity()) - row.wear;
+    if (combing(i)) {
+      const int left = int(s->getOpacity()) - kStrands[i].wear * steps;
       s->setOpacity(left < kStrandGone ? 0 : uint8_t(left));
       if (frame.hint) frame.hint->HideRoundHint();
     }
@@ -519,7 +612,10 @@ void Phase2::brushStroke(const Vec2& p) {
   brush->setZOrder(kToolZ);
   const Rect head(p.x + kBrushHeadFromFinger.x, p.y + kBrushHeadFromFinger.y, POSX * kBrushHead.width,
                   POSY * kBrushHead.height);
-  if (!head.intersectsRect(design(kTeeth))) {
+  // Her teeth as drawn, wherever the zoom has them; the brush cleans by the way it scrubs.
+  const bool onTeeth = head.intersectsRect(teethNow());
+  const int steps = rubSteps(p, brushRub, onTeeth);
+  if (!onTeeth) {
     stopLoop();
     if (bubbles) bubbles->stopSystem();
     brush->setOpacity(kActive);
@@ -532,7 +628,7 @@ void Phase2::brushStroke(const Vec2& p) {
     if (bubbles) bubbles->resetSystem();
     brush->setOpacity(254);
   }
-  --brushProgress;
+  brushProgress -= steps;
   if (brushProgress >= 255 - kBrushStrokes + 1) return;
   teethClean = true;
   toolPanel.release();
@@ -682,10 +778,9 @@ void Phase2::StickerDecorationClose(Sprite* designed) {
 
 // The panel has sent the (possibly hidden) tool home with the hand; what each tool adds.
 void Phase2::missed(int i) {
+  HideHint();
+  toolHint(i, i == kDrink ? 1.5f : 1.0f);
   switch (i) {
-    case kDrink:
-      toolHint(kDrink, 1.5f);
-      break;
     case kComb:
       if (hairParticles) hairParticles->stopSystem();
       stopLoop();

@@ -28,7 +28,7 @@ class Phase2 : public LevelScene, public DrinkPopupParent, public BagPuzzleParen
   static constexpr int kStrandCount = 3;
   static constexpr uint8_t kActive = 255;
   static constexpr uint8_t kDimmed = 150;
-  static constexpr int kBrushStrokes = 55;   // overlapping moves that clean the teeth
+  static constexpr int kBrushStrokes = 55;   // steps of scrubbing on the teeth that clean them
 
   static Phase2* create() { return createLayer<Phase2>(); }
   static eng::Scene* scene() { return sceneWith<Phase2>(); }
@@ -71,6 +71,8 @@ class Phase2 : public LevelScene, public DrinkPopupParent, public BagPuzzleParen
   bool isDrinkReady() const { return drinkReady; }
   bool isTeethClean() const { return teethClean; }
   int getBrushProgress() const { return brushProgress; }
+  eng::Rect getTeeth() const { return teethNow(); }   // where her teeth are drawn now
+  eng::Rect getStrandBox(int i) const { return i >= 0 && i < kStrandCount && strands[size_t(i)] ? strandBox(i) : eng::Rect(); }
   bool isToolDone(int i) const { return i >= 0 && i < kToolCount && toolDone[size_t(i)]; }
   bool isFinished() const { return toolDone[kToolCount - 1]; }
 
@@ -91,6 +93,11 @@ class Phase2 : public LevelScene, public DrinkPopupParent, public BagPuzzleParen
   void putAway(eng::Sprite* carried, int tool, bool stop);
   void followEyes(const eng::Vec2& touchInLevel, bool centre);
   void toolHint(int i, float delay);
+  int rubSteps(const eng::Vec2& p, float& rub, bool counts);
+  bool glassAtMouth(const eng::Vec2& finger) const;
+  eng::Rect strandBox(int i) const;
+  eng::Rect teethNow() const;
+  eng::Rect teethWhenBrushing();
   void startLoop(const char* file);
   void stopLoop();
   void updatePanel();
@@ -116,5 +123,7 @@ class Phase2 : public LevelScene, public DrinkPopupParent, public BagPuzzleParen
   unsigned loopSoundId = 0;
   bool loopSoundOn = false;
   int brushProgress = 255;
+  eng::Vec2 lastRubPoint;                  // the finger on the last comb or brush move
+  float combRub = 0, brushRub = 0;         // rubbing not yet counted as a step
   int reportingPopup = 0;                  // tag of the popup that has not reported back yet
 };

@@ -3,6 +3,8 @@
 // elsewhere, the once-a-second completion check and the two ways out.
 #include "Popups/BagPuzzle.h"
 
+#include <algorithm>
+
 #include "App/Globals.h"
 #include "Bridge/GoogleAnalytics.h"
 #include "Bridge/demoClass.h"
@@ -43,6 +45,7 @@ const int kHandZ = 100000000;
 const Vec2 kParked(10000, 10000);
 const int kHeldZ = 10;
 const int kPlacedZ = 0;
+const float kLeastTouch = 100;   // design points, both ways
 
 const Sentence kEntrySentence{"PUT ALL THE ITEMS IN THE BAG PROPERLY .mp3", 2.06f};
 // Picked by a random number mod 3.
@@ -55,6 +58,14 @@ Vec2 design(Vec2 p) { return Vec2(POSX * p.x, POSY * p.y); }
 }  // namespace
 
 Vec2 BagPuzzle::getPlace(int i) const { return valid(i) && size_t(i) < places.size() ? places[size_t(i)] : Vec2(); }
+
+Rect BagPuzzle::getIconHit(int i) const {
+  const Sprite* icon = valid(i) ? icons[size_t(i)] : nullptr;
+  if (!icon) return Rect();
+  const Rect box = icon->getBoundingBox();
+  const float w = std::max(box.size.width, kLeastTouch * POSX), h = std::max(box.size.height, kLeastTouch * POSY);
+  return Rect(box.midX() - w / 2, box.midY() - h / 2, w, h);
+}
 
 // ---- construction ------------------------------------------------------------------------------
 
@@ -130,8 +141,7 @@ void BagPuzzle::touchesBegan(const TouchList& touches) {
   // Only one item at a time: once one is taken the rest of the panel is not looked at.
   for (int i = 0; i < kItemCount && !hold.isHolding(); ++i) {
     Sprite* icon = icons[size_t(i)];
-    if (icon->isVisible() && icon->getNumberOfRunningActions() == 0 &&
-        icon->getBoundingBox().containsPoint(touchPoint))
+    if (icon->isVisible() && icon->getNumberOfRunningActions() == 0 && getIconHit(i).containsPoint(touchPoint))
       pickUp(i);
   }
   if (!hold.isHolding() && closeButton->getBoundingBox().containsPoint(touchPoint)) pressClose();

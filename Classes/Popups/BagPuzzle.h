@@ -50,6 +50,9 @@ class BagPuzzle : public ScreenLayer {
   eng::Sprite* getCloseButton() const { return closeButton; }
   ParticleSetup* getParticles() const { return particles; }
   eng::Vec2 getPlace(int i) const;      // layer point
+  // Where a touch takes item i's icon (layer space): its picture, and never less than a small
+  // child's fingertip wide and high, as some items are thin.
+  eng::Rect getIconHit(int i) const;
   bool isDragging() const { return hold.isHolding(); }
   int getCurrent() const { return hold.id(); }
   bool isPlaced(int i) const { return valid(i) && placed[size_t(i)]; }

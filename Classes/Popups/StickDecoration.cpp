@@ -16,7 +16,6 @@
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/particle.h"
-#include "Toolkit/HintAnimation.h"
 #include "engine/render_texture.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
@@ -125,20 +124,11 @@ bool StickDecoration::init() {
   // Nothing here is read: once the opening sentence is over the hand taps a design, and once a
   // design is on the stick it taps Done.
   setHintHand(createSprite(this, "Common_Hand_Indication.png", kParked, kHandZ));
-  if (hintHand) hintHand->setAnchorPoint(Vec2(0.2f, 0.8f));
-  if (Sprite* first = options[0][kSlots > 1 ? 1 : 0]) TappedHint(handOn(first->getPosition()), kFirstHandDelay);
+  if (Sprite* first = options[0][kSlots > 1 ? 1 : 0]) TappedHintWithFinger(first->getPosition(), kFirstHandDelay);
   return true;
 }
 
 // ---- standard operations -------------------------------------------------------------------------
-
-// Where the hand goes so that its fingertip is on the point.
-Vec2 StickDecoration::handOn(Vec2 p) const {
-  if (!hintHand) return p;
-  const Vec2 a = hintHand->getAnchorPoint();
-  const Size s = hintHand->getContentSize();
-  return p - Vec2((kHandFingertip.x - a.x) * s.width * POSX, (kHandFingertip.y - a.y) * s.height * POSY);
-}
 
 void StickDecoration::EntryVocal() { Speak(this, kEntrySentence); }
 void StickDecoration::TapSound() { AudioEngine::get().playEffect(kSoundOtherButton); }
@@ -206,7 +196,7 @@ bool StickDecoration::tapOption() {
                                       RemoveSelf::create()}));
     // The part changes as the copy arrives, whatever the panel does meanwhile.
     parts[size_t(c)]->runAction(ImageChange::create(picture, kSwitch));
-    TappedHint(handOn(doneButton->getPosition()), kDoneHandDelay);
+    TappedHintWithFinger(doneButton->getPosition(), kDoneHandDelay);
     return true;
   }
   return false;

@@ -57,7 +57,6 @@ class StickDecoration : public ScreenLayer {
   bool switchTab();
   bool tapOption();
   bool pressDone();
-  eng::Vec2 handOn(eng::Vec2 p) const;
 
   int category = 0;
   std::array<eng::Sprite*, kCategories> tabs{};

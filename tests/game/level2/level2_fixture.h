@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "../follow_hand.h"
 #include "../game_test_util.h"
 #include "App/Globals.h"
 #include "Levels/Phase2.h"
@@ -65,8 +67,12 @@ class Level2Test : public gametest::LevelTest<Phase2> {
   static Vec2 MouthFinger() { return Vec2(429.01f + 125, 516.94f + 90); }
   static Vec2 BagFinger() { return Vec2(439.92f + 150, 453.04f + 150); }
   static Vec2 StickFinger() { return Vec2(530.80f + 5, 444.14f + 5); }
-  // The brush's head (130 left of and 30 below the finger) on the teeth at (362, 502).
-  static Vec2 TeethFinger() { return Vec2(362 + 130 + 10, 502 + 30 + 8); }
+  // The finger that puts the brush's head (130 to 80 left of and 30 to 10 below the finger) on
+  // the middle of her teeth as they are drawn now.
+  Vec2 TeethFinger() const {
+    const eng::Rect t = level->getTeeth();
+    return Vec2(t.midX() + 105, t.midY() + 20);
+  }
 
   // ---- the drink popup ------------------------------------------------------------------------
   static int ShownBottle(const eng::Sprite* indicator) {
@@ -115,7 +121,7 @@ class Level2Test : public gametest::LevelTest<Phase2> {
     gametest::Drag(ToolAt(0), World(MouthFinger()), 12);
     ASSERT_TRUE(WaitUntil([&] { return level->isToolDone(0); }, 6));
   }
-  // Strokes over the three strands until they are gone (or the limit of moves).
+  // Strokes of 24 points over the three strands until they are gone (or the limit of moves).
   void Comb(int moveLimit = 400, bool lift = true) {
     WaitToolReady(1);
     const Vec2 from = ToolAt(1);
@@ -138,27 +144,40 @@ class Level2Test : public gametest::LevelTest<Phase2> {
       Driver::step();
     }
   }
-  // Brush strokes on the teeth; returns the number of moves made.
-  int Brush(int moves, bool lift = true) {
+  // Takes the brush up and brings it onto her teeth once the room has zoomed in.
+  void BrushOnTeeth() {
     const Vec2 from = ToolAt(2);
     Driver::down(from.x, from.y);
     Driver::step();
-    Vec2 p;
-    int k = 0;
-    for (; k < moves && !level->isTeethClean(); ++k) {
-      p = World(TeethFinger() + Vec2(float(k % 3), 0));
-      Driver::move(p.x, p.y);
+    Driver::advance(0.4);   // the zoom
+    gametest::MoveFinger(from, World(TeethFinger()));
+    scrubX = 0;
+  }
+  // Scrubs to and fro on the teeth, `stride` points a move, until `points` have been scrubbed or
+  // the teeth are clean; returns the points scrubbed. The brush must be held on the teeth.
+  float Scrub(float points, float stride) {
+    const Vec2 mid = World(TeethFinger());
+    float done = 0;
+    while (done + stride <= points + 0.01f && !level->isTeethClean()) {
+      if (std::fabs(scrubX + scrubDir * stride) > 15) scrubDir = -scrubDir;
+      scrubX += scrubDir * stride;
+      done += stride;
+      Driver::move(mid.x + scrubX, mid.y);
       Driver::step();
     }
-    if (lift) {
-      Driver::up(p.x, p.y);
-      Driver::step();
-    }
-    return k;
+    return done;
+  }
+  float scrubX = 0, scrubDir = 1;   // where the scrubbing finger is, from the teeth's middle
+  void LiftBrush() {
+    const Vec2 p = World(TeethFinger()) + Vec2(scrubX, 0);
+    Driver::up(p.x, p.y);
+    Driver::step();
   }
   void BrushTeeth() {
     WaitToolReady(2);
-    Brush(200);
+    BrushOnTeeth();
+    Scrub(1000, 6);
+    LiftBrush();
     ASSERT_TRUE(level->isToolDone(2));
   }
   void OpenBag() {

@@ -34,15 +34,17 @@ TEST_F(Level2, TheDrinkPopupClosedByBackCanBeOpenedAgain) {
   EXPECT_EQ(Drink(), nullptr);
   EXPECT_FALSE(level->isDrinkReady());
   EXPECT_TRUE(level->getSettingPanel()->getButton(SettingPanel::kNext)->isEnabled());
-  // The hand pulses on the drink again.
+  // The hand pulses with its fingertip on the drink again.
   Driver::advance(1.6);
-  EXPECT_LT(level->getHintHand()->getPosition().distance(Vec2(109.58f, 740.66f)), 1);
+  EXPECT_LT(gametest::Fingertip(level->getHintHandSprite()).distance(ToolAt(0)), 15);
   OpenDrink();
   MixDrink();
   EXPECT_TRUE(level->isDrinkReady());
   GiveDrink();
 }
 
+// Brushing cleans by the way the brush scrubs on her teeth: 55 steps of 6 points (330 points),
+// kept across lifts.
 TEST_F(Level2, BrushingKeepsItsProgressAcrossLifts) {
   ToTools();
   OpenDrink();
@@ -50,24 +52,109 @@ TEST_F(Level2, BrushingKeepsItsProgressAcrossLifts) {
   GiveDrink();
   Comb();
   WaitToolReady(2);
-  EXPECT_EQ(Brush(30), 30);
-  EXPECT_EQ(level->getBrushProgress(), 255 - 30);
+  BrushOnTeeth();
+  const int before = level->getBrushProgress();   // the way onto the teeth scrubs a little too
+  EXPECT_EQ(Scrub(180, 6), 180);
+  EXPECT_EQ(level->getBrushProgress(), before - 30);
+  LiftBrush();
   EXPECT_FALSE(level->isTeethClean());
   EXPECT_FALSE(level->getBrush()->isVisible() && level->isDragging()) << "let go";
   WaitToolReady(2);
-  // The count goes on: 25 more strokes clean the teeth, not 55.
-  EXPECT_EQ(Brush(100), 25);
+  // The count goes on: what is left cleans the teeth, not 330 points more.
+  BrushOnTeeth();
+  const int left = level->getBrushProgress() - (255 - Phase2::kBrushStrokes);
+  EXPECT_NEAR(Scrub(1000, 6), 6.0f * float(left), 6.5f);
   EXPECT_TRUE(level->isTeethClean());
   EXPECT_TRUE(level->isToolDone(2));
+}
+
+// The comb and the brush wear what they rub by the way they travel over it, whatever the rate the
+// mouse reports at: the same rubbing takes the same off a strand and off the teeth in many small
+// moves as in a few long ones.
+TEST_F(Level2, CombAndBrushWearByTheWayTheyRubNotByHowOftenTheMouseReports) {
+  ToTools();
+  OpenDrink();
+  MixDrink();
+  GiveDrink();
+  // The comb over the first strand (its teeth over the strand's middle), to and fro, 24 points
+  // a row: four steps of wear. Her idle sways her head; it is held still here so that only the
+  // rub moves the comb over the strand.
+  WaitToolReady(1);
+  level->getFairy()->setTimeScale(0);
+  SkeletonSprite* strand = level->getStrand(0);
+  const Vec2 tool = ToolAt(1);
+  Driver::down(tool.x, tool.y);
+  Driver::step();
+  const eng::Rect box = level->getStrandBox(0);
+  const Vec2 mid = World(Vec2(box.midX(), box.midY() - level->getComb()->getContentSize().height / 2));
+  gametest::MoveFinger(tool, mid);
+  for (float stride : {2.0f, 6.0f, 24.0f}) {
+    SCOPED_TRACE(stride);
+    const int before = strand->getOpacity();
+    ASSERT_GT(before, 0);
+    float x = 0, dir = 1;
+    for (float done = 0; done < 24 - 0.01f; done += stride) {
+      if (std::fabs(x + dir * stride) > 24) dir = -dir;
+      x += dir * stride;
+      Driver::move(mid.x + x, mid.y);
+      Driver::step();
+    }
+    EXPECT_NEAR(before - strand->getOpacity(), 4, 1) << "a step of wear every 6 points";
+    // Back to the middle without rubbing the strand any more than the next row.
+    gametest::MoveFinger(Vec2(mid.x + x, mid.y), mid);
+  }
+  Driver::up(mid.x, mid.y);
+  Driver::step();
+  level->getFairy()->setTimeScale(1);
+  Comb();
+  ASSERT_TRUE(level->isToolDone(1));
+
+  WaitToolReady(2);
+  BrushOnTeeth();
+  for (float stride : {2.0f, 6.0f, 30.0f}) {
+    SCOPED_TRACE(stride);
+    const int before = level->getBrushProgress();
+    Scrub(60, stride);
+    EXPECT_NEAR(before - level->getBrushProgress(), 10, 1);
+  }
+  LiftBrush();
+}
+
+// What the child sees counts while the room is zoomed in for brushing: the brush's head on her
+// teeth as drawn cleans them; on the spot where they were before the zoom it does nothing.
+TEST_F(Level2, TheBrushCleansTheTeethWhereTheZoomedRoomShowsThem) {
+  ToTools();
+  OpenDrink();
+  MixDrink();
+  GiveDrink();
+  Comb();
+  WaitToolReady(2);
+  const eng::Rect unzoomed = level->getTeeth();
+  BrushOnTeeth();
+  const eng::Rect zoomed = level->getTeeth();
+  ASSERT_GT(Vec2(zoomed.midX(), zoomed.midY()).distance(Vec2(unzoomed.midX(), unzoomed.midY())), 60)
+      << "the zoom moves her teeth on the screen";
+  const Vec2 old = World(Vec2(unzoomed.midX() + 105, unzoomed.midY() + 20));
+  gametest::MoveFinger(World(TeethFinger()), old);
+  const int before = level->getBrushProgress();
+  for (int k = 0; k < 30; ++k) {
+    Driver::move(old.x + float(k % 2) * 10, old.y);
+    Driver::step();
+  }
+  EXPECT_EQ(level->getBrushProgress(), before) << "nothing is drawn there any more";
+  gametest::MoveFinger(old, World(TeethFinger()));
+  Scrub(1000, 6);
+  EXPECT_TRUE(level->isTeethClean());
+  LiftBrush();
 }
 
 TEST_F(Level2, AMissedToolGoesHomeAndTheHandShowsItsWay) {
   ToTools();
   OpenDrink();
   MixDrink();
-  // The drink let go on the floor.
+  // The drink let go on the floor (carried round below her, not over her mouth).
   WaitToolReady(0);
-  gametest::Drag(ToolAt(0), World(Vec2(650, 150)), 8);
+  gametest::DragPath({ToolAt(0), World(Vec2(90, 150)), World(Vec2(650, 150))}, 8);
   EXPECT_FALSE(level->isDragging());
   ASSERT_TRUE(WaitUntil([&] { return ToolReady(0); }, 2));
   EXPECT_LT(level->getTool(0)->getPosition().distance(level->getToolSlot(0)), 1);
@@ -80,11 +167,28 @@ TEST_F(Level2, AMissedToolGoesHomeAndTheHandShowsItsWay) {
   Driver::advance(0.55);
   EXPECT_FALSE(level->getComb()->isVisible());
   EXPECT_TRUE(level->getTool(1)->isVisible());
-  // The hand starts from the comb's slot 1 s after the miss.
-  ASSERT_TRUE(WaitUntil([&] { return level->getHintHand()->getPositionX() < 5000; }, 1));
-  EXPECT_LT(level->getHintHand()->getPosition().distance(Vec2(112.49f, 595.86f)), 10);
+  // The hand starts with its fingertip on the comb 1 s after the miss.
+  ASSERT_TRUE(WaitUntil([&] { return level->getHintHand()->getPositionX() < 5000; }, 1.1));
+  EXPECT_LT(gametest::Fingertip(level->getHintHandSprite()).distance(ToolAt(1)), 10);
   Comb();
   EXPECT_TRUE(level->isToolDone(1));
+}
+
+// The glass hangs from the finger by its corner, so over the drop area it is drawn over her eyes;
+// held with the glass drawn over her mouth, below that area, the drink is given as well, and that
+// is where the hand takes it.
+TEST_F(Level2, TheDrinkIsGivenWithTheGlassDrawnOverHerMouth) {
+  ToTools();
+  OpenDrink();
+  MixDrink();
+  WaitToolReady(0);
+  const eng::Rect mouth = level->getTeeth();
+  const eng::Size glass = level->getTool(0)->getContentSize();
+  const Vec2 finger(mouth.midX() + glass.width / 2, mouth.midY() - glass.height / 2);
+  ASSERT_FALSE(eng::Rect(429.01f, 516.94f, 250, 180).containsPoint(finger)) << "outside the drop area";
+  gametest::Drag(ToolAt(0), World(finger), 30);
+  ASSERT_TRUE(WaitUntil([&] { return level->isToolDone(0); }, 6));
+  WaitToolReady(1);   // and the comb's turn comes
 }
 
 TEST_F(Level2, HerEyesFollowTheFingerAndComeBackWhenItLifts) {

@@ -1,0 +1,60 @@
+// Level 2 played by someone who only listens and follows the hint hand, from the level map's
+// station to the fairy holding her new stick: every press, way, rub and lift is the hand's own,
+// at a mouse's pace, in the level, the bag puzzle and the stick designer. (The drink is mixed in
+// its popup by the fixture: that popup is level 7's too and followed by hand there.)
+#include "level2_fixture.h"
+
+#include "Screens/LevelScreen.h"
+
+namespace level2 {
+namespace {
+
+class FollowTheHand : public Level2Test, public ::testing::WithParamInterface<uint64_t> {};
+
+TEST_P(FollowTheHand, FromTheStationToTheFairyWithHerNewStick) {
+  Start(GetParam());
+  eng::Director::get().replaceScene(LevelScreen::scene());
+  Driver::advance(3);
+  auto* map = dynamic_cast<LevelScreen*>(Driver::findByClass("LevelScreen"));
+  ASSERT_NE(map, nullptr);
+  gametest::TapNode(map->getStation(2));
+  ASSERT_TRUE(WaitUntil([&] { return InLevel(); }, 5));
+  Driver::step(2);
+  level = dynamic_cast<Phase2*>(Driver::findByClass("Phase2"));
+  ASSERT_NE(level, nullptr);
+  // The story page goes by itself; a child who taps it only makes it go sooner.
+  if (!WaitUntil([&] { return level->getChildByTag(kTagStoryView) == nullptr; }, 20)) {
+    gametest::Tap(Vec2(384, 512));
+    ASSERT_TRUE(WaitUntil([&] { return level->getChildByTag(kTagStoryView) == nullptr; }, 5));
+  }
+  const double started = Driver::now();
+
+  auto hands = [&]() -> std::vector<eng::Node*> {
+    if (DrinkPopup* d = Drink()) return {d->getHintHand()};
+    if (BagPuzzle* b = Bag()) return {b->getHintHand()};
+    if (StickDecoration* s = Designer()) return {s->getHintHand()};
+    return {level->getHintHandSprite()};
+  };
+  std::string shown;
+  // The hand pulses on the drink: the tap opens the drink popup.
+  const int first = gametest::FollowHandRoundsUntil(hands, [&] { return Drink() != nullptr; }, 3, 25, &shown);
+  ASSERT_EQ(first, 1) << shown;
+  MixDrink();
+  const int rounds = gametest::FollowHandRoundsUntil(hands, [&] { return level->isFinished(); }, 30, 25, &shown);
+  ASSERT_GT(rounds, 0);
+  std::printf("level 2 followed by hand, seed %llu: %.1f virtual seconds, %d rounds of the hand\n",
+              (unsigned long long)GetParam(), Driver::now() - started, first + rounds);
+
+  for (int i = 0; i < Phase2::kToolCount; ++i) EXPECT_TRUE(level->getBoard()->isCompleted(i)) << i;
+  for (int i = 0; i < Phase2::kStrandCount; ++i) EXPECT_EQ(level->getStrand(i)->getOpacity(), 0) << i;
+  EXPECT_TRUE(level->isTeethClean());
+  EXPECT_NE(level->getStickInHand(), nullptr);
+  // One round a step: give the drink, comb each strand, brush, carry the bag, five items, the
+  // stick, a design and Done.
+  EXPECT_LE(rounds, 1 + 3 + 1 + 1 + 5 + 1 + 1 + 1) << "some step took more than one try:" << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, FollowTheHand, ::testing::Values(1, 4, 9));
+
+}  // namespace
+}  // namespace level2
