@@ -160,6 +160,8 @@ const Sentence kChooseStick{"YOU CAN CHOOSE YOUR FAVORITE STICK DESIGN .mp3", 2.
 const Sentence kRedesignStick{"LET'S REDESIGN THE FAIRY'S STICK .mp3", 2.14f};
 const Sentence kFeelingNice{"HOPE NOW THE FAIRY IS FEELING NICE AND GOOS .mp3", 2.74f};
 
+const Sentence kMissed{"AWW WRONG 1 .mp3", 1.3f};   // the drink, the bag or the stick let go elsewhere
+
 const char* const kCombSound = "comb.mp3";
 const char* const kBrushSound = "teeth brush.mp3";
 const char* const kDrinkSound = "Girl_Drink.mp3";
@@ -285,9 +287,10 @@ void Phase2::toolHint(int i, float delay) {
     for (int k = 0; k < kStrandCount; ++k) {
       if (!strands[size_t(k)] || strands[size_t(k)]->getOpacity() == 0) continue;
       const Rect box = strandBox(k);
-      // The comb hangs from the finger by its bottom edge: its teeth over the strand's middle.
+      // The comb hangs from the finger by its bottom edge: it rubs the top of the strand's box,
+      // where the strand shows above her head.
       const float combHeight = comb ? comb->getContentSize().height * comb->getScaleY() : 0;
-      const Vec2 finger(box.midX() - kCombRub.x / 2, box.midY() - combHeight / 2);
+      const Vec2 finger(box.midX() - kCombRub.x / 2, box.maxY() - combHeight / 2);
       ShowHintAndRubWithFinger(delay, from, finger, kCombRub, kCombRubs, kRubStrokeSeconds);
       return;
     }
@@ -780,6 +783,8 @@ void Phase2::StickerDecorationClose(Sprite* designed) {
 void Phase2::missed(int i) {
   HideHint();
   toolHint(i, i == kDrink ? 1.5f : 1.0f);
+  // Comb and brush are let go between strokes; the others missed where they go.
+  if (i == kDrink || i == kBag || i == kStick) sayIfQuiet(kMissed);
   switch (i) {
     case kComb:
       if (hairParticles) hairParticles->stopSystem();

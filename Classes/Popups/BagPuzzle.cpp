@@ -52,6 +52,7 @@ const Sentence kEntrySentence{"PUT ALL THE ITEMS IN THE BAG PROPERLY .mp3", 2.06
 const std::vector<Sentence> kPraise = {
     {"GOOD JOB .mp3", 1.3f}, {"YOU ARE GREAT .mp3", 1.07f}, {"CLEVER .mp3", 0.81f}};
 const char* const kPlacedBurst = "starsExplosion.plist";
+const Sentence kMissed{"AWW WRONG 1 .mp3", 1.3f};   // an item let go away from its outline
 
 Vec2 design(Vec2 p) { return Vec2(POSX * p.x, POSY * p.y); }
 
@@ -208,6 +209,7 @@ void BagPuzzle::flyBack() {
   picture->runAction(Sequence::create(
       {Spawn::create({MoveTo::create(0.3f, icon->getPosition()), ScaleTo::create(0.2f, 0.1f * (POSX + POSY))}),
        Hide::create()}));
+  SpeakIfQuiet(this, kMissed);
   hintNextItem(1.0f);
 }
 

@@ -178,6 +178,13 @@ TEST_F(BagTest, AnItemOverAnotherOutlineFliesBackAndItsIconShowsAgain) {
   EXPECT_TRUE(popup->getIcon(1)->isVisible());
   EXPECT_FALSE(popup->getPicture(1)->isVisible());
   EXPECT_LT(popup->getPicture(1)->getPosition().distance(popup->getIcon(1)->getPosition()), 1);
+  // A miss has its sound, once the opening sentence is over.
+  EXPECT_EQ(CountPlays("AWW WRONG 1 .mp3"), 0u) << "the opening sentence was still being said";
+  Driver::advance(2);
+  PickAndMove(1, onFirst);
+  Lift(onFirst);
+  EXPECT_EQ(CountPlays("AWW WRONG 1 .mp3"), 1u);
+  Driver::advance(0.4);
   // It can be taken again and packed where it belongs.
   EXPECT_GE(Pack(1), 0);
   Driver::advance(3);

@@ -4,7 +4,6 @@
 // its popup by the fixture: that popup is level 7's too and followed by hand there.)
 #include "level2_fixture.h"
 
-#include "Screens/LevelScreen.h"
 
 namespace level2 {
 namespace {
@@ -13,14 +12,7 @@ class FollowTheHand : public Level2Test, public ::testing::WithParamInterface<ui
 
 TEST_P(FollowTheHand, FromTheStationToTheFairyWithHerNewStick) {
   Start(GetParam());
-  eng::Director::get().replaceScene(LevelScreen::scene());
-  Driver::advance(3);
-  auto* map = dynamic_cast<LevelScreen*>(Driver::findByClass("LevelScreen"));
-  ASSERT_NE(map, nullptr);
-  gametest::TapNode(map->getStation(2));
-  ASSERT_TRUE(WaitUntil([&] { return InLevel(); }, 5));
-  Driver::step(2);
-  level = dynamic_cast<Phase2*>(Driver::findByClass("Phase2"));
+  level = gametest::OpenLevelFromItsStation<Phase2>(2);
   ASSERT_NE(level, nullptr);
   // The story page goes by itself; a child who taps it only makes it go sooner.
   if (!WaitUntil([&] { return level->getChildByTag(kTagStoryView) == nullptr; }, 20)) {

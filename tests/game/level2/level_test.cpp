@@ -152,10 +152,13 @@ TEST_F(Level2, AMissedToolGoesHomeAndTheHandShowsItsWay) {
   ToTools();
   OpenDrink();
   MixDrink();
-  // The drink let go on the floor (carried round below her, not over her mouth).
+  // The drink let go on the floor (carried round below her, not over her mouth), once "give it
+  // to the fairy" is said.
   WaitToolReady(0);
+  Driver::advance(2);
   gametest::DragPath({ToolAt(0), World(Vec2(90, 150)), World(Vec2(650, 150))}, 8);
   EXPECT_FALSE(level->isDragging());
+  EXPECT_EQ(CountPlays("AWW WRONG 1 .mp3"), 1u) << "a miss has its sound";
   ASSERT_TRUE(WaitUntil([&] { return ToolReady(0); }, 2));
   EXPECT_LT(level->getTool(0)->getPosition().distance(level->getToolSlot(0)), 1);
   GiveDrink();
