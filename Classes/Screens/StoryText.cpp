@@ -15,17 +15,17 @@ constexpr int kEnglishColumn = 2;
 const Page kStory[10][11] = {
     // ---- level 1 ----
     {
-        {"لم يستخدم هذه أدوات تنظيف الأسنان لفترة طويلة", "يمكنك مساعدة في تصميم ذلك مرة أخرى، ويساعدها على السفر بشكل أنيق؟"},
-        {"Diese Zahnreinigung Kit wurde für eine lange Zeit nicht verwendet", "Können Sie es helfen, Design wieder und helfen stilvoll ihr reisen?"},
+        {"لم تُستخدم أدوات تنظيف الأسنان هذه منذ وقت طويل", "هل تساعد في تصميمها من جديد لكي تسافر بأناقة؟"},
+        {"Dieses Zahnputz-Set wurde lange nicht benutzt", "Hilfst du, es neu zu gestalten, damit sie schick reisen kann?"},
         {"This teeth cleaning kit has not been used for a long time", "Can you help design it again and help her travel stylishly?"},
-        {"Este kit de limpieza de los dientes no se ha utilizado durante mucho tiempo", "¿Puede usted ayudar a diseñar de nuevo y ayudarla a viajar con estilo?"},
-        {"Ce kit de nettoyage de dents n'a pas été utilisé pendant une longue période", "Pouvez-evoir à nouveau et l'aider à voyager avec style?"},
-        {"यह दांत की सफाई किट एक लंबे समय के लिए इस्तेमाल नहीं किया गया है", "आप इसे फिर से डिजाइन और उसकी सुरुचिपूर्ण ढंग से यात्रा मदद करने में मदद कर सकते हैं?"},
-        {"この歯のクリーニングキットは、長い間使用されていません", "あなた、スタイリッシュな彼助けることができますか？"},
-        {"이 치아 클리닝 키트는 오랜 기간 동안 사용되지 않은", "당신은 다시 설계하고 세련된 여행 그녀의 도움이 도와 드릴까요?"},
-        {"Deze tanden reinigingsset niet is gebruikt voor een lange tijd", "Kunt u helpen bij het ontwerpen van het opnieuw en helpen haar reizen stijlvol?"},
-        {"Этот комплект для очистки зубов не используется в течение длительного времени", "Можете го снова и помочь ей путешествовать стильно?"},
-        {"这种牙齿清洁套件还没有被使用了很长时间", "你能不能再帮它设计并帮助她时尚的旅行？"},
+        {"Este kit para limpiar los dientes lleva mucho tiempo sin usarse", "¿Nos ayudas a diseñarlo de nuevo para que viaje con estilo?"},
+        {"Ce kit pour nettoyer les dents n'a pas servi depuis longtemps", "Peux-tu aider à le refaire pour qu'elle voyage avec style ?"},
+        {"दाँत साफ़ करने की यह किट बहुत समय से इस्तेमाल नहीं हुई है", "क्या तुम इसे फिर से सजाने में मदद करोगे, ताकि वह शान से सफ़र कर सके?"},
+        {"この歯みがきセットは、長いあいだ使われていなかったよ", "もう一度デザインして、おしゃれに旅できるように手伝ってくれる？"},
+        {"이 양치 도구 세트는 오랫동안 쓰지 않았어요", "다시 꾸며서 요정이 멋지게 여행할 수 있게 도와줄래요?"},
+        {"Deze tandenpoetsset is al heel lang niet gebruikt", "Help je hem opnieuw te ontwerpen, zodat ze stijlvol kan reizen?"},
+        {"Этим набором для чистки зубов давно не пользовались", "Поможешь оформить его заново, чтобы она путешествовала стильно?"},
+        {"这套洁牙工具已经很久没有用过了", "你能帮忙重新设计它，让她漂漂亮亮地去旅行吗？"},
     },
     // ---- level 2 ----
     {

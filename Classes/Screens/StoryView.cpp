@@ -25,6 +25,14 @@ constexpr float kLabelY = 920.477417f;
 constexpr float kEnglishDrop = 30.0f;
 constexpr int kEnglish = 13;
 constexpr float kFitWidth = 600.0f;
+
+// A page whose lines would not all fit the box (a long sentence in a wordy language) gets a
+// smaller font until they do: no line is cut off.
+void FitBoxHeight(eng::Label* label) {
+  const float box = label->getDimensions().height;
+  while (box > 0 && label->getTextSize().height > box && label->getFontSize() > 20)
+    label->setFontSize(label->getFontSize() - 2);
+}
 }  // namespace
 
 std::string StoryView::NarrationFile(int level) {
@@ -74,6 +82,7 @@ bool StoryView::init() {
                                   eng::TextHAlignment::Left);
   storyLabel->setFontFillColor(eng::Color3B(255, 255, 255));
   storyLabel->setPosition(kLabelX, LanguageID == kEnglish ? kLabelY - kEnglishDrop : kLabelY);
+  FitBoxHeight(storyLabel);
   addChild(storyLabel, 10, kLabelTag);
 
   setPosition(0, 2 * win.height);
@@ -131,6 +140,7 @@ void StoryView::ChangeText() {
   if (width <= 0) return;   // nothing rendered (no font): nothing to fit
   int fitted = int(size * kFitWidth / width);
   if (fitted < size) storyLabel->setFontSize(float(fitted));
+  FitBoxHeight(storyLabel);
 }
 
 void StoryView::TapAction() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/sprite.h"
 
@@ -38,6 +39,10 @@ class Label : public Sprite {
   int getOutlineWidth() const { return outlineWidth_; }
   // Width of the shaped text on one line, in points (before node scale).
   float getRenderedWidth() const;
+  // The lines as drawn, and the size of the drawn text before it is put into the box: text
+  // taller than the box has lines cut off.
+  const std::vector<std::string>& getLines() const { return lines_; }
+  const Size& getTextSize() const { return textSize_; }
 
  private:
   void rebuild();
@@ -50,6 +55,8 @@ class Label : public Sprite {
   Color3B outline_;
   int outlineWidth_ = 0;
   float renderedWidth_ = 0;
+  std::vector<std::string> lines_;
+  Size textSize_;
 };
 
 }  // namespace eng

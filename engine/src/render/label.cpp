@@ -313,6 +313,8 @@ void overAlpha(SDL_Surface* s, std::vector<uint8_t>& ink, int w, int x0, int y0,
 
 void Label::rebuild() {
   renderedWidth_ = 0;
+  lines_.clear();
+  textSize_ = Size();
   const int size = pixelSize(fontSize_);
   if (fontSize_ <= 0) log("Label: font size %g for \"%s\"", double(fontSize_), text_.c_str());
   TTF_Font* font = text_.empty() ? nullptr : fontFor(fontName_, size, text_);
@@ -340,6 +342,14 @@ void Label::rebuild() {
       shown.clear();
       for (size_t i = 0; i < lines.size(); ++i) shown += (i ? "\n" : "") + lines[i];
       if (shown.empty()) shown.push_back(' ');   // one blank line: the font needs something to draw
+      lines_ = lines;
+    } else {
+      for (size_t from = 0;;) {
+        const size_t nl = shown.find('\n', from);
+        lines_.push_back(shown.substr(from, nl == std::string::npos ? std::string::npos : nl - from));
+        if (nl == std::string::npos) break;
+        from = nl + 1;
+      }
     }
     surf = renderAlpha(font, shown, 0);
     if (surf && outlineWidth_ > 0) {
@@ -365,6 +375,7 @@ void Label::rebuild() {
   }
 
   const int sw = inkW, sh = inkH;
+  textSize_ = Size(float(sw), float(sh));
   int bw = dimensions_.width > 0 ? int(std::ceil(dimensions_.width)) + 2 * outlineWidth_ : sw;
   int bh = dimensions_.height > 0 ? int(std::ceil(dimensions_.height)) + 2 * outlineWidth_ : sh;
   if (ink.empty() || bw <= 0 || bh <= 0) {

@@ -1,4 +1,5 @@
 // The story page: its timing, its pages, its label, and StoryCallBack once whichever way it leaves.
+#include <algorithm>
 #include <set>
 
 #include "engine/label.h"
@@ -194,6 +195,59 @@ TEST_F(StoryViewTest, TextAndButtonsKeepClearOfEachOther) {
     Driver::step(2);
     story.reset();
   }
+}
+
+// The first character of a line, as UTF-8.
+std::string FirstCharacter(const std::string& line) {
+  if (line.empty()) return "";
+  const unsigned char c = static_cast<unsigned char>(line[0]);
+  const size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+  return line.substr(0, n);
+}
+
+// Every story page of every level in every story language: its text keeps clear of the close
+// button, stays on the screen, fits its box (no line cut off) and no line starts with a mark
+// that closes what came before (a comma, a full stop, a closing bracket, a small kana).
+TEST_F(StoryViewTest, EveryPageInEveryLanguageIsLaidOutClear) {
+  const std::vector<std::string> neverFirst = {
+      ",", ".", "!", "?", ";", ":", ")", "]", "}", "\u2026", "\u3001", "\u3002", "\uFF0C", "\uFF0E", "\uFF01",
+      "\uFF1F", "\uFF1B", "\uFF1A", "\uFF09", "\u300D", "\u300F", "\u3011", "\u3009", "\u300B", "\u060C",
+      "\u061F", "\u0964", "\u3041", "\u3043", "\u3045", "\u3047", "\u3049", "\u3063", "\u3083", "\u3085",
+      "\u3087", "\u30A1", "\u30A3", "\u30A5", "\u30A7", "\u30A9", "\u30C3", "\u30E3", "\u30E5", "\u30E7",
+      "\u30FC"};
+  bool measured = false;
+  for (int language : {2, 10, 13, 15, 19, 21, 26, 29, 34, 41, 54}) {
+    LanguageID = language;
+    for (int level = 1; level <= 10; ++level) {
+      SCOPED_TRACE("language " + std::to_string(language) + ", level " + std::to_string(level));
+      FrameLevel* l = Open(level);
+      ASSERT_NE(l, nullptr);
+      Driver::advance(1.2);   // the page has slid in
+      const eng::Rect close = story->getCloseButton()->getWorldBoundingBox();
+      for (int page = 1; page <= 2; ++page) {
+        if (page == 2) story->ChangeText();
+        eng::Label* label = story->getLabel();
+        if (label->getRenderedWidth() <= 0) continue;   // no font to measure with
+        measured = true;
+        const std::string where = "page " + std::to_string(page) + ": \"" + label->getString() + "\"";
+        const eng::Rect text = label->getWorldBoundingBox();
+        EXPECT_FALSE(text.intersectsRect(close)) << where << " runs under the close button";
+        EXPECT_TRUE(text.minX() >= 0 && text.maxX() <= 768 && text.minY() >= 0 && text.maxY() <= 1024)
+            << where << " leaves the screen";
+        EXPECT_LE(label->getTextSize().height, label->getDimensions().height) << where << " has lines cut off";
+        const std::vector<std::string>& lines = label->getLines();
+        for (size_t i = 1; i < lines.size(); ++i) {
+          const std::string first = FirstCharacter(lines[i]);
+          EXPECT_EQ(std::find(neverFirst.begin(), neverFirst.end(), first), neverFirst.end())
+              << where << ": line " << i + 1 << " starts with \"" << first << "\"";
+        }
+      }
+      eng::Director::get().replaceScene(eng::Scene::create());
+      Driver::step(2);
+      story.reset();
+    }
+  }
+  if (!measured) GTEST_SKIP() << "no font to measure with";
 }
 
 }  // namespace
