@@ -135,7 +135,9 @@ void StoryView::StartVocal() {
 
 void StoryView::ChangeText() {
   storyLabel->setString(StorySentence(RunningLevel, LanguageID, 2));
-  float width = storyLabel->getRenderedWidth();
+  // The width the text is drawn at: its widest line in the box, not the whole sentence on one
+  // line (which would shrink every page that wraps to a size nobody reads).
+  float width = storyLabel->getRenderedWidth() > 0 ? storyLabel->getTextSize().width : 0;
   float size = storyLabel->getFontSize();
   if (width <= 0) return;   // nothing rendered (no font): nothing to fit
   int fitted = int(size * kFitWidth / width);

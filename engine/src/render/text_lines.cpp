@@ -24,6 +24,24 @@ size_t charLength(const std::string& s, size_t i) {
   return i + n <= s.size() ? n : 1;
 }
 
+// A small kana or the prolonged sound mark starts at byte i: Japanese never begins a line with
+// one (libunibreak lets them begin one unless told the text is Japanese; every text is held to
+// that here, as those marks appear in no other script).
+bool smallKanaAt(const std::string& s, size_t i) {
+  if (i + 3 > s.size() || static_cast<unsigned char>(s[i]) != 0xE3) return false;
+  const unsigned b1 = static_cast<unsigned char>(s[i + 1]), b2 = static_cast<unsigned char>(s[i + 2]);
+  const unsigned cp = 0x3000 | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
+  switch (cp) {
+    case 0x3041: case 0x3043: case 0x3045: case 0x3047: case 0x3049: case 0x3063: case 0x3083: case 0x3085:
+    case 0x3087: case 0x308E: case 0x3095: case 0x3096: case 0x30A1: case 0x30A3: case 0x30A5: case 0x30A7:
+    case 0x30A9: case 0x30C3: case 0x30E3: case 0x30E5: case 0x30E7: case 0x30EE: case 0x30F5: case 0x30F6:
+    case 0x30FC:
+      return true;
+    default:
+      return cp >= 0x31F0 && cp <= 0x31FF;
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> BreakTextLines(const std::string& text, float width,
@@ -46,6 +64,7 @@ std::vector<std::string> BreakTextLines(const std::string& text, float width,
     if (i + 1 < start) continue;
     const char b = brks[i];
     if (b != LINEBREAK_ALLOWBREAK && b != LINEBREAK_MUSTBREAK) continue;
+    if (b == LINEBREAK_ALLOWBREAK && smallKanaAt(text, i + 1)) continue;
     const size_t end = i + 1;
     if (end <= start) continue;
     if (measure(trimmedLine(text, start, end)) <= width) {

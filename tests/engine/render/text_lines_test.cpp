@@ -44,6 +44,9 @@ TEST(TextLines, FillLinesAndBreakWhereTheScriptAllows) {
       // The ideographic comma may not begin a line: the word before it goes down with it.
       {"no line starts with a comma", "この歯のクリーニングキットは、長い間", 14,
        {"この歯のクリーニングキット", "は、長い間"}},
+      // A small kana (and the prolonged sound mark) may not begin a line either.
+      {"no line starts with a small kana", "おしゃれ", 2, {"お", "しゃ", "れ"}},
+      {"nor with the prolonged sound mark", "ねケーキ", 2, {"ね", "ケー", "キ"}},
       // An opening bracket may not end a line: it goes down with what it opens.
       {"no line ends with an opening bracket", "ねこは「はい」と言った", 4, {"ねこは", "「はい」", "と言った"}},
   };

@@ -167,8 +167,9 @@ TEST_F(StoryViewTest, PageTwoShrinksToSixHundredWide) {
   eng::Label* label = story->getLabel();
   EXPECT_EQ(label->getString(), StoryView::StorySentence(10, 13, 2));
   if (label->getRenderedWidth() <= 0) GTEST_SKIP() << "no font to measure with";
-  EXPECT_LE(label->getRenderedWidth(), 610.0f);
-  EXPECT_LE(label->getFontSize(), 40.0f);
+  EXPECT_LE(label->getTextSize().width, 610.0f);
+  // It wraps inside its box, so it keeps its size: only a line wider than 600 would shrink it.
+  EXPECT_FLOAT_EQ(label->getFontSize(), 40.0f);
 }
 
 // The page's text never runs under its close button, whatever the language, and the level's
@@ -235,6 +236,7 @@ TEST_F(StoryViewTest, EveryPageInEveryLanguageIsLaidOutClear) {
         EXPECT_TRUE(text.minX() >= 0 && text.maxX() <= 768 && text.minY() >= 0 && text.maxY() <= 1024)
             << where << " leaves the screen";
         EXPECT_LE(label->getTextSize().height, label->getDimensions().height) << where << " has lines cut off";
+        EXPECT_GE(label->getFontSize(), 30.0f) << where << " is drawn too small to read";
         const std::vector<std::string>& lines = label->getLines();
         for (size_t i = 1; i < lines.size(); ++i) {
           const std::string first = FirstCharacter(lines[i]);
