@@ -85,11 +85,12 @@ const Rect kChildArea(360, 757, 80, 150);
 // Every hand starts on its tool and ends where the finger puts the tool's working end on its
 // target: the mop's head and the glue's nozzle are the probe, the net's hoop sweeps the middle
 // of the loop, the bag and the toys are carried above the finger onto the fairy and the child.
-const unsigned kForever = 4294967295u;
 const float kMopHintDelay = 6, kGlueHintDelay = 1, kBagHintDelay = 3, kToyHintDelay = 1.5f, kAgainDelay = 1;
 const Vec2 kMopScrub[2] = {{146, 533}, {191, 667}};   // the finger, the head on the water
 const Vec2 kNetSweep[2] = {{314, 468}, {509, 468}};   // the finger, the hoop across the loop
 const Vec2 kPiecesRing(231, 280), kFairyRing(396, 858), kChildRing(412, 839);
+const int kRubStrokes = 3;        // a rubbing hand's strokes out and back before it starts over
+const float kRubStrokeSeconds = 1;
 const float kShowAgain = 1.5f;   // a rubbing hand comes back after this long without progress
 const float kMopStride = 20;     // the mop wipes once for each this many points it travels on the water
 
@@ -145,7 +146,6 @@ bool Phase8::init() {
   o.hintAnimation = true;
   o.hintAnimationZ = 200;
   buildFrame(8, o);             // multi-touch on, back key after 1.5 s
-  if (frame.hint && frame.hint->getHand()) frame.hint->getHand()->setAnchorPoint(kHandFingertip);   // its fingertip
   setSpeaker(background);       // sentences wait for the room to be quiet
   scheduleRandomAnimation();
   return true;
@@ -265,20 +265,14 @@ Vec2 Phase8::hintTarget(int k) const {
   }
 }
 
-// The hand from tool k on its slot to where it works.
-void Phase8::showToolHint(int k, float delay) {
-  if (!frame.hint) return;
-  const Vec2 from = getToolSlot(k), to = hintTarget(k);
-  const float shift = 50 * POSX;   // the one-way hand is drawn this much to the right
-  frame.hint->OneWayHintAnimation(delay, from.x - shift, from.y, to.x - shift, to.y, kForever, 1);
-}
+// The hand's fingertip from tool k on its slot to where it works.
+void Phase8::showToolHint(int k, float delay) { ShowHintWithFinger(delay, getToolSlot(k), hintTarget(k)); }
 
-// The hand rubbing the mop over the water, or sweeping the net through the loop.
+// The hand's fingertip rubbing the mop over the water, or sweeping the net through the loop.
 void Phase8::showRubHint(int k, float delay) {
-  if (!frame.hint) return;
   const Vec2* ends = k == kMop ? kMopScrub : kNetSweep;
   const Vec2 a = design(ends[0]), b = design(ends[1]);
-  frame.hint->TwoWayHintAnimation(delay, a.x, a.y, b.x, b.y, kForever, 1);
+  ShowHintAndRubWithFinger(delay, a, a, b - a, kRubStrokes, kRubStrokeSeconds);
 }
 
 // The rubbing hand comes back when the tool is held without doing anything for a while.
@@ -385,15 +379,12 @@ void Phase8::touchesBegan(const TouchList& touches) {
 
 void Phase8::pick(int k, Vec2 p) {
   HideHint();
-  if (HintAnimation* h = frame.hint) {
-    h->HideHint();
-    switch (k) {
-      case kMop: showRubHint(kMop, 0.1f); break;
-      case kGlue: h->RoundHint(design(kPiecesRing), 0.2f); break;
-      case kBag: h->RoundHint(design(kFairyRing), 0.2f); break;
-      case kNet: showRubHint(kNet, 0.1f); break;
-      default: h->RoundHint(design(kChildRing), 0.2f); break;
-    }
+  switch (k) {
+    case kMop: showRubHint(kMop, 0.1f); break;
+    case kNet: showRubHint(kNet, 0.1f); break;
+    default:
+      if (HintAnimation* h = frame.hint) h->RoundHint(design(k == kGlue ? kPiecesRing : k == kBag ? kFairyRing : kChildRing), 0.2f);
+      break;
   }
   dragImages[size_t(k - 1)]->setPosition(p);
   if (k == kNet) netTop->setPosition(p);
@@ -422,22 +413,52 @@ void Phase8::touchesMoved(const TouchList& touches) {
   if (dragState == kMop || dragState == kGlue || dragState == kNet)
     probe->setPosition(p + design(f.probe) + Vec2(0, f.probeBanner ? banner : 0));
 
-  const Rect probeBox = probe->getBoundingBox();
-  const Rect imageBox = dragImages[size_t(dragState - 1)]->getBoundingBox();
+  const bool hit = reaches(dragState, p);
   switch (dragState) {
     case kMop:
-      if (probeBox.intersectsRect(design(kWaterArea)))
+      if (hit)
         wipe(probe->getPosition());
       else
         mopFrom.reset();
       break;
-    case kGlue: if (probeBox.intersectsRect(design(kPiecesArea))) glue(); break;
-    // The bag counts on the fairy it is for, and the toys on the child, as well as on their areas.
-    case kBag: if (imageBox.intersectsRect(design(kFairyArea)) || imageBox.intersectsRect(boxInLayer(fairy))) bag(); break;
+    case kGlue: if (hit) glue(); break;
+    case kBag: if (hit) bag(); break;
     case kNet: net(); break;
-    default:
-      if (imageBox.intersectsRect(design(kChildArea)) || imageBox.intersectsRect(boxInLayer(child))) giveToy(dragState);
-      break;
+    default: if (hit) giveToy(dragState); break;
+  }
+}
+
+// The box that tool k tests with the finger at `finger`: the probe's for the mop, the glue and
+// the net, the carried picture's for the bag and the toys.
+Rect Phase8::testBoxAt(int k, Vec2 finger) const {
+  if (k < kMop || k > kTools) return Rect();
+  const Follow& f = kFollow[k - 1];
+  const float banner = float(I5_Height);
+  const bool byProbe = k == kMop || k == kGlue || k == kNet;
+  const Node* n = byProbe ? static_cast<const Node*>(probe) : dragImages[size_t(k - 1)];
+  if (!n) return Rect();
+  const Vec2 at = finger + (byProbe ? design(f.probe) + Vec2(0, f.probeBanner ? banner : 0) : Vec2(0, f.imageBanner ? banner : 0));
+  Rect box = n->getBoundingBox();
+  box.origin = box.origin + (at - n->getPosition());
+  return box;
+}
+
+// Whether tool k held with the finger at `finger` is on its target. The bag counts on the fairy
+// it is for and the toys on the child, as well as on their areas; the net on any object still
+// flying.
+bool Phase8::reaches(int k, Vec2 finger) const {
+  const Rect box = testBoxAt(k, finger);
+  switch (k) {
+    case kMop: return box.intersectsRect(design(kWaterArea));
+    case kGlue: return box.intersectsRect(design(kPiecesArea));
+    case kBag: return box.intersectsRect(design(kFairyArea)) || box.intersectsRect(boxInLayer(fairy));
+    case kNet:
+      for (const Sprite* o : objects)
+        if (o->getTag() == kFree && o->isVisible() && box.intersectsRect(o->getBoundingBox())) return true;
+      return false;
+    case kFirstToy:
+    case kSecondToy: return box.intersectsRect(design(kChildArea)) || box.intersectsRect(boxInLayer(child));
+    default: return false;
   }
 }
 
@@ -471,12 +492,10 @@ void Phase8::toolEndMethod() {
   restoreTool(k, 0.5f);
   if (k == kMop || k == kGlue || k == kNet) probe->setPosition(kParked);
   unschedule("rubAgain");
-  if (frame.hint) {
-    if (k == kMop || k == kNet)
-      frame.hint->HideHint();
-    else
-      frame.hint->HideRoundHint();
-  }
+  if (k == kMop || k == kNet)
+    HideHint();
+  else if (frame.hint)
+    frame.hint->HideRoundHint();
   dragState = kNone;
   finger = -1;
 }
@@ -506,7 +525,7 @@ void Phase8::mop() {
     mopSoundPlaying = true;
     scheduleOnce("soundStart", [this](float) { soundStart(); }, 0.6f);
   }
-  if (frame.hint) frame.hint->HideHint();
+  HideHint();
   rubAgainLater(kMop);
   Sprite* mopImage = dragImages[kMop - 1];
   if (mopImage->getNumberOfRunningActions() == 0)
@@ -632,7 +651,7 @@ void Phase8::net() {
   for (int i = 0; i < kObjects; ++i) {
     Sprite* o = objects[size_t(i)];
     if (o->getTag() != kFree || !probeBox.intersectsRect(o->getBoundingBox())) continue;
-    if (frame.hint) frame.hint->HideHint();
+    HideHint();
     rubAgainLater(kNet);
     AudioEngine::get().playEffect("Net Pick.mp3");
     o->setTag(kTaken);
@@ -687,7 +706,13 @@ void Phase8::viewDone() {
   if (finished) return;
   finished = true;
   if (frame.particles) frame.particles->ResetParticle(true, Vec2(-10000, 10000), 2);
-  if (frame.settingPanel) frame.settingPanel->Effect_next();
+  if (!frame.settingPanel) return;
+  frame.settingPanel->Effect_next();
+  // The hand shows where the way on is.
+  if (Node* next = frame.settingPanel->getButton(SettingPanel::kNext)) {
+    const Vec2 at = convertToNodeSpace(next->getParent()->convertToWorldSpace(next->getPosition()));
+    ShowHintWithFinger(2.0f, at, at);
+  }
 }
 
 // ---- back key ---------------------------------------------------------------------------------------------------

@@ -76,6 +76,10 @@ class Phase8 : public LevelScene, public VaseJigsawParent {
   bool isMopSoundPlaying() const { return mopSoundPlaying; }
   bool isFinished() const { return finished; }
   bool isActive(int k) const;           // lit and shown on its slot: can be picked up
+  // Whether tool k, held with the finger at `finger` (layer points), is on its target, and the
+  // box it tests there (the probe's for the mop, the glue and the net; the picture's otherwise).
+  bool reaches(int k, eng::Vec2 finger) const;
+  eng::Rect testBoxAt(int k, eng::Vec2 finger) const;
 
  protected:
   bool closeOwnPopup() override;

@@ -146,7 +146,7 @@ void Phase9::StoryCallBack() {
   if (frame.settingPanel) frame.settingPanel->EnabledPanelAll();
   if (frame.hintHand) {
     frame.hintHand->setPosition(kHandPark);
-    frame.hintHand->setAnchorPoint(kHandFingertip);   // the fingertip is where it points
+    frame.hintHand->setAnchorPoint(Vec2(0.2f, 0.8f));
   }
   showNextHint(1);
 }
@@ -161,7 +161,7 @@ void Phase9::showNextHint(float delay) {
   for (int n : kHintOrder) {
     if (onShelf[size_t(n - 1)] || !silhouetteShown(n) || !toys[size_t(n - 1)]->isVisible()) continue;
     const Vec2 lift(0, kAboveFinger + float(I5_Height));
-    ShowHint(delay, getToyHome(n), design(rowOf(n).silhouette) - lift);
+    ShowHintWithFinger(delay, getToyHome(n), design(rowOf(n).silhouette) - lift);
     return;
   }
 }
@@ -353,6 +353,11 @@ void Phase9::checkIsLevelCompleted() {
   if (dragging) sendHome(dragged, false);
   if (frame.particles) frame.particles->ResetParticle(true, Vec2(10000, 10000), 3);
   say(kThanks);
+  // The hand shows where the way on is.
+  if (Node* next = frame.settingPanel ? frame.settingPanel->getButton(SettingPanel::kNext) : nullptr) {
+    const Vec2 at = convertToNodeSpace(next->getParent()->convertToWorldSpace(next->getPosition()));
+    ShowHintWithFinger(2.0f, at, at);
+  }
 }
 
 // ---- back key ---------------------------------------------------------------------------------------------------

@@ -46,7 +46,7 @@ TEST_F(VaseJigsaw, ClosedUnfinishedTheGlueIsOfferedAgain) {
     EXPECT_FALSE(level->getBoard()->isCompleted(1));
     EXPECT_TRUE(level->isActive(Phase8::kGlue)) << "the glue is lit again";
     Driver::advance(1.5);
-    EXPECT_TRUE(level->getRoundHint()->getHand()->getNumberOfRunningActions() > 0) << "the hand shows the glue's way";
+    EXPECT_TRUE(level->getHintHandSprite()->getNumberOfRunningActions() > 0) << "the hand shows the glue's way";
     ExpectPinchZooms();
     // And the glue opens it again, to be solved this time.
     UseTool(Phase8::kGlue);

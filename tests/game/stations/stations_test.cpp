@@ -63,6 +63,7 @@ TEST_F(Stations, EveryStationOpensItsLevelOrSaysItIsNotBuilt) {
     ASSERT_NE(map, nullptr);
     Driver::advance(0.5);
     gametest::TapNode(s.level == 11 ? map->getMiniGameStation() : map->getStation(s.level));
+    EXPECT_TRUE(HasScene(s.scene)) << "every station has its level now";
     if (HasScene(s.scene)) {
       EXPECT_TRUE(WaitUntil([&] { return Running() == s.scene; }, 5)) << "opened " << Running();
     } else {
@@ -82,7 +83,7 @@ TEST_F(Stations, EveryNextButtonOpensTheFollowingLevelOrSaysItIsNotBuilt) {
     SCOPED_TRACE(scene);
     Driver::tearDown();
     gametest::SetUpEngine(1);
-    if (!HasScene(scene)) continue;
+    ASSERT_TRUE(HasScene(scene)) << "every level is built now";
     eng::setLogSink([this](const std::string& l) { logged.push_back(l); });
     logged.clear();
     RunningLevel = level;
@@ -97,6 +98,7 @@ TEST_F(Stations, EveryNextButtonOpensTheFollowingLevelOrSaysItIsNotBuilt) {
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return panel->isMenuEnabled(); }, 8));
     panel->ButtonAction(dynamic_cast<eng::MenuItem*>(panel->getButton(SettingPanel::kNext)));
+    EXPECT_TRUE(HasScene(following)) << "every next button has its level now";
     if (HasScene(following)) {
       EXPECT_TRUE(WaitUntil([&] { return Running() == following; }, 5)) << "opened " << Running();
       EXPECT_EQ(RunningLevel, level + 1);
