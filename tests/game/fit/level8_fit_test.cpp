@@ -1,7 +1,7 @@
 // Level 8: the six tools are big enough to take, and each drop counts where its target is drawn:
-// the mop's head on the spilt water, the bag on the fairy, the toys on the child and the fairy who
-// puts them by her. (The vase jigsaw has its rows in
-// jigsaw_fit_test.cpp; the net works on the flying objects themselves.)
+// the mop's head on the spilt water, the glue's nozzle on the broken pieces, the bag on the fairy,
+// the toys on the child and the fairy who puts them by her. The vase jigsaw has its rows in
+// jigsaw_fit_test.cpp; the net works on the flying objects themselves.
 #include "../level8/level8_fixture.h"
 #include "drop_fit.h"
 #include "spine/skeleton_animation.h"
@@ -26,6 +26,11 @@ class Level8FitTest : public Level8Test {
     c.held = eng::Rect(at0.origin.x - middle.x, at0.origin.y - middle.y, at0.size.width, at0.size.height);
     return c;
   }
+  std::vector<eng::Rect> Pieces() const {
+    std::vector<eng::Rect> r;
+    for (int i = 0; i < Phase8::kPieces; ++i) r.push_back(DrawnRect(level->getPiece(i)));
+    return r;
+  }
 };
 
 TEST_F(Level8FitTest, ToolsAreBigEnoughAndDropWhereTheirTargetIsDrawn) {
@@ -46,6 +51,7 @@ TEST_F(Level8FitTest, ToolsAreBigEnoughAndDropWhereTheirTargetIsDrawn) {
   WaitQuiet();
   UseTool(Phase8::kMop);
   WaitToolReady(Phase8::kGlue);
+  gametest::ExpectDropsFit({Drop(Phase8::kGlue, "glue onto the broken pieces", Pieces())});
   WaitQuiet();
   UseTool(Phase8::kGlue);
   SolveJigsaw();
