@@ -194,8 +194,6 @@ bool Phase5::init() {
   o.hintAnimation = true;
   o.hintAnimationZ = 100;
   buildFrame(5, o);
-  // The hand's fingertip is where it points.
-  if (frame.hint && frame.hint->getHand()) frame.hint->getHand()->setAnchorPoint(Vec2(0.2f, 0.8f));
   if (frame.settingPanel) frame.settingPanel->Buttons_Out();
   const Size bgSize = bg->getContentSize();
   zoom = EXZoomController1::controllerForScene(this, content, Size(bgSize.width * POSX, bgSize.height * POSY), 1.5f);
@@ -285,6 +283,11 @@ void Phase5::StoryCallBack() {
   ToolPanelCallbacks cb;
   cb.picked = [this](int i) { toolPicked(i); };
   cb.moved = [this](int i) { toolMoved(i); };
+  // The wings tool lands once it is drawn over its arrow.
+  cb.alsoHits = [this](int i, const Vec2& at) { return i == kWings && wingsOnArrow(at); };
+  cb.dropped = [this](int i) {
+    if (i == kWings) PanelToolAction(kWings);
+  };
   buildToolPanel(PanelDef(), Tools(), cb);
   if (Sprite* p = toolPanel.panel()) p->setScale(POSX * BTN_SCALE_X, POSY);
   scheduleOnce("EntrySound", [this](float) { EntrySound(); }, 1.0f);
@@ -307,11 +310,10 @@ void Phase5::pointAtTool(int i, float delay) {
     const Vec2 from = toolPanel.slot(i);
     Vec2 to;
     if (!workPoint(i, to)) {
-      frame.hint->BlinkHint(from, 0);
+      frame.hint->BlinkHintTip(from, 0);
       return;
     }
-    const float shift = 50 * POSX;   // the one-way hint draws its hand this far right of its points
-    frame.hint->OneWayHintAnimation(0, from.x - shift, from.y, to.x - shift, to.y, unsigned(-1), 1);
+    frame.hint->OneWayHintTip(0, from, to, unsigned(-1), 1);
   }, delay);
 }
 
@@ -442,14 +444,13 @@ void Phase5::ShowIndication(int i) {
           if (first < 0 || kDropPoints[k].x < kDropPoints[first].x) first = k;
           if (last < 0 || kDropPoints[k].x > kDropPoints[last].x) last = k;
         }
-        if (wiped == 0 || first < 0) {
-          frame.hint->TwoWayHintAnimation(0.1f, 287, 473, 643, 450, unsigned(-1), 1);
-        } else {
+        Vec2 a(287, 473), b(643, 450);
+        if (wiped > 0 && first >= 0) {
           const Vec2 lift = TowelLift();
-          Vec2 a = design(kDropPoints[first]) - lift, b = design(kDropPoints[last]) - lift;
-          if (first == last) b = a + Vec2(60, 0);
-          frame.hint->TwoWayHintAnimation(0.1f, a.x, a.y, b.x, b.y, unsigned(-1), 1);
+          a = design(kDropPoints[first]) - lift;
+          b = first == last ? a + Vec2(60, 0) : design(kDropPoints[last]) - lift;
         }
+        frame.hint->TwoWayHintTip(0.1f, a, b, unsigned(-1), 1);
       }
       break;
     case kDryer:
@@ -519,14 +520,19 @@ void Phase5::toolMoved(int i) {
       probe->setPosition(touchPoint);
       combHair();
       break;
-    case kWings:
-      if (Sprite* tool = toolPanel.tool(kWings)) {
-        const Rect w = tool->getWorldBoundingBox();
-        if (w.intersectsRect(arrows[2]->getWorldBoundingBox())) PanelToolAction(kWings);
-      }
-      break;
     default: break;
   }
+}
+
+// The wings tool, drawn with its position at `at` (level points, as the finger holds it), over
+// the arrow that shows where it goes.
+bool Phase5::wingsOnArrow(const Vec2& at) const {
+  const Sprite* tool = toolPanel.tool(kWings);
+  if (!tool) return false;
+  Rect box = tool->getWorldBoundingBox();
+  const Vec2 shift = convertToWorldSpace(at) - convertToWorldSpace(tool->getPosition());
+  box.origin = box.origin + shift;
+  return box.intersectsRect(arrows[2]->getWorldBoundingBox());
 }
 
 void Phase5::towelRub() {
@@ -746,7 +752,7 @@ void Phase5::DressPanelEntry() {
   if (frame.hint && handledDress == 0) {
     const Vec2 first = convertToNodeSpace(dressPanel->getParent()->convertToWorldSpace(design(kDressIn)));
     const Vec2 thumb = first + Vec2((kDressSlots[0].x - 85) * dressPanel->getScaleX(), (kDressSlots[0].y - 400) * dressPanel->getScaleY());
-    frame.hint->BlinkHint(thumb, 1);
+    frame.hint->BlinkHintTip(thumb, 1);
   }
 }
 

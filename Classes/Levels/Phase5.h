@@ -79,6 +79,7 @@ class Phase5 : public LevelScene {
   bool workPoint(int tool, eng::Vec2& out) const;
   bool dryerOnHair() const;
   bool combOnLock() const;
+  bool wingsOnArrow(const eng::Vec2& at) const;
   eng::Rect heldBox() const;       // the held tool as drawn, in the content layer's space
   eng::Rect probeBox() const;      // in the content layer's space
   eng::Rect contentBox(const eng::Node* n) const;

@@ -165,18 +165,13 @@ bool Phase7::init() {
   o.hintAnimation = true;
   o.hintAnimationZ = 200;
   buildFrame(7, o);
-  // The hand's fingertip is where it points.
-  if (frame.hint && frame.hint->getHand()) frame.hint->getHand()->setAnchorPoint(Vec2(0.2f, 0.8f));
   TouchOn();
   return true;
 }
 
-// The hand slides along a path of fingertip points (the one-way hint draws its hand 50 points
-// to the right of what it is given).
+// The hand's fingertip slides along the path.
 void Phase7::slideHand(float delay, const HandPath& p) {
-  if (!frame.hint) return;
-  const float shift = 50 * POSX;
-  frame.hint->OneWayHintAnimation(delay, p.fromX - shift, p.fromY, p.toX - shift, p.toY, 4294967295u, 1);
+  if (frame.hint) frame.hint->OneWayHintTip(delay, Vec2(p.fromX, p.fromY), Vec2(p.toX, p.toY), 4294967295u, 1);
 }
 
 void Phase7::buildContent() {
@@ -272,7 +267,7 @@ void Phase7::buildDragImages() {
 void Phase7::StoryCallBack() {
   if (board) return;   // the working state is built once
   buildToolPanel();
-  if (frame.hint) frame.hint->BlinkHint(design(kDrinkToolHint), 1.7f);
+  if (frame.hint) frame.hint->BlinkHintTip(design(kDrinkToolHint), 1.7f);
   sayIfQuiet({kOpening}, 1);
   buildBoard();
   if (frame.settingPanel) frame.settingPanel->EnabledPanelAll();
@@ -457,7 +452,7 @@ void Phase7::takeMassager() {
 
 void Phase7::takeTowel() {
   takeTool(kTowel, touchPoint);   // the hand first leaves, then shows the rubbing over the sweat
-  if (frame.hint) frame.hint->TwoWayHintAnimation(0.2f, kHandRub.fromX, kHandRub.fromY, kHandRub.toX, kHandRub.toY, 4294967295u, 1);
+  if (frame.hint) frame.hint->RubHintTip(0.2f, Vec2(kHandRub.fromX, kHandRub.fromY), Vec2(kHandRub.toX, kHandRub.toY));
   unschedule("RandomAnimation");
   bothCopies([](spine::SkeletonAnimation* s) {
     s->clearTracks();
@@ -653,7 +648,7 @@ void Phase7::massage() {
   massager->runAction(Sequence::create(path));
 
   if (frame.particles) frame.particles->ResetParticle(false, design(422, 672), kMassageFairyTime);
-  if (frame.hint) frame.hint->BlinkHint(design(kFoodToolHint), 6.2f);
+  if (frame.hint) frame.hint->BlinkHintTip(design(kFoodToolHint), 6.2f);
   setToolOpacity(2, kUsed);
   restoreTool(2, kMassageTime);
   fadeInTool(3, kMassageTime);
@@ -677,7 +672,7 @@ void Phase7::openFoodPanel() {
   if (frame.hint) {
     const Sprite* first = foods[0];
     const Vec2 rest = design(kFoodX, kFoodY[0]) - Vec2(0, kFoodDrop);
-    frame.hint->BlinkHint(rest + Vec2(0, first->getBoundingBox().size.height / 2), 0.6f);
+    frame.hint->BlinkHintTip(rest + Vec2(0, first->getBoundingBox().size.height / 2), 0.6f);
   }
 }
 
@@ -758,7 +753,7 @@ void Phase7::eat(int n) {
 void Phase7::pointAfterMeal() {
   if (!frame.hint) return;
   if (foodPanelOpen) {
-    frame.hint->BlinkHint(foodClose->getPosition(), 1);
+    frame.hint->BlinkHintTip(foodClose->getPosition(), 1);
     return;
   }
   slideHand(1, kHandTowel);
@@ -770,7 +765,6 @@ void Phase7::pointAfterMeal() {
 void Phase7::rub() {
   Sprite* towel = dragImages[3];
   if (meets(towel->getBoundingBox(), kRubArea)) {
-    HideHint();
     if (!towelSoundOn) {
       soundHandle = AudioEngine::get().playEffect("towel.mp3");
       towelSoundOn = true;
@@ -801,6 +795,7 @@ void Phase7::wipeDrops() {
     drop->setPosition(kParked);
     drop->setTag(kWipedTag);
     ++wiped;
+    HideHint();   // the rubbing hand stays until the towel takes a drop
   }
   if (wiped == kDropCount) towelDone();
 }

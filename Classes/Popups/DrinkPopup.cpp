@@ -128,9 +128,7 @@ bool DrinkPopup::init() {
   spoonLiquid->setVisible(false);
   can = createSprite(this, "Phase2_ken_Popup.png", design(kCanParked));
 
-  Sprite* hand = createSprite(this, "Common_Hand_Indication.png", design(kHandParked), kHandZ);
-  hand->setAnchorPoint(Vec2(0.2f, 0.8f));
-  setHintHand(hand);
+  setHintHand(createSprite(this, "Common_Hand_Indication.png", design(kHandParked), kHandZ));
 
   scheduleEnabledKeyBack(KeyBackDelay("DrinkPopup"));
   demoClass::Promotion_ShowHomeScreenPopup(false);
@@ -160,7 +158,10 @@ void DrinkPopup::EntryVocal() {
                               SoundAction::create(kEntry2.file, kEntry2.seconds)}));
 }
 
-void DrinkPopup::ShowHint(float delay, Vec2 from, Vec2 to) { ScreenLayer::ShowHint(delay, design(from), design(to)); }
+// The hand's fingertip runs between the points.
+void DrinkPopup::ShowHint(float delay, Vec2 from, Vec2 to) {
+  ScreenLayer::ShowHint(delay, HandAtFinger(design(from)), HandAtFinger(design(to)));
+}
 void DrinkPopup::TapSound() { AudioEngine::get().playEffect(kSoundOtherButton); }
 void DrinkPopup::EntrySound() { AudioEngine::get().playEffect(""); }
 void DrinkPopup::PutSound() { AudioEngine::get().playEffect(""); }

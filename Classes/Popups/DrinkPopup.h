@@ -35,7 +35,7 @@ class DrinkPopup : public ScreenLayer {
 
   // ---- standard operations -------------------------------------------------------------------
   void EntryVocal() override;
-  void ShowHint(float delay, eng::Vec2 from, eng::Vec2 to) override;   // design points
+  void ShowHint(float delay, eng::Vec2 from, eng::Vec2 to) override;   // the fingertip's way, design points
   void TapSound() override;                       // "Other button.mp3"
   void EntrySound() override;
   void PutSound() override;

@@ -79,6 +79,19 @@ void HintAnimation::TwoWayHintAnimation(float delay, float fromX, float fromY, f
               repeats);
 }
 
+void HintAnimation::RubHintTip(float delay, const eng::Vec2& fromTip, const eng::Vec2& toTip, float strokeSeconds) {
+  const eng::Vec2 from = handAtTip(fromTip), to = handAtTip(toTip);
+  runHandLoop(hand_, from, delay,
+              eng::Sequence::create({
+                  eng::MoveTo::create(strokeSeconds, to),
+                  eng::MoveTo::create(strokeSeconds, from),
+                  eng::Hide::create(),
+                  eng::DelayTime::create(0.2f),
+                  eng::Show::create(),
+              }),
+              4294967295u);
+}
+
 void HintAnimation::BlinkHint(const eng::Vec2& point, float delay) {
   eng::Sprite* hand = hand_;
   hand->stopAllActions();

@@ -19,6 +19,10 @@ class HintAnimation : public TouchPointLayer {
   // Hand slides to (toX, toY) and back, `repeats` times, after `delay` seconds.
   void TwoWayHintAnimation(float delay, float fromX, float fromY, float toX, float toY,
                            unsigned repeats, int moveSeconds);
+  // The fingertip rubs: the hand shows with it at `fromTip`, slides to `toTip` and back in
+  // `strokeSeconds` each way, vanishes for 0.2 s and starts again, forever, after `delay` seconds
+  // (a hand that leaves and comes back reads as a new round to whoever watches it).
+  void RubHintTip(float delay, const eng::Vec2& fromTip, const eng::Vec2& toTip, float strokeSeconds = 1);
   // Hand blinks at the point forever, full size after `delay` seconds.
   void BlinkHint(const eng::Vec2& point, float delay);
   // The same, with the hand placed so that its fingertip (kHandFingertip) rests on the point.

@@ -10,6 +10,7 @@
 
 #include "../game_test_util.h"
 #include "drink_hand.h"
+#include "Toolkit/HintAnimation.h"
 #include "App/Globals.h"
 #include "Popups/DrinkPopup.h"
 #include "engine/application.h"
@@ -91,6 +92,12 @@ class DrinkTest : public ::testing::Test {
   Vec2 BottleGrip(int number) const { return drinkhand::BottleGrip(popup, number); }
   Vec2 PourPoint() const { return drinkhand::PourPoint(popup); }
   Vec2 StirPoint() const { return drinkhand::StirPoint(popup); }
+  // Where the hand's fingertip points, in the popup's space.
+  Vec2 HandTip() const {
+    const eng::Node* hand = popup->getHintHand();
+    const eng::Size s = hand->getContentSize();
+    return popup->convertToNodeSpace(hand->convertToWorldSpace(Vec2(kHandFingertip.x * s.width, kHandFingertip.y * s.height)));
+  }
   // Somewhere on the popup far from the bowl, the shelf and the close button.
   Vec2 AwayPoint() const { return Vec2(120, 120); }
 

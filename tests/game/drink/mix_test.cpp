@@ -62,13 +62,12 @@ TEST_F(DrinkTest, AnyOrderOfTheCombinationPoursAndBringsTheSpoon) {
       EXPECT_EQ(popup->isStirPhase(), k == 2);
       // 3.3 s later the hand shows the first slot still to pour (after the last, the spoon).
       Driver::advance(3.3);
-      eng::Node* hand = popup->getHintHand();
       if (k < 2) {
         int first = -1;
         for (int s = 0; s < 3 && first < 0; ++s)
           if (popup->getCombination(s) != DrinkPopup::kPoured) first = s;
         ASSERT_GE(first, 0);
-        EXPECT_TRUE(Bottle(shown[size_t(first)])->getBoundingBox().containsPoint(hand->getPosition()))
+        EXPECT_TRUE(Bottle(shown[size_t(first)])->getBoundingBox().containsPoint(HandTip()))
             << "the hand starts on the bottle itself, where a press takes it";
       }
       ASSERT_TRUE(WaitForTouch());
@@ -187,7 +186,7 @@ TEST_F(DrinkTest, ABottleLetGoElsewhereGoesHomeSilentlyAndTheHandShowsTheNextOne
     EXPECT_EQ(Bottle(bottle)->getZOrder(), 0);
     // The hand goes back to slot 0's bottle half a second after the release.
     Driver::advance(0.1);
-    EXPECT_TRUE(Bottle(shown[0])->getBoundingBox().containsPoint(hand->getPosition()));
+    EXPECT_TRUE(Bottle(shown[0])->getBoundingBox().containsPoint(HandTip()));
   }
   for (int s = 0; s < 3; ++s) EXPECT_EQ(popup->getCombination(s), shown[size_t(s)]);
 }
@@ -214,7 +213,7 @@ TEST_F(DrinkTest, TheSpoonWaitsForAllThreeAndThenTheBottlesRest) {
   ASSERT_TRUE(WaitUntil([&] { return Idle(popup->getSpoon()); }, 1));
   EXPECT_EQ(popup->getSpoon()->getPosition(), Vec2(144.48f, 471.15f));
   Driver::advance(0.1);
-  EXPECT_LT(popup->getHintHand()->getPosition().distance(Vec2(145.45f, 352.28f)), 25);
+  EXPECT_LT(HandTip().distance(Vec2(145.45f, 352.28f)), 25);
   DragSpoonIn();
   EXPECT_TRUE(popup->isFinished());
   ASSERT_TRUE(WaitUntil([&] { return !parent->calls.empty(); }, 7));

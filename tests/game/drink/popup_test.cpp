@@ -30,10 +30,10 @@ TEST_F(DrinkTest, OpeningSpeaksShowsTheFirstBottleAndEnablesBackAfterThreeSecond
   Driver::advance(1.05);
   // The hand starts on slot 0's bottle (on the bottle itself, where a press takes it) and moves
   // towards the bowl.
-  const Vec2 first = hand->getPosition();
+  const Vec2 first = HandTip();
   EXPECT_TRUE(popup->getBottle(popup->getCombination(0) - 1)->getBoundingBox().containsPoint(first));
   Driver::advance(0.4);
-  EXPECT_LT(hand->getPosition().distance(DrinkPopup::bowlHintPoint()), first.distance(DrinkPopup::bowlHintPoint()) - 50);
+  EXPECT_LT(HandTip().distance(DrinkPopup::bowlHintPoint()), first.distance(DrinkPopup::bowlHintPoint()) - 50);
   const auto entry1 = PlayTimes("LET'S MAKE A NICE DRINK FOR THE FAIRY .mp3");
   ASSERT_EQ(entry1.size(), 1u);
   EXPECT_NEAR(entry1[0], 1.0, 0.05);

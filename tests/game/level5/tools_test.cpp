@@ -1,5 +1,6 @@
 // Level 5's tools one by one: the drops, the dryer's and the comb's stages, icons that are still
 // sliding, the eyes, the dresses, and the wings designer left by its Done button or by back.
+#include "../follow_hand.h"
 #include "level5_fixture.h"
 
 #include <cmath>
@@ -91,9 +92,9 @@ TEST_F(Tools, TheDryerKeepsItsStageBetweenDrags) {
 // and the hand then slides from the next tool's slot to where that tool works.
 TEST_F(Tools, HeldStillTheDryerAndTheCombFinishAndTheHandShowsTheNextTool) {
   Towel();
-  eng::Node* hand = level->getRoundHint()->getHand();
+  eng::Sprite* hand = level->getRoundHint()->getHand();
   ASSERT_TRUE(WaitUntil([&] { return hand->getOpacity() == 255 && hand->getPositionX() < 768; }, 4));
-  EXPECT_TRUE(Tool(Phase5::kDryer)->getBoundingBox().containsPoint(hand->getPosition())) << "the hand starts on the dryer";
+  EXPECT_TRUE(Tool(Phase5::kDryer)->getWorldBoundingBox().containsPoint(gametest::Fingertip(hand))) << "the hand starts on the dryer";
   for (int tool : {Phase5::kDryer, Phase5::kComb}) {
     SCOPED_TRACE(tool);
     WaitToolReady(tool);
@@ -105,7 +106,7 @@ TEST_F(Tools, HeldStillTheDryerAndTheCombFinishAndTheHandShowsTheNextTool) {
   }
   EXPECT_EQ(Done, 3);
   ASSERT_TRUE(WaitUntil([&] { return hand->getOpacity() == 255 && hand->getPositionX() < 768; }, 4));
-  EXPECT_TRUE(Tool(Phase5::kWings)->getBoundingBox().containsPoint(hand->getPosition())) << "then on the wings tool";
+  EXPECT_TRUE(Tool(Phase5::kWings)->getWorldBoundingBox().containsPoint(gametest::Fingertip(hand))) << "then on the wings tool";
 }
 
 TEST_F(Tools, TheEyesFollowTheFingerAndComeBack) {

@@ -2,6 +2,7 @@
 // away from their target, the towel's drops counted once across drags, the food panel closed
 // before and after the meal, a second food on the plate, the eating test on the finger, the
 // close button pressed twice, skipped sentences, the fairy's idle by step and her front copy.
+#include "../follow_hand.h"
 #include "level7_fixture.h"
 
 #include "engine/trace.h"
@@ -199,7 +200,7 @@ TEST_F(Tools, TheFoodPanelClosedBeforeTheMealGivesTheFoodBackAndAfterItTheTowel)
   EXPECT_TRUE(level->isFoodPanelOpen()) << "the panel stays until its button";
   EXPECT_EQ(level->getFoodClose()->getFileName(), "Popup_DOne.png");
   Driver::advance(1.2);
-  EXPECT_LT(level->getRoundHint()->getHand()->getPosition().distance(level->getFoodClose()->getPosition()), 1)
+  EXPECT_LT(gametest::Fingertip(level->getRoundHint()->getHand()).distance(WorldCentre(level->getFoodClose())), 1)
       << "the hand shows the Done button";
   CloseFoodPanel();
   EXPECT_EQ(CountPlays("USE A TOWEL .mp3"), 1u);
