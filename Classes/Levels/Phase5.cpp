@@ -14,6 +14,7 @@
 #include "Toolkit/Sentences.h"
 #include "Toolkit/TimelineActions.h"
 #include "Toolkit/Toolkit.h"
+#include "Toolkit/TouchBox.h"
 #include <algorithm>
 #include <string>
 
@@ -200,13 +201,11 @@ bool Phase5::init() {
 
   probe = createSprite(this, "close.png", kParked, 60);
   probe->setVisible(false);
-  air = AddParticle(this, "blowerAir.plist", kParked, false, false, 49);
-  if (air) air->stopSystem();
+  air = AddParticle(this, "blowerAir.plist", kParked, true, false, 49);
   hairSparkle = AddParticle(this, "HairParticle2.plist", kParked, false, false, 49);
   if (hairSparkle) {
     hairSparkle->setPositionType(PositionType::Grouped);
-    hairSparkle->setVisible(false);
-    hairSparkle->resetSystem();       // it shows only while the comb is in the hair
+    hairSparkle->setVisible(false);   // it shows only while the comb is in the hair
   }
   AddParticle(this, "magicWand.plist", kParked, false, false, 0);
   buildDressPanel();
@@ -771,15 +770,15 @@ void Phase5::tapDressPanel() {
     for (int n = from; n <= std::min(from + 2, int(kLastDress)); ++n)
       dressThumbs[size_t(n)]->runAction(ScaleTo::create(0.5f, kDressScale));
   };
-  if (dressNext->getOpacity() > 150 && dressNext->getBoundingBox().containsPoint(p)) {
+  if (dressNext->getOpacity() > 150 && TouchBox(dressNext).containsPoint(p)) {
     turnPage(dressNext, dressPrev, kFirstDress + 3);
     return;
   }
-  if (dressPrev->getOpacity() > 150 && dressPrev->getBoundingBox().containsPoint(p)) {
+  if (dressPrev->getOpacity() > 150 && TouchBox(dressPrev).containsPoint(p)) {
     turnPage(dressPrev, dressNext, kFirstDress);
     return;
   }
-  if (dressClose->getNumberOfRunningActions() == 0 && dressClose->getBoundingBox().containsPoint(p)) {
+  if (dressClose->getNumberOfRunningActions() == 0 && TouchBox(dressClose).containsPoint(p)) {
     AudioEngine::get().playEffect(kSoundOtherButton);
     const float sx = dressClose->getScaleX(), sy = dressClose->getScaleY();
     dressClose->runAction(Sequence::create({ScaleTo::create(0.4f, sx + 0.1f, sy + 0.1f), ScaleTo::create(0.4f, sx, sy)}));
@@ -789,7 +788,7 @@ void Phase5::tapDressPanel() {
   }
   for (int n = kFirstDress; n <= kLastDress; ++n) {
     Sprite* thumb = dressThumbs[size_t(n)];
-    if (thumb->getScaleX() <= 0 || thumb->getNumberOfRunningActions() > 0 || !thumb->getBoundingBox().containsPoint(p))
+    if (thumb->getScaleX() <= 0 || thumb->getNumberOfRunningActions() > 0 || !TouchBox(thumb).containsPoint(p))
       continue;
     TapSound();
     if (frame.hint) frame.hint->HideHint();

@@ -15,6 +15,7 @@
 #include "Toolkit/Sentences.h"
 #include "Toolkit/TimelineActions.h"
 #include "Toolkit/Toolkit.h"
+#include "Toolkit/TouchBox.h"
 #include "engine/actions.h"
 #include "engine/audio.h"
 #include "engine/director.h"
@@ -207,7 +208,6 @@ void Phase7::buildContent() {
   }
   for (int i = 0; i < kDropCount; ++i) {
     sweat[size_t(i)] = AddParticle(content, "sweat_drops1.plist", design(kSweatPoints[size_t(i)]), false, false, 5);
-    sweat[size_t(i)]->resetSystem();   // the drops run from the start
     sweat[size_t(i)]->setTag(kSweatTag);
   }
 
@@ -253,7 +253,6 @@ void Phase7::buildDragImages() {
     ParticleSystem* fly = AddParticle(glass, "flyingParticles.plist", Vec2(40, 96), false, false, 221);
     fly->setScale(0.5f);
     fly->setPositionType(PositionType::Grouped);
-    fly->resetSystem();
   }
   if (Sprite* bottle = dragImages[4]) {
     createSprite(bottle, "phase7_moveTool_51.png", 54, 56, 220);
@@ -419,7 +418,7 @@ void Phase7::touchesBegan(const TouchList& touches) {
     takeMassager();
   else if (toolHit(3, kActive))
     openFoodPanel();
-  if (foodPanelOpen && foodClose->getBoundingBox().containsPoint(touchPoint)) closeFoodPanel();
+  if (foodPanelOpen && TouchBox(foodClose).containsPoint(touchPoint)) closeFoodPanel();
   if (toolHit(4, kActive))
     takeTowel();
   else if (toolHit(5, kActive))

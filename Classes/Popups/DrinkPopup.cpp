@@ -10,6 +10,7 @@
 #include "Toolkit/Sentences.h"
 #include "Toolkit/TimelineActions.h"
 #include "Toolkit/Toolkit.h"
+#include "Toolkit/TouchBox.h"
 #include "engine/actions.h"
 #include "engine/audio.h"
 #include "engine/director.h"
@@ -118,7 +119,7 @@ bool DrinkPopup::init() {
   createSprite(this, "Phase2_Popup_1_Bowl_3.png", design({398, 246.42f}));
   stirredDrink = createSprite(this, "Phase2_Popup_1_Bowl_2.png", design({398, 246.42f}));
   stirredDrink->setVisible(false);
-  AddParticle(this, "potionPotSmoke.plist", design({398.97f, 190.53f}), false, false, 0)->resetSystem();
+  AddParticle(this, "potionPotSmoke.plist", design({398.97f, 190.53f}), false, false, 0);
   createSprite(this, "Phase2_Popup_1_Bowl_4.png", design({409.99f, 244.48f}), 2);
 
   spoon = createSprite(this, "Phase2_Popup_1_spoon.png", design(kSpoonParked), 5);
@@ -208,7 +209,7 @@ void DrinkPopup::touchesBegan(const TouchList& touches) {
     }
     return;
   }
-  if (spoon->getBoundingBox().containsPoint(touchPoint)) {
+  if (TouchBox(spoon).containsPoint(touchPoint)) {
     holding = true;
     TapSound();
     HideHint();
@@ -368,7 +369,7 @@ void DrinkPopup::StopStirSound() {
 void DrinkPopup::HideLiquid() { spoonLiquid->setVisible(false); }
 
 void DrinkPopup::LevelCompleteParticle() {
-  AddParticle(this, "starsExplosion.plist", design(kCanPoint), false, true, 0)->resetSystem();
+  AddParticle(this, "starsExplosion.plist", design(kCanPoint), false, true, 0);
   AudioEngine::get().playEffect("particle1.mp3");
 }
 

@@ -11,6 +11,7 @@
 #include "Toolkit/ParticleSetup.h"
 #include "Toolkit/Sentences.h"
 #include "Toolkit/Toolkit.h"
+#include "Toolkit/TouchBox.h"
 #include "engine/actions.h"
 #include "engine/audio.h"
 #include "engine/random.h"
@@ -97,7 +98,7 @@ void Pop(Node* node) {
 }
 
 bool Shown(const Sprite* s) { return s && s->getScaleX() > 0; }
-bool Hit(const Sprite* s, Vec2 p) { return s && s->getBoundingBox().containsPoint(p); }
+bool Hit(const Sprite* s, Vec2 p) { return s && TouchBox(s).containsPoint(p); }
 bool Idle(const Node* n) { return n->getNumberOfRunningActions() == 0; }
 
 }  // namespace

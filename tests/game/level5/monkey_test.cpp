@@ -4,6 +4,8 @@
 #include "level5_fixture.h"
 #include "../monkey.h"
 
+#include "Toolkit/TouchBox.h"
+
 namespace level5 {
 namespace {
 
@@ -52,7 +54,7 @@ TEST_F(Monkey, InsideTheDesignerThenOnToTheEnd) {
     ASSERT_NE(p, nullptr);
     gametest::MonkeyHand hand(seed);
     Driver::advance(1);
-    std::vector<eng::Rect> avoid = {p->getDoneButton()->getWorldBoundingBox(), eng::Rect(0, 0, 768, 110)};
+    std::vector<eng::Rect> avoid = {TouchWorldBox(p->getDoneButton()), eng::Rect(0, 0, 768, 110)};
     if (eng::Node* b = level->getLevelsButton()) avoid.push_back(b->getWorldBoundingBox());
     for (int k = 0; k < 60 && InLevel() && level->getWingsPopup(); ++k) {
       gametest::Tap(hand.point(gametest::OnScreenSprites(p), avoid));

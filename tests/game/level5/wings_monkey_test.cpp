@@ -3,6 +3,8 @@
 #include "wings_fixture.h"
 #include "../monkey.h"
 
+#include "Toolkit/TouchBox.h"
+
 namespace level5 {
 namespace {
 
@@ -10,8 +12,8 @@ class WingsMonkey : public WingsTest {
  protected:
   void Play(uint64_t seed, double seconds) {
     using namespace gametest;
-    Driver::advance(1);   // grown in: Done's box is where the hand must not go
-    const eng::Rect done = popup->getDoneButton()->getWorldBoundingBox();
+    Driver::advance(1);   // grown in: where a touch takes Done is where the hand must not go
+    const eng::Rect done = TouchWorldBox(popup->getDoneButton());
     MonkeyDef def;
     def.running = [&] {
       EXPECT_FALSE(PopupGone());
