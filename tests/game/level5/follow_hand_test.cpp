@@ -5,8 +5,6 @@
 #include "../follow_hand.h"
 #include "level5_fixture.h"
 
-#include "Screens/LevelScreen.h"
-
 namespace level5 {
 namespace {
 
@@ -16,21 +14,15 @@ TEST_F(FollowHand, FromTheStationToTheFinaleForSeveralSeeds) {
   for (uint64_t seed : {1u, 2u, 3u}) {
     SCOPED_TRACE(seed);
     Start(seed);
-    eng::Director::get().replaceScene(LevelScreen::scene());
-    ASSERT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
-    auto* map = dynamic_cast<LevelScreen*>(Driver::findByClass("LevelScreen"));
-    ASSERT_NE(map, nullptr);
-    Driver::advance(0.5);
-    gametest::TapNode(map->getStation(5));
-    ASSERT_TRUE(WaitUntil([&] { return InLevel() && Driver::findByClass("Phase5"); }, 5));
-    level = dynamic_cast<Phase5*>(Driver::findByClass("Phase5"));
+    level = gametest::OpenLevelFromItsStation<Phase5>(5);
     ASSERT_NE(level, nullptr);
     Driver::advance(1.5);
     DismissStory();
     const double start = Driver::now();
 
-    const std::vector<gametest::HandShow> followed =
-        gametest::FollowTheHandAtAMousesPaceUntil([&] { return level->isFinalePlayed(); }, 60);
+    gametest::FollowHandDef def;
+    def.done = [&] { return level->isFinalePlayed(); };
+    const std::vector<gametest::HandGesture> followed = gametest::FollowTheHand(def);
     std::printf("level 5 followed by hand: %.1f virtual s, %zu gestures\n", Driver::now() - start, followed.size());
     ASSERT_TRUE(level->isFinalePlayed());
     for (int t : {Phase5::kTowel, Phase5::kDryer, Phase5::kComb}) EXPECT_TRUE(level->isDone(t)) << t;

@@ -4,8 +4,6 @@
 #include "../follow_hand.h"
 #include "level7_fixture.h"
 
-#include "Screens/LevelScreen.h"
-
 namespace level7 {
 namespace {
 
@@ -15,20 +13,14 @@ TEST_F(FollowHand, FromTheStationToThePerfumeForSeveralSeeds) {
   for (uint64_t seed : {1u, 2u, 3u}) {   // each draws its own combination
     SCOPED_TRACE(seed);
     Start(seed);
-    eng::Director::get().replaceScene(LevelScreen::scene());
-    ASSERT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
-    auto* map = dynamic_cast<LevelScreen*>(Driver::findByClass("LevelScreen"));
-    ASSERT_NE(map, nullptr);
-    Driver::advance(0.5);
-    gametest::TapNode(map->getStation(7));
-    ASSERT_TRUE(WaitUntil([&] { return InLevel() && Driver::findByClass("Phase7"); }, 5));
-    level = dynamic_cast<Phase7*>(Driver::findByClass("Phase7"));
+    level = gametest::OpenLevelFromItsStation<Phase7>(7, gametest::StoryPage::Dismiss);
     ASSERT_NE(level, nullptr);
-    DismissStory();
     const double start = Driver::now();
 
-    const std::vector<gametest::HandShow> followed =
-        gametest::FollowTheHandAtAMousesPaceUntil([&] { return level->isFinished(); }, 40);
+    gametest::FollowHandDef def;
+    def.done = [&] { return level->isFinished(); };
+    def.maxGestures = 40;
+    const std::vector<gametest::HandGesture> followed = gametest::FollowTheHand(def);
     std::printf("level 7 followed by hand: %.1f virtual s, %zu gestures\n", Driver::now() - start, followed.size());
     ASSERT_TRUE(level->isFinished());
     for (int i = 0; i < Phase7::kDropCount; ++i) EXPECT_EQ(level->getSweat(i)->getTag(), Phase7::kWipedTag) << i;
