@@ -425,47 +425,4 @@ inline std::vector<HandGesture> FollowTheHand(const FollowHandDef& def) {
   return followed;
 }
 
-// ---- the older names, kept while tests move over to FollowTheHand ------------------------------
-
-using HandShow = HandGesture;
-
-inline FollowHandDef LongestSlideDef(double wait, double watch = 3.5) {
-  FollowHandDef def;
-  def.reading = HandReading::LongestSlide;
-  def.patience = wait;
-  def.watch = watch;
-  return def;
-}
-inline std::optional<HandGesture> WatchHand(double wait = 20, double watch = 3.5) {
-  return WatchTheHand(LongestSlideDef(wait, watch));
-}
-inline void Follow(const HandGesture& g) { DoAsTheHandShowed(g, LongestSlideDef(20)); }
-inline std::vector<HandGesture> FollowTheHandUntil(const std::function<bool()>& done, int maxGestures = 60,
-                                                   double wait = 25) {
-  FollowHandDef def = LongestSlideDef(wait);
-  def.done = done;
-  def.maxGestures = maxGestures;
-  return FollowTheHand(def);
-}
-inline int FollowHandRoundsUntil(const std::function<std::vector<eng::Node*>()>& hands, const std::function<bool()>& done,
-                                 int rounds = 40, double wait = 25, std::string* shown = nullptr) {
-  FollowHandDef def;
-  def.reading = HandReading::Round;
-  def.hands = hands;
-  def.done = done;
-  def.maxGestures = rounds;
-  def.patience = wait;
-  const std::vector<HandGesture> followed = FollowTheHand(def);
-  if (shown) *shown = Describe(followed);
-  return done() ? int(followed.size()) : -1;
-}
-inline std::vector<HandGesture> FollowTheHandAtAMousesPaceUntil(const std::function<bool()>& done, int maxGestures = 60,
-                                                                double patience = 20) {
-  FollowHandDef def;
-  def.done = done;
-  def.maxGestures = maxGestures;
-  def.patience = patience;
-  return FollowTheHand(def);
-}
-
 }  // namespace gametest

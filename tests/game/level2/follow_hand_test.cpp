@@ -27,12 +27,23 @@ TEST_P(FollowTheHand, FromTheStationToTheFairyWithHerNewStick) {
     if (StickDecoration* s = Designer()) return {s->getHintHand()};
     return {level->getHintHandSprite()};
   };
-  std::string shown;
+  gametest::FollowHandDef def;
+  def.reading = gametest::HandReading::Round;
+  def.hands = hands;
+  def.patience = 25;
   // The hand pulses on the drink: the tap opens the drink popup.
-  const int first = gametest::FollowHandRoundsUntil(hands, [&] { return Drink() != nullptr; }, 3, 25, &shown);
-  ASSERT_EQ(first, 1) << shown;
+  def.done = [&] { return Drink() != nullptr; };
+  def.maxGestures = 3;
+  const auto opened = gametest::FollowTheHand(def);
+  ASSERT_TRUE(def.done());
+  ASSERT_EQ(opened.size(), 1u) << gametest::Describe(opened);
+  const int first = int(opened.size());
   MixDrink();
-  const int rounds = gametest::FollowHandRoundsUntil(hands, [&] { return level->isFinished(); }, 30, 25, &shown);
+  def.done = [&] { return level->isFinished(); };
+  def.maxGestures = 30;
+  const auto followed = gametest::FollowTheHand(def);
+  ASSERT_TRUE(def.done()) << gametest::Describe(followed);
+  const int rounds = int(followed.size());
   ASSERT_GT(rounds, 0);
   std::printf("level 2 followed by hand, seed %llu: %.1f virtual seconds, %d rounds of the hand\n",
               (unsigned long long)GetParam(), Driver::now() - started, first + rounds);
@@ -43,7 +54,7 @@ TEST_P(FollowTheHand, FromTheStationToTheFairyWithHerNewStick) {
   EXPECT_NE(level->getStickInHand(), nullptr);
   // One round a step: give the drink, comb each strand, brush, carry the bag, five items, the
   // stick, a design and Done.
-  EXPECT_LE(rounds, 1 + 3 + 1 + 1 + 5 + 1 + 1 + 1) << "some step took more than one try:" << shown;
+  EXPECT_LE(rounds, 1 + 3 + 1 + 1 + 5 + 1 + 1 + 1) << "some step took more than one try:" << gametest::Describe(followed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FollowTheHand, ::testing::Values(1, 4, 9));

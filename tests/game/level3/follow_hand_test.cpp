@@ -65,9 +65,13 @@ TEST_P(FollowTheHand, FromTheStationToTheSleepingDog) {
   // the jug, a flavour, the tick, the book's icon and its five joins.
   EXPECT_LE(rounds, 1u + 4 + 3 + 1 + 1 + 1 + 1 + 1 + 5) << "some step took more than one try:" << gametest::Describe(followed);
   // And on: the hand points at the next button, which leads to the next level.
-  const auto next = gametest::WatchHand(10);
+  gametest::FollowHandDef once;
+  once.reading = gametest::HandReading::LongestSlide;
+  once.patience = 10;
+  const auto next = gametest::WatchTheHand(once);
   ASSERT_TRUE(next) << "no hand to the next button";
-  gametest::Follow(*next);
+  once.patience = 20;
+  gametest::DoAsTheHandShowed(*next, once);
   EXPECT_TRUE(WaitUntil([] { return Driver::runningScene()->getSceneName() == "Phase4"; }, 5));
 }
 
