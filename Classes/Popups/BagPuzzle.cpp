@@ -12,6 +12,7 @@
 #include "Toolkit/ParticleSetup.h"
 #include "Toolkit/Sentences.h"
 #include "Toolkit/Toolkit.h"
+#include "Toolkit/TouchBox.h"
 #include "engine/actions.h"
 #include "engine/audio.h"
 #include "engine/log.h"
@@ -62,10 +63,7 @@ Vec2 BagPuzzle::getPlace(int i) const { return valid(i) && size_t(i) < places.si
 
 Rect BagPuzzle::getIconHit(int i) const {
   const Sprite* icon = valid(i) ? icons[size_t(i)] : nullptr;
-  if (!icon) return Rect();
-  const Rect box = icon->getBoundingBox();
-  const float w = std::max(box.size.width, kLeastTouch * POSX), h = std::max(box.size.height, kLeastTouch * POSY);
-  return Rect(box.midX() - w / 2, box.midY() - h / 2, w, h);
+  return icon ? TouchBox(icon, kLeastTouch) : Rect();
 }
 
 // ---- construction ------------------------------------------------------------------------------
