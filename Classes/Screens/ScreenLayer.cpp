@@ -162,7 +162,8 @@ void ScreenLayer::ShowHintWithFinger(float delay, eng::Vec2 fromFinger, eng::Vec
   // The fingertip seen from the hand's position, at full size (the hand is in this layer).
   const eng::Vec2 tip((kHandFingertip.x - a.x) * s.width * POSX, (kHandFingertip.y - a.y) * s.height * POSY);
   hintHand->setScale(POSX, POSY);   // a tap pulse cut short leaves it smaller, its fingertip elsewhere
-  ShowHint(delay, fromFinger - tip, toFinger - tip);
+  // Layer points already: a subclass's ShowHint that takes design points must not convert them again.
+  ScreenLayer::ShowHint(delay, fromFinger - tip, toFinger - tip);
 }
 
 eng::Vec2 ScreenLayer::HandAtFinger(eng::Vec2 finger) const {

@@ -99,7 +99,8 @@ class ScreenLayer : public eng::Layer {
   void setHintHand(eng::Node* hand) { hintHand = hand; }
   eng::Node* getHintHand() const { return hintHand; }
   virtual void ShowHint(float delay, eng::Vec2 from, eng::Vec2 to);
-  // ShowHint with the hand placed so that its fingertip (not its anchor) runs between the points.
+  // ShowHint with the hand placed so that its fingertip (not its anchor) runs between the points,
+  // which are this layer's (a subclass's ShowHint taking design points is not asked).
   void ShowHintWithFinger(float delay, eng::Vec2 fromFinger, eng::Vec2 toFinger);
   // Where the hand (at full size) goes so that its fingertip rests on `finger`.
   eng::Vec2 HandAtFinger(eng::Vec2 finger) const;
