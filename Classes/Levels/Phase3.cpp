@@ -32,20 +32,6 @@ using namespace eng;
 
 namespace {
 
-// ---- the tool column (design points) ----------------------------------------------------------
-struct IconRow {
-  const char* image;
-  Vec2 slot;
-  float slideDelay;          // < 0: the milk jug, waiting hidden on the bowl's slot
-};
-const IconRow kIcons[Phase3::kToolCount] = {
-    {"Phase3_Panel_1.png", {66.67f, 750.60f}, 0.8f},
-    {"Phase3_Panel_2.png", {57.60f, 614.88f}, 1.3f},
-    {"Phase3_Panel_3.png", {61.60f, 473.96f}, 1.7f},
-    {"Phase3_Panel_4_2.png", {65.68f, 333.26f}, 2.1f},
-    {"Phase3_Panel_4.png", {65.68f, 333.26f}, -1.0f},
-    {"Phase3_Panel_5.png", {62.57f, 198.62f}, 2.5f},
-};
 const Vec2 kPanelRest(79.64f, 480.01f);
 const float kOffLeft = -300;
 
@@ -73,6 +59,49 @@ const float kRubStroke = 0.2f;
 const Vec2 kScissorsRing(393.02f, 339.32f);
 const Vec2 kBowlRing(587.64f, 120.60f);
 const Vec2 kJugRing(565.71f, 222.39f);
+// The bowl is set down with the finger in this design rectangle.
+const Rect kBowlArea(548.74f, 42.79f, 150, 150);
+
+// ---- the tool column (design points) ----------------------------------------------------------
+// The column slides out for the flavour panel. The scissors, plucker, comb and bowl are carried
+// by pictures of their own on the level (the placed bowl stays in front of the dog); the milk jug
+// waits hidden on the bowl's slot and is carried itself; the book opens at a tap.
+ToolPanelDef PanelDef(Node* column) {
+  ToolPanelDef d;
+  d.parent = column;
+  d.panelImage = "Phase3_panel.png";
+  d.panelRest = kPanelRest;
+  d.enterFromX = kOffLeft;
+  d.scaleXByButtonScale = false;     // the panel, the scissors and the jug keep their width
+  d.z = 1;
+  d.heldZ = d.restZ = 12;            // the jug over the bowl
+  d.dimmedOpacity = d.usedOpacity = Phase3::kDimmed;
+  d.strictOrder = false;             // the jug is taken while the bowl still settles
+  d.returnTime = 0.3f;
+  d.hideFrameWhileHeld = false;      // the frame comes back the level's way
+  return d;
+}
+
+std::vector<ToolDef> Tools() {
+  std::vector<ToolDef> t(Phase3::kToolCount);
+  auto row = [&t](int i, const char* image, Vec2 slot, float slideDelay, Vec2 anchor, bool buttonWidth) {
+    t[size_t(i)].image = image;
+    t[size_t(i)].slot = slot;
+    t[size_t(i)].slideDelay = slideDelay;
+    t[size_t(i)].pickAnchor = anchor;
+    if (buttonWidth) t[size_t(i)].scaleXByButtonScale = true;
+    return &t[size_t(i)];
+  };
+  row(Phase3::kScissors, "Phase3_Panel_1.png", {66.67f, 750.60f}, 0.8f, {0.6f, 0.8f}, false)->ring = kScissorsRing;
+  row(Phase3::kPlucker, "Phase3_Panel_2.png", {57.60f, 614.88f}, 1.3f, {0.2f, 0.2f}, true);
+  row(Phase3::kComb, "Phase3_Panel_3.png", {61.60f, 473.96f}, 1.7f, {0.5f, 0}, true);
+  ToolDef* bowl = row(Phase3::kBowl, "Phase3_Panel_4_2.png", {65.68f, 333.26f}, 2.1f, {0.5f, 0.3f}, true);
+  bowl->drop = {DropShape::Rect, kBowlArea, false, DropPoint::Finger};
+  bowl->ring = kBowlRing;
+  row(Phase3::kJug, "Phase3_Panel_4.png", {65.68f, 333.26f}, -1.0f, {0.5f, 0}, false)->ring = kJugRing;
+  row(Phase3::kBook, "Phase3_Panel_5.png", {62.57f, 198.62f}, 2.5f, {0.5f, 0.5f}, true)->tap = true;
+  return t;
+}
 
 // ---- the dog and what rides on his bones ---------------------------------------------------------
 const Vec2 kDogPoint(439.93f, 190.62f);
@@ -166,7 +195,7 @@ Rect designRect(float x, float y, float w, float h) { return Rect(POSX * x, POSY
 }  // namespace
 
 Rect Phase3::StrapArea() { return designRect(336.18f, 340.40f, 150, 200); }
-Rect Phase3::BowlArea() { return designRect(548.74f, 42.79f, 150, 150); }
+Rect Phase3::BowlArea() { return designRect(kBowlArea.origin.x, kBowlArea.origin.y, kBowlArea.size.width, kBowlArea.size.height); }
 Rect Phase3::CombSoundArea() { return Rect(276.21f * POSX, 459.05f * POSY, 360, 366); }
 
 Phase3::Phase3() = default;
@@ -238,13 +267,11 @@ void Phase3::buildDog() {
 }
 
 void Phase3::buildTools() {
+  // What the finger carries (anchored as their rows say at pick-up).
   scissors = createSprite(this, "Scissor_1.png", kParked, kToolZ);
-  scissors->setAnchorPoint(Vec2(0.6f, 0.8f));
   plucker = createSprite(this, "Phase3_Tool2_plucker1.png", kParked, kToolZ);
-  plucker->setAnchorPoint(Vec2(0.2f, 0.2f));
   combTool = createSprite(this, "Phase3_Tool3_tool.png", kParked, kToolZ);
   bowl = createSprite(this, "Phase3_Tool4_bucket.png", kParked, kToolZ);
-  bowl->setAnchorPoint(Vec2(0.5f, 0.3f));
   const Size b = bowl->getContentSize();
   bowlMilk = createSprite(bowl, "Phase3_Tool4_milk.png", b.width / 2, b.height / 2 + 60, 30);
   bowlMilk->setScale(0);
@@ -279,7 +306,7 @@ Sprite* Phase3::getHeldTool(int tool) const {
     case kPlucker: return plucker;
     case kComb: return combTool;
     case kBowl: return bowl;
-    case kJug: return icons[kJug];
+    case kJug: return toolPanel.tool(kJug);
     default: return nullptr;
   }
 }
@@ -312,30 +339,19 @@ void Phase3::EntryVocal() {
 }
 
 void Phase3::CreatePanel() {
-  toolPanel = Node::create();
-  addChild(toolPanel, kToolZ);
-  Sprite* panel = createSprite(toolPanel, "Phase3_panel.png", Vec2(kOffLeft, POSY * kPanelRest.y));
-  panel->setScale(POSX, POSY);
-  panel->runAction(Spawn::create({EaseBackOut::create(MoveTo::create(1.0f, design(kPanelRest))),
-                                  SoundAction::create("Panel Entry.mp3", 1.0f)}));
-  for (int i = 0; i < kToolCount; ++i) {
-    const IconRow& row = kIcons[i];
-    const Vec2 slot = design(row.slot);
-    Sprite* icon = createSprite(toolPanel, row.image, row.slideDelay < 0 ? slot : Vec2(kOffLeft, slot.y), 1);
-    icon->setScale(POSX, POSY);
-    if (row.slideDelay < 0) {
-      icon->setVisible(false);
-    } else {
-      icon->runAction(Sequence::create(
-          {DelayTime::create(row.slideDelay),
-           Spawn::create({EaseBackOut::create(MoveTo::create(0.7f, slot)), SoundAction::create("Tool entry.mp3", 0.7f)})}));
-    }
-    if (i != kScissors && i != kJug) {
-      icon->setOpacity(kDimmed);
-      icon->setScaleX(BTN_SCALE_X);
-    }
-    icons[size_t(i)] = icon;
-  }
+  column = Node::create();
+  addChild(column, kToolZ);
+  ToolPanelCallbacks cb;
+  cb.picked = [this](int tool) { pickTool(tool); };
+  cb.moved = [this](int tool) { workTool(tool); };
+  cb.dropped = [this](int tool) { tool == kBowl ? placeBowl() : pourMilk(); };
+  cb.missed = [this](int tool) { releaseTool(tool); };
+  cb.alsoHits = [this](int tool, const Vec2&) { return tool == kJug && jugOverBowl(); };
+  toolPanel.build(this, PanelDef(column), Tools(), hints[0], cb);
+  toolPanel.setHeldNode(kScissors, scissors);
+  toolPanel.setHeldNode(kPlucker, plucker);
+  toolPanel.setHeldNode(kComb, combTool);
+  toolPanel.setHeldNode(kBowl, bowl);
 }
 
 void Phase3::CreateFruitPanel() {
@@ -415,20 +431,6 @@ void Phase3::dogHappy() {
   AudioEngine::get().playEffect("Cat_Happy.mp3");
 }
 
-void Phase3::activate(int tool) {
-  if (icons[size_t(tool)]) icons[size_t(tool)]->setOpacity(kActive);
-}
-
-// The tool glides back onto its icon and hides; the icon shows again a moment later, dimmed once
-// its work is done.
-void Phase3::returnToIcon(Sprite* tool, int icon, bool done) {
-  Sprite* i = icons[size_t(icon)];
-  tool->stopAllActions();
-  tool->runAction(Sequence::create({MoveTo::create(0.3f, DragPositionIn(this, i)), Hide::create()}));
-  i->stopAllActions();
-  if (done) i->setOpacity(kDimmed);
-  i->runAction(Sequence::create({DelayTime::create(0.3f), Show::create()}));
-}
 
 void Phase3::stopCutting() {
   if (cutSoundOn && loopSound) AudioEngine::get().stopEffect(loopSound);
@@ -450,7 +452,7 @@ void Phase3::stopCombSound() {
 
 bool Phase3::dogHurt() const {
   for (int t : {kScissors, kPlucker, kComb})
-    if (icons[size_t(t)] && icons[size_t(t)]->getOpacity() == kActive) return true;
+    if (toolPanel.state(t) == ToolState::Active) return true;
   return false;
 }
 
@@ -488,29 +490,22 @@ void Phase3::touchesBegan(const TouchList& touches) {
   Touch* touch = storeTouchPoint(touches);
   if (!touch) return;
   if (HasTaggedPopup({kTagMainPopup, kTagStoryView})) return;
-  if (dragging) return;   // one tool at a time, whatever a second finger does
-  if (toolPanel && toolPanel->getPositionX() == 0 && toolPanel->getNumberOfRunningActions() == 0) {
-    pickTool(touchInNode(touch, toolPanel));
+  if (toolPanel.isHolding()) return;   // one tool at a time, whatever a second finger does
+  // Every finger counts as the one that holds the tool.
+  if (column && column->getPositionX() == 0 && column->getNumberOfRunningActions() == 0) {
+    toolPanel.touchBegan(touchPoint, 0);
   } else if (fruitPanel && fruitPanel->getPositionX() == 0 && fruitPanel->getNumberOfRunningActions() == 0) {
     tapFlavourPanel(touchInNode(touch, fruitPanel));
   }
 }
 
-bool Phase3::iconUsable(int tool, Vec2 p) const {
-  const Sprite* i = icons[size_t(tool)];
-  return i && i->isVisible() && i->getOpacity() == kActive && i->getNumberOfRunningActions() == 0 &&
-         i->getBoundingBox().containsPoint(p);
-}
-
-void Phase3::pickTool(Vec2 p) {
-  int tool = -1;
-  for (int t = 0; t < kToolCount && tool < 0; ++t)
-    if (iconUsable(t, p)) tool = t;
+// The panel has taken the tool up (its carrier under the finger, its ring shown).
+void Phase3::pickTool(int tool) {
   switch (tool) {
     case kScissors: pickScissors(); break;
     case kPlucker: pickPlucker(); break;
     case kComb: pickComb(); break;
-    case kBowl: pickBowl(); break;
+    case kBowl: toolIndex = kBowl; break;
     case kJug: pickJug(); break;
     case kBook: openBook(); break;
     default: return;
@@ -519,14 +514,7 @@ void Phase3::pickTool(Vec2 p) {
 }
 
 void Phase3::pickScissors() {
-  icons[kScissors]->setVisible(false);
-  scissors->setPosition(touchPoint);
-  scissors->setVisible(true);
-  dragging = true;
-  if (hints[0]) hints[0]->RoundHint(design(kScissorsRing), 0);
   toolIndex = kScissors;
-  TapSound();
-  HideHint();
   if (zoom) zoom->zoomOnPoint(Vec2(0, 0), 0.1f, 1.0f);
   // The prompt is heard once per installation, the first time the scene is quiet for it.
   if (!UserDefault::get().getBoolForKey(keys::CutTheStrap) && sayInTurnIfQuiet(kCutTheStrap))
@@ -534,19 +522,13 @@ void Phase3::pickScissors() {
 }
 
 void Phase3::pickPlucker() {
-  icons[kPlucker]->setVisible(false);
-  plucker->setPosition(touchPoint);
-  plucker->setVisible(true);
   plucker->setTexture("Phase3_Tool2_plucker1.png");
-  dragging = true;
-  TapSound();
   toolIndex = kPlucker;
   heldPiece->stopAllActions();
   heldPiece->setOpacity(255);
   heldPiece->setVisible(false);
   heldPiece->setPosition(tipOfPlucker());
   pluckerReady = true;
-  HideHint();
   for (int i = 0; i < kPieceCount; ++i)
     if (pieces[size_t(i)] && pieces[size_t(i)]->isVisible() && hints[size_t(i)])
       hints[size_t(i)]->RoundHint(DragPositionIn(this, pieces[size_t(i)]), 0);
@@ -554,40 +536,15 @@ void Phase3::pickPlucker() {
 
 void Phase3::pickComb() {
   for (Sprite* a : arrows) a->setVisible(true);
-  combTool->setAnchorPoint(Vec2(0.5f, 0));
-  icons[kComb]->setVisible(false);
-  combTool->setPosition(touchPoint);
-  combTool->setVisible(true);
   lastCombPoint = touchPoint;
   hair->setZOrder(combTool->getZOrder() - 1);
   hair->setVisible(false);
-  dragging = true;
   toolIndex = kComb;
-  TapSound();
-  HideHint();
-}
-
-void Phase3::pickBowl() {
-  if (hints[0]) hints[0]->RoundHint(design(kBowlRing), 0);
-  icons[kBowl]->setVisible(false);
-  bowl->setPosition(touchPoint);
-  bowl->setVisible(true);
-  dragging = true;
-  toolIndex = kBowl;
-  TapSound();
-  HideHint();
 }
 
 void Phase3::pickJug() {
-  Sprite* jug = icons[kJug];
   if (hints[0]) hints[0]->setZOrder(bowl->getZOrder());
-  dragging = true;
-  TapSound();
   toolIndex = kJug;
-  jug->setZOrder(12);
-  jug->setAnchorPoint(Vec2(0.5f, 0));
-  HideHint();
-  if (hints[0]) hints[0]->RoundHint(design(kJugRing), 0);
 }
 
 void Phase3::openBook() {
@@ -598,7 +555,7 @@ void Phase3::openBook() {
   }
   bookOpen = true;
   PopupOpenOptions o;
-  o.openingButton = icons[kBook];
+  o.openingButton = toolPanel.tool(kBook);
   openPopup(book, kTagMainPopup, kZPopup, o);
 }
 
@@ -661,7 +618,7 @@ void Phase3::milkChosen() {
   bowlMilk->setVisible(false);
   SettingPanel::TappEffect(doneButton, 0);
   fruitPanel->runAction(Sequence::create({DelayTime::create(0.3f), MoveBy::create(0.5f, Vec2(kOffLeft, 0))}));
-  toolPanel->runAction(Sequence::create({DelayTime::create(0.3f), MoveTo::create(0.5f, Vec2(0, 0))}));
+  column->runAction(Sequence::create({DelayTime::create(0.3f), MoveTo::create(0.5f, Vec2(0, 0))}));
 
   // The dog drinks the milk in front of him.
   dog->setAnimation(1, "Drink_milk_Step_1", false);
@@ -681,14 +638,18 @@ void Phase3::milkChosen() {
 
 void Phase3::touchesMoved(const TouchList& touches) {
   if (!storeTouchPoint(touches)) return;
-  if (HasTaggedPopup({kTagMainPopup, kTagStoryView}) || !dragging) return;
-  hair->setPosition(touchPoint - Vec2(0, toolIndex == kComb ? 50.0f : 0.0f));
-  switch (toolIndex) {
+  if (HasTaggedPopup({kTagMainPopup, kTagStoryView}) || !toolPanel.isHolding()) return;
+  hair->setPosition(touchPoint - Vec2(0, toolPanel.heldIndex() == kComb ? 50.0f : 0.0f));
+  toolPanel.touchMoved(touchPoint, 0);
+}
+
+// The held tool followed the finger and is not set down yet: the tools that work under the
+// finger do their work.
+void Phase3::workTool(int tool) {
+  switch (tool) {
     case kScissors: cutStrap(); break;
     case kPlucker: pluck(); break;
     case kComb: comb(); break;
-    case kBowl: carryBowl(); break;
-    case kJug: pourMilk(); break;
     default: break;
   }
 }
@@ -729,7 +690,7 @@ void Phase3::cutStrap() {
 
 void Phase3::ChangeTexture() {
   // Only a finger on the scissors cuts: not once they are let go, nor while the level leaves.
-  if (!dragging || toolIndex != kScissors || !isTouchEnabled()) {
+  if (toolPanel.heldIndex() != kScissors || !isTouchEnabled()) {
     unschedule(kCutTimer);
     return;
   }
@@ -751,10 +712,9 @@ void Phase3::armCut() {
 void Phase3::strapCut() {
   if (strap) strap->setVisible(false);
   if (frame.particles) frame.particles->ResetParticle(kToolComplete, design(457.86f, 357.25f), 0.3f);
-  dragging = false;
   stopCutting();
-  returnToIcon(scissors, kScissors, true);
-  activate(kPlucker);
+  toolPanel.goHome(kScissors, true);
+  toolPanel.activate(kPlucker);
   if (frame.particles) frame.particles->ResetParticle(false, design(517.84f, 524.97f), 0.5f);
   Appreciation();
   pluckerHint(2.0f);
@@ -783,7 +743,7 @@ void Phase3::pluck() {
   }
   if (holdingPiece && dish->getBoundingBox().intersectsRect(heldPiece->getBoundingBox())) putPieceInDish();
   // Nothing left to pull (pieces whose picture is missing were never there).
-  if (dragging && pluckerReady && !holdingPiece && std::none_of(pieces.begin(), pieces.end(), shown)) EnabledPlucker();
+  if (toolPanel.isHolding() && pluckerReady && !holdingPiece && std::none_of(pieces.begin(), pieces.end(), shown)) EnabledPlucker();
 }
 
 void Phase3::grabPiece(int i) {
@@ -819,18 +779,17 @@ void Phase3::putPieceInDish() {
 
 void Phase3::EnabledPlucker() {
   pluckerReady = true;
-  if (icons[kPlucker]->getOpacity() != kActive) return;   // already done
+  if (toolPanel.state(kPlucker) != ToolState::Active) return;   // already done
   if (std::none_of(pieces.begin(), pieces.end(), shown)) piecesDone();
 }
 
 void Phase3::piecesDone() {
   showFrame();
   if (board) board->setToolCompleted(1);
-  dragging = false;
   for (HintAnimation* h : hints)
     if (h) h->HideRoundHint();
-  returnToIcon(plucker, kPlucker, true);
-  activate(kComb);
+  toolPanel.goHome(kPlucker, true);
+  toolPanel.activate(kComb);
   dogHappy();
   Appreciation();
   sayInTurn(kCombTheFur, kNextSentenceDelay);
@@ -888,9 +847,8 @@ void Phase3::combDone() {
   hair->setVisible(false);
   showFrame();
   if (board) board->setToolCompleted(2);
-  dragging = false;
-  returnToIcon(combTool, kComb, true);
-  activate(kBowl);
+  toolPanel.goHome(kComb, true);
+  toolPanel.activate(kBowl);
   stopCombSound();
   Appreciation();
   if (frame.particles) frame.particles->ResetParticle(false, design(482.82f, 422.09f), 0.3f);
@@ -901,51 +859,51 @@ void Phase3::combDone() {
 
 // ---- 4: the bowl and the milk -----------------------------------------------------------------------------------
 
-void Phase3::carryBowl() {
-  bowl->setPosition(touchPoint);
-  if (!BowlArea().containsPoint(touchPoint)) return;
-  dragging = false;
+// The bowl was let down in its place: it settles before the dog and the jug comes out.
+void Phase3::placeBowl() {
   bowl->runAction(JumpTo::create(0.5f, design(kBowlPlace), 100, 1));
-  Sprite* icon = icons[kBowl];
+  Sprite* icon = toolPanel.tool(kBowl);
   icon->runAction(Sequence::create({DelayTime::create(0.3f), SoundAction::create("put sound.mp3", 0.2f),
-                                    CallFunc::create([icon] { icon->setOpacity(kDimmed); })}));
-  if (hints[0]) hints[0]->HideRoundHint();
+                                    CallFunc::create([this] { toolPanel.markUsed(kBowl); })}));
   if (frame.settingPanel) frame.settingPanel->ShowSettingPanel();
   sayInTurn(kPourMilk, 1.0f);
   ShowHintWithFinger(1.0f, design(kJugHint.from), design(kJugHint.to));
-  icons[kJug]->setVisible(true);
+  toolPanel.tool(kJug)->setVisible(true);
+  toolPanel.activate(kJug);
 }
 
+bool Phase3::jugOverBowl() const {
+  const Sprite* jug = toolPanel.tool(kJug);
+  return jug && bowl && jug->getWorldBoundingBox().intersectsRect(bowl->getWorldBoundingBox());
+}
+
+// The jug reached the bowl: it tips, pours and goes back to its slot.
 void Phase3::pourMilk() {
-  Sprite* jug = icons[kJug];
-  DragFollow(jug, this, touchPoint);
-  if (!jug->getWorldBoundingBox().intersectsRect(bowl->getWorldBoundingBox())) return;
-  dragging = false;
+  Sprite* jug = toolPanel.tool(kJug);
   jug->setAnchorPoint(Vec2(0.5f, 0.5f));
   if (frame.settingPanel) frame.settingPanel->ShowSettingPanel();
   milkPouring->resetSystem();
   milkPouring->runAction(Sequence::create(
       {DelayTime::create(0.3f), Show::create(), SoundAction::create("Milk pour.mp3", 2.0f), Hide::create()}));
-  if (hints[0]) hints[0]->HideRoundHint();
   DragFollow(jug, this, design(kJugPour));
   jug->runAction(Sequence::create({
       RotateBy::create(0.3f, 100),
       DelayTime::create(2.0f),
       RotateBy::create(0.3f, -100),
-      MoveTo::create(0.3f, design(kIcons[kJug].slot)),
+      MoveTo::create(0.3f, toolPanel.slot(kJug)),
       CallFunc::create([this] { HideGlass(); }),
   }));
   bowlMilk->runAction(Sequence::create({DelayTime::create(0.3f), ScaleTo::create(2.0f, 1.0f)}));
 }
 
 void Phase3::HideGlass() {
-  icons[kJug]->setOpacity(kDimmed);
+  toolPanel.markUsed(kJug);
   ShowFruitPanel();
 }
 
 void Phase3::ShowFruitPanel() {
   fruitPanel->runAction(MoveTo::create(0.5f, Vec2(0, 0)));
-  toolPanel->runAction(MoveTo::create(0.5f, Vec2(kOffLeft, 0)));
+  column->runAction(MoveTo::create(0.5f, Vec2(kOffLeft, 0)));
   TappedHintWithFinger(design(kFlavourTapHint), 0.5f);
   sayInTurnIfQuiet(kSelectFlavour);
 }
@@ -960,7 +918,7 @@ void Phase3::EnabledBook() {
   }
   if (frame.particles) frame.particles->ResetParticle(false, Vec2(570, 216), 0.1f);
   sayInTurn(kYummy[Random::next() % 4]);
-  activate(kBook);
+  toolPanel.activate(kBook);
   TappedHintWithFinger(design(kBookTapHint), 0.2f);
 }
 
@@ -970,7 +928,7 @@ void Phase3::DrawingCompleteAction() {
   // One report per opening.
   if (!bookOpen) return;
   bookOpen = false;
-  icons[kBook]->setOpacity(kDimmed);
+  toolPanel.markUsed(kBook);
   if (frame.particles) frame.particles->ResetParticle(true, Vec2(10000, 10000), 3.0f);
   sayInTurn(kThanks, 1.0f);
   if (frame.settingPanel) {
@@ -1013,22 +971,19 @@ void Phase3::last_dealy() {
 void Phase3::touchesEnded(const TouchList& touches) {
   if (!storeTouchPoint(touches)) return;
   if (HasTaggedPopup({kTagMainPopup, kTagStoryView})) return;
-  if (dragging) releaseTool();
+  toolPanel.touchEnded(touchPoint, 0);
   logTouchPoint();
 }
 
-// A tool let go before its work is done goes back to its icon, and the hand shows its way again.
-void Phase3::releaseTool() {
+// A tool let go before its work is done has gone back to its icon; the hand shows its way again.
+void Phase3::releaseTool(int tool) {
   hair->setVisible(false);
   if (frame.settingPanel) frame.settingPanel->ShowSettingPanel();
-  dragging = false;
-  if (toolIndex != kJug && board) board->setVisible(true);
-  switch (toolIndex) {
+  if (tool != kJug && board) board->setVisible(true);
+  switch (tool) {
     case kScissors:
       scissorsHint(0.3f);
-      if (hints[0]) hints[0]->HideRoundHint();
       stopCutting();
-      returnToIcon(scissors, kScissors, false);
       break;
     case kPlucker:
       for (HintAnimation* h : hints)
@@ -1041,30 +996,20 @@ void Phase3::releaseTool() {
         dish->runAction(Sequence::create({DelayTime::create(0.3f), MoveBy::create(0.2f, Vec2(300, 0))}));
       }
       holdingPiece = false;
-      returnToIcon(plucker, kPlucker, false);
       // The next piece is shown once the one let go has gone.
       if (std::count_if(pieces.begin(), pieces.end(), shown) > 0) pluckerHint(0.6f);
       break;
     case kComb:
       for (Sprite* a : arrows) a->setVisible(false);
-      if (hints[0]) hints[0]->HideRoundHint();
       stopCombSound();
-      returnToIcon(combTool, kComb, false);
       combHint(0.3f);
       break;
     case kBowl:
-      if (hints[0]) hints[0]->HideRoundHint();
-      returnToIcon(bowl, kBowl, false);
       ShowHintWithFinger(1.0f, design(kBowlHint.from), design(kBowlHint.to));
       break;
-    case kJug: {
-      Sprite* jug = icons[kJug];
-      jug->setAnchorPoint(Vec2(0.5f, 0.5f));
-      if (hints[0]) hints[0]->HideRoundHint();
-      jug->runAction(MoveTo::create(0.3f, design(kIcons[kJug].slot)));
+    case kJug:
       ShowHintWithFinger(0.3f, design(kJugHint.from), design(kJugHint.to));
       break;
-    }
     default:
       break;
   }

@@ -67,9 +67,9 @@ class Phase3 : public LevelScene, public DrawingParent {
   void touchesEnded(const eng::TouchList& touches) override;
 
   // ---- read access for tests and tools --------------------------------------------------------
-  eng::Sprite* getIcon(int tool) const { return tool >= 0 && tool < kToolCount ? icons[size_t(tool)] : nullptr; }
+  eng::Sprite* getIcon(int tool) const { return tools().tool(tool); }
   eng::Sprite* getHeldTool(int tool) const;    // what follows the finger (the jug is its own icon)
-  eng::Node* getToolPanel() const { return toolPanel; }
+  eng::Node* getToolPanel() const { return column; }
   eng::Layer* getFruitPanel() const { return fruitPanel; }
   eng::Sprite* getFlavour(int k) const { return k >= 1 && k <= kFlavourCount ? flavours[size_t(k - 1)] : nullptr; }
   eng::Sprite* getDoneButton() const { return doneButton; }
@@ -89,7 +89,7 @@ class Phase3 : public LevelScene, public DrawingParent {
   // The target rings: ring 0 is the general one, the four mark the wood pieces together.
   HintAnimation* getRing(int i) const { return i >= 0 && i < kPieceCount ? hints[size_t(i)] : nullptr; }
   BookDrawingView* getBook() const;
-  bool isDragging() const { return dragging; }
+  bool isDragging() const { return tools().isHolding(); }
   int getToolIndex() const { return toolIndex; }
   int getCutStep() const { return cutStep; }
   bool isHoldingPiece() const { return holdingPiece; }
@@ -112,13 +112,11 @@ class Phase3 : public LevelScene, public DrawingParent {
   void buildTools();
   void buildArrows();
 
-  // picking a tool up
-  bool iconUsable(int tool, eng::Vec2 pointInPanel) const;
-  void pickTool(eng::Vec2 pointInPanel);
+  // picking a tool up (the panel has it under the finger)
+  void pickTool(int tool);
   void pickScissors();
   void pickPlucker();
   void pickComb();
-  void pickBowl();
   void pickJug();
   void openBook();
   void tapFlavourPanel(eng::Vec2 pointInPanel);
@@ -127,6 +125,7 @@ class Phase3 : public LevelScene, public DrawingParent {
   void turnFlavourPage(bool toSecond);
 
   // dragging
+  void workTool(int tool);
   void cutStrap();
   void armCut();
   void strapCut();
@@ -136,9 +135,10 @@ class Phase3 : public LevelScene, public DrawingParent {
   void piecesDone();
   void comb();
   void combDone();
-  void carryBowl();
+  void placeBowl();
+  bool jugOverBowl() const;
   void pourMilk();
-  void releaseTool();
+  void releaseTool(int tool);
 
   // the hand for the tool whose turn it is, ending on the thing it works on now
   void scissorsHint(float delay);
@@ -148,8 +148,6 @@ class Phase3 : public LevelScene, public DrawingParent {
 
   // small helpers
   void dogHappy();
-  void returnToIcon(eng::Sprite* tool, int icon, bool finished);
-  void activate(int tool);
   void stopCutting();
   void stopCombSound();
   eng::Vec2 tipOfPlucker() const;
@@ -175,15 +173,13 @@ class Phase3 : public LevelScene, public DrawingParent {
   eng::ParticleSystem* milkPouring = nullptr;
   eng::ParticleSystem* hair = nullptr;
 
-  eng::Node* toolPanel = nullptr;                     // the panel and its icons, x 0 in place
-  std::array<eng::Sprite*, kToolCount> icons{};       // kJug is the milk jug itself
+  eng::Node* column = nullptr;                        // the tool panel's node, x 0 in place
   eng::Layer* fruitPanel = nullptr;
   std::array<eng::Sprite*, kFlavourCount> flavours{};
   eng::Sprite* doneButton = nullptr;
   eng::Sprite* arrowDown = nullptr;
   eng::Sprite* arrowUp = nullptr;
 
-  bool dragging = false;
   int toolIndex = -1;
   int cutStep = 1;
   bool holdingPiece = false;

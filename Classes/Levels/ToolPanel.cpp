@@ -27,12 +27,14 @@ void ToolPanel::build(ScreenLayer* level, const ToolPanelDef& def, std::vector<T
   tools_ = std::move(tools);
   cb_ = std::move(callbacks);
   live_.assign(tools_.size(), Tool{});
-  const float scaleX = def_.scaleXByButtonScale ? BTN_SCALE_X : POSX;
+  Node* into = parent();
+  auto widthOf = [](bool byButton) { return byButton ? BTN_SCALE_X : POSX; };
+  const float scaleX = widthOf(def_.scaleXByButtonScale);
 
   if (!def_.panelImage.empty()) {
     const Vec2 rest = designPoint(def_.panelRest);
-    panel_ = createSprite(level, def_.panelImage, Vec2(def_.enterFromX, rest.y), def_.z);
-    panel_->setScaleX(scaleX);
+    panel_ = createSprite(into, def_.panelImage, Vec2(def_.enterFromX, rest.y), def_.z);
+    panel_->setScale(scaleX, POSY);
     panel_->runAction(Spawn::create({EaseBackOut::create(MoveTo::create(def_.panelSlideTime, rest)),
                                      SoundAction::create(def_.panelSound, def_.panelSlideTime)}));
   }
@@ -40,9 +42,9 @@ void ToolPanel::build(ScreenLayer* level, const ToolPanelDef& def, std::vector<T
   for (size_t i = 0; i < tools_.size(); ++i) {
     const ToolDef& row = tools_[i];
     const Vec2 rest = slot(int(i));
-    Sprite* s = createSprite(level, row.image, row.slideDelay < 0 ? rest : Vec2(def_.enterFromX, rest.y), def_.z);
+    Sprite* s = createSprite(into, row.image, row.slideDelay < 0 ? rest : Vec2(def_.enterFromX, rest.y), def_.z);
     s->setTag(def_.firstTag + int(i));
-    s->setScaleX(scaleX);
+    s->setScale(widthOf(row.scaleXByButtonScale.value_or(def_.scaleXByButtonScale)), POSY);
     if (row.slideDelay < 0) {
       s->setVisible(false);
     } else {
@@ -104,6 +106,10 @@ void ToolPanel::setDropNode(int i, Node* node) {
   if (i >= 0 && i < count()) live_[size_t(i)].dropNode = node;
 }
 
+void ToolPanel::setHeldNode(int i, Node* node) {
+  if (i >= 0 && i < count()) live_[size_t(i)].held = node;
+}
+
 void ToolPanel::hideWand(int i) {
   if (ParticleSystem* w = wand(i)) w->setVisible(false);
 }
@@ -119,10 +125,16 @@ void ToolPanel::stopWand(int i) {
 
 int ToolPanel::touchBegan(const Vec2& point, int finger) {
   if (!level_ || isHolding()) return -1;
+  Node* into = parent();
+  const Vec2 inPanel = into == level_ ? point : into->convertToNodeSpace(level_->convertToWorldSpace(point));
   for (int i = 0; i < count(); ++i) {
-    Sprite* s = live_[size_t(i)].sprite;
-    if (!s || !s->getBoundingBox().containsPoint(point) || !canPick(i)) continue;
+    Sprite* icon = live_[size_t(i)].sprite;
+    if (!icon || !icon->getBoundingBox().containsPoint(inPanel) || !canPick(i)) continue;
     const ToolDef& row = tools_[size_t(i)];
+    if (row.tap) {
+      if (cb_.picked) cb_.picked(i);
+      return i;
+    }
     if (def_.hideFrameWhileHeld && cb_.showFrame) cb_.showFrame(false);
     level_->HideHint();
     DragHoldOptions o;
@@ -130,6 +142,14 @@ int ToolPanel::touchBegan(const Vec2& point, int finger) {
     o.fadeBack = false;
     o.stopActions = true;
     o.returnTime = def_.returnTime;
+    Node* s = heldNode(i);
+    if (s != icon) {
+      // The tool's own picture takes the finger; the icon waits hidden on its slot.
+      icon->setVisible(false);
+      follow(s, point, offset(i));
+      s->setVisible(true);
+      o.raise = false;
+    }
     hold_.pick(s, i, def_.heldZ, o);
     finger_ = finger;
     if (def_.tapSoundOnPick) level_->TapSound();
@@ -142,7 +162,8 @@ int ToolPanel::touchBegan(const Vec2& point, int finger) {
     s->setAnchorPoint(row.pickAnchor);
     live_[size_t(i)].restScale = Vec2(s->getScaleX(), s->getScaleY());
     if (row.pickScale > 0) s->setScale(row.pickScale * POSX, row.pickScale * POSY);
-    if (!row.heldImage.empty()) s->setTexture(row.heldImage);
+    if (!row.heldImage.empty())
+      if (auto* held = dynamic_cast<Sprite*>(s)) held->setTexture(row.heldImage);
     if (!row.loopSound.empty()) loopId_ = AudioEngine::get().playEffect(row.loopSound, true);
     if (ring_ && row.ring) ring_->RoundHint(design(*row.ring), 0);
     if (cb_.picked) cb_.picked(i);
@@ -196,7 +217,7 @@ bool ToolPanel::hits(int i, const Vec2& point) const {
 bool ToolPanel::touchMoved(const Vec2& point, int finger) {
   if (!isHolding() || finger != finger_) return false;
   const int i = hold_.id();
-  hold_.node()->setPosition(point + offset(i));
+  follow(hold_.node(), point, offset(i));
   if (!hits(i, point)) {
     if (cb_.moved) cb_.moved(i);
     return false;
@@ -214,20 +235,12 @@ bool ToolPanel::touchEnded(const Vec2& point, int finger) {
   (void)point;
   if (!isHolding() || finger != finger_) return false;
   const int i = hold_.id();
-  Node* s = hold_.node();
   if (ring_) ring_->HideRoundHint();
   for (int k = 0; k < count(); ++k) {
     if (tools_[size_t(k)].wandRestart) stopWand(k);
     else hideWand(k);
   }
-  hold_.returnHome(def_.restZ);
-  finger_ = -1;
-  s->setAnchorPoint(Vec2(0.5f, 0.5f));
-  s->setRotation(0);
-  if (tools_[size_t(i)].pickScale > 0) s->setScale(live_[size_t(i)].restScale.x, live_[size_t(i)].restScale.y);
-  if (!tools_[size_t(i)].heldImage.empty()) static_cast<Sprite*>(s)->setTexture(tools_[size_t(i)].image);
-  if (loopId_) AudioEngine::get().stopEffect(loopId_);
-  loopId_ = 0;
+  returnHome(i);
   if (def_.hideFrameWhileHeld && cb_.showFrame) cb_.showFrame(true);
   missedHint(i);
   if (cb_.missed) cb_.missed(i);
@@ -243,12 +256,52 @@ void ToolPanel::release() {
   loopId_ = 0;
 }
 
+// The held tool goes home: its own carrier glides onto the icon and hides, or the icon itself
+// moves back with its resting look.
+void ToolPanel::returnHome(int i) {
+  if (heldIndex() == i) {
+    finger_ = -1;
+    if (loopId_) AudioEngine::get().stopEffect(loopId_);
+    loopId_ = 0;
+  }
+  Tool& t = live_[size_t(i)];
+  if (t.held && t.sprite) {
+    if (heldIndex() == i) hold_.drop();
+    t.held->stopAllActions();
+    t.held->runAction(Sequence::create(
+        {MoveTo::create(def_.returnTime, DragPositionIn(t.held->getParent(), t.sprite)), Hide::create()}));
+    t.sprite->stopAllActions();
+    t.sprite->runAction(Sequence::create({DelayTime::create(def_.returnTime), Show::create()}));
+    return;
+  }
+  if (heldIndex() != i) return;
+  Node* s = hold_.node();
+  hold_.returnHome(def_.restZ);
+  const ToolDef& row = tools_[size_t(i)];
+  s->setAnchorPoint(Vec2(0.5f, 0.5f));
+  s->setRotation(0);
+  if (row.pickScale > 0) s->setScale(t.restScale.x, t.restScale.y);
+  if (!row.heldImage.empty()) static_cast<Sprite*>(s)->setTexture(row.image);
+}
+
+void ToolPanel::goHome(int i, bool used) {
+  if (i < 0 || i >= count()) return;
+  if (ring_ && heldIndex() == i) ring_->HideRoundHint();
+  returnHome(i);
+  if (used) markUsed(i);
+}
+
 void ToolPanel::putBack(int i) {
   if (i < 0 || i >= count()) return;
   if (heldIndex() == i) release();
   Sprite* s = live_[size_t(i)].sprite;
   if (!s) return;
   const ToolDef& row = tools_[size_t(i)];
+  if (Node* held = live_[size_t(i)].held) {
+    held->stopAllActions();
+    held->setVisible(false);
+    s->setVisible(true);
+  }
   s->stopAllActions();
   if (!row.heldImage.empty()) s->setTexture(row.image);
   s->setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -271,6 +324,18 @@ void ToolPanel::missedHint(int i) {
 // ---- read access -------------------------------------------------------------------------------
 
 Sprite* ToolPanel::tool(int i) const { return i >= 0 && i < count() ? live_[size_t(i)].sprite : nullptr; }
+Node* ToolPanel::heldNode(int i) const {
+  if (i < 0 || i >= count()) return nullptr;
+  return live_[size_t(i)].held ? live_[size_t(i)].held : live_[size_t(i)].sprite;
+}
+Node* ToolPanel::parent() const { return def_.parent ? def_.parent : level_; }
+
+// Points are the level's; a node elsewhere (the panel's own node) is placed through the world.
+void ToolPanel::follow(Node* node, const Vec2& point, const Vec2& off) const {
+  if (!node) return;
+  if (node->getParent() == level_) node->setPosition(point + off);
+  else DragFollow(node, level_, point, off);
+}
 ParticleSystem* ToolPanel::wand(int i) const { return i >= 0 && i < count() ? live_[size_t(i)].wand : nullptr; }
 
 Vec2 ToolPanel::designPoint(Vec2 p) const { return Vec2(POSX * p.x, POSY * p.y - def_.slotShiftY); }

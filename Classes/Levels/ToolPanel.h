@@ -66,6 +66,9 @@ struct ToolDef {
   std::string loopSound;               // looped while held; empty: none
   std::string heldImage;               // the picture while held (the icon turns into the tool); empty: unchanged
   int usedOpacity = -1;                // the used look; < 0: the panel's
+  std::optional<bool> scaleXByButtonScale;   // this tool's width; empty: the panel's
+  bool tap = false;                    // taken by a tap: the level is called back (picked) and
+                                       // nothing follows the finger; sounds and frame are the level's
 };
 
 // The panel as a whole.
@@ -96,6 +99,9 @@ struct ToolPanelDef {
   bool handFromToolToDrop = false;     // the hand after a miss runs from the tool on its slot to
                                        // where the finger drops it (the middle of its drop area),
                                        // not between its row's hint points
+  eng::Node* parent = nullptr;         // the panel picture and the tools are built into this node
+                                       // (e.g. a column that slides away); null: the level. Touch
+                                       // points stay in the level's space.
 };
 
 enum class ToolState { Waiting, Active, Used };
@@ -131,6 +137,10 @@ class ToolPanel {
   // Whether the tool can be taken up now: active, shown, at rest, allowed by the order and the level.
   bool canPick(int i) const;
   void setDropNode(int i, eng::Node* node);
+  // Tool i is carried by this node of the level's (a picture of the tool itself) instead of its
+  // icon: at pick-up the icon hides and the node takes the finger with the row's anchor; going
+  // home it glides onto the icon in the return time and hides, and the icon shows again.
+  void setHeldNode(int i, eng::Node* node);
   void setCallbacks(ToolPanelCallbacks callbacks) { cb_ = std::move(callbacks); }
   void hideWand(int i);                        // hidden, its particles left running
   void stopWand(int i);                        // stopped and hidden
@@ -149,13 +159,17 @@ class ToolPanel {
   // Lets go of tool i if it is held and puts it at once on its slot with its resting look
   // (picture, anchor, rotation, scale); no hand.
   void putBack(int i);
+  // Lets go of tool i if it is held (no drop test, no hand) and sends it home as after a miss;
+  // `used`: it takes the used look. Also for a tool already let go (its carrier glides home again).
+  void goHome(int i, bool used = false);
 
   bool isHolding() const { return hold_.isHolding(); }
   int heldIndex() const { return isHolding() ? hold_.id() : -1; }
   const eng::Vec2& heldHome() const { return hold_.home(); }
 
   // ---- read access ---------------------------------------------------------------------------
-  eng::Sprite* tool(int i) const;
+  eng::Sprite* tool(int i) const;              // the icon on the panel
+  eng::Node* heldNode(int i) const;            // what follows the finger: the held node, or the icon
   eng::Sprite* panel() const { return panel_; }
   eng::ParticleSystem* wand(int i) const;
   eng::Vec2 slot(int i) const;                 // layer point of the rest place
@@ -178,10 +192,14 @@ class ToolPanel {
     eng::Sprite* sprite = nullptr;
     eng::ParticleSystem* wand = nullptr;
     eng::Node* dropNode = nullptr;
+    eng::Node* held = nullptr;
     ToolState state = ToolState::Waiting;
     eng::Vec2 restScale{1, 1};
   };
   eng::Vec2 offset(int i) const;
+  void follow(eng::Node* node, const eng::Vec2& point, const eng::Vec2& offset) const;
+  eng::Node* parent() const;
+  void returnHome(int i);
   void missedHint(int i);
 
   ScreenLayer* level_ = nullptr;
