@@ -2,6 +2,7 @@
 // and a record of what the panel called back.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,22 @@ class ToolTestLevel : public LevelScene {
     cb.picked = [this](int i) { calls.push_back("picked " + std::to_string(i)); };
     cb.dropped = [this](int i) { calls.push_back("dropped " + std::to_string(i)); };
     cb.missed = [this](int i) { calls.push_back("missed " + std::to_string(i)); };
-    buildToolPanel(def, rows, cb);
+    ToolPanelDef d = def;
+    if (columnAt) {
+      // The tools in a node of their own, away from the level's origin.
+      column = eng::Node::create();
+      column->setPosition(*columnAt);
+      addChild(column, 10);
+      d.parent = column;
+    }
+    buildToolPanel(d, rows, cb);
+    if (carried) {
+      // Tool 0 carried by a picture of its own on the level.
+      carrier = eng::Sprite::create("Phase_6_Main_Panel_Tool_2.png");
+      carrier->setPosition(-1000, 0);
+      addChild(carrier, 11);
+      toolPanel.setHeldNode(0, carrier);
+    }
     target = eng::Sprite::create();
     target->setContentSize(eng::Size(80, 80));
     target->setPosition(600, 200);
@@ -77,6 +93,10 @@ class ToolTestLevel : public LevelScene {
 
   static inline ToolPanelDef def = PanelDef();
   static inline std::vector<ToolDef> rows = Tools();
+  static inline std::optional<eng::Vec2> columnAt;   // set: the tools are built into a column there
+  static inline bool carried = false;                // tool 0 is carried by `carrier`
   std::vector<std::string> calls;
   eng::Sprite* target = nullptr;
+  eng::Node* column = nullptr;
+  eng::Sprite* carrier = nullptr;
 };

@@ -1,8 +1,10 @@
 // The tool panel on a small test level: the order of the tools, used tools, a missed drop with
-// its hand, where a drop is tested, and a second finger while one tool is held.
+// its hand, where a drop is tested, a second finger while one tool is held, tools built into a
+// column of their own, a tool carried by a picture of its own, and a tool taken by a tap.
 #include <gtest/gtest.h>
 
 #include "../game_test_util.h"
+#include "App/Globals.h"
 #include "Screens/SettingPanel.h"
 #include "Toolkit/HintAnimation.h"
 #include "engine/audio.h"
@@ -38,6 +40,20 @@ class ToolPanelTest : public ::testing::Test {
   }
   ToolPanel& panel() const { return level->tools(); }
   Vec2 Slot(int i) const { return WorldPos(panel().tool(i)); }
+  // The level built again with other settings, which then go back to the defaults.
+  template <class Change>
+  void RebuildWith(Change change) {
+    TearDown();
+    change();
+    SetUp();
+    ToolTestLevel::def = ToolTestLevel::PanelDef();
+    ToolTestLevel::rows = ToolTestLevel::Tools();
+    ToolTestLevel::columnAt.reset();
+    ToolTestLevel::carried = false;
+  }
+  void Down(Vec2 p) { Driver::down(p.x, p.y); Driver::step(); }
+  void Move(Vec2 p) { Driver::move(p.x, p.y); Driver::step(); }
+  void Up(Vec2 p) { Driver::up(p.x, p.y); Driver::step(); }
   // A drag from tool i's slot to the finger point, lifted there.
   void DragTo(int i, Vec2 finger) { gametest::Drag(Slot(i), finger); }
 
@@ -167,6 +183,82 @@ TEST_F(ToolPanelTest, ASecondFingerNeitherPicksNorMovesNorDrops) {
   EXPECT_EQ(level->calls, (std::vector<std::string>{"picked 0", "dropped 0"}));
   Driver::up(450, 350, 0);
   Driver::step();
+}
+
+// In a column away from the level's origin the tools are placed in the column's space, but taken,
+// followed and dropped by the level's points.
+TEST_F(ToolPanelTest, ToolsBuiltIntoAColumnAreTakenAndDroppedByTheLevelsPoints) {
+  RebuildWith([] {
+    ToolTestLevel::columnAt = Vec2(40, 30);
+    ToolTestLevel::rows[1].scaleXByButtonScale = false;
+  });
+  ASSERT_NE(level->column, nullptr);
+  EXPECT_EQ(panel().tool(0)->getParent(), level->column);
+  EXPECT_EQ(panel().panel()->getParent(), level->column);
+  EXPECT_EQ(Slot(0), panel().slot(0) + Vec2(40, 30));
+  EXPECT_FLOAT_EQ(panel().tool(0)->getScaleX(), BTN_SCALE_X) << "the panel's width";
+  EXPECT_FLOAT_EQ(panel().tool(1)->getScaleX(), POSX) << "the row's own";
+  EXPECT_FLOAT_EQ(panel().tool(1)->getScaleY(), POSY);
+
+  Down(Slot(0));
+  ASSERT_EQ(panel().heldIndex(), 0);
+  Move(Vec2(450, 250));
+  EXPECT_EQ(WorldPos(panel().tool(0)), Vec2(450, 350)) << "drawn 100 above the finger";
+  EXPECT_EQ(level->calls, (std::vector<std::string>{"picked 0"}));
+  Move(Vec2(450, 350));
+  EXPECT_EQ(level->calls, (std::vector<std::string>{"picked 0", "dropped 0"}));
+  Up(Vec2(450, 350));
+}
+
+TEST_F(ToolPanelTest, ACarriedToolLeavesItsIconOnTheSlotAndGlidesBackOntoIt) {
+  RebuildWith([] {
+    ToolTestLevel::carried = true;
+    ToolTestLevel::rows[0].pickAnchor = {0.2f, 0.8f};
+  });
+  eng::Sprite* icon = panel().tool(0);
+  eng::Sprite* carrier = level->carrier;
+  const Vec2 home = Slot(0);
+  Down(home);
+  ASSERT_EQ(panel().heldIndex(), 0);
+  EXPECT_EQ(panel().heldNode(0), carrier);
+  EXPECT_FALSE(icon->isVisible());
+  EXPECT_TRUE(carrier->isVisible());
+  EXPECT_EQ(carrier->getPosition(), home + Vec2(0, 100)) << "under the finger from the start";
+  EXPECT_EQ(carrier->getAnchorPoint(), Vec2(0.2f, 0.8f));
+  Move(Vec2(650, 800));
+  EXPECT_EQ(carrier->getPosition(), Vec2(650, 900));
+  EXPECT_EQ(WorldPos(icon), home) << "the icon waits on its slot";
+  Up(Vec2(650, 800));
+  EXPECT_FALSE(panel().isHolding());
+  Driver::advance(0.55);
+  EXPECT_FALSE(carrier->isVisible());
+  EXPECT_EQ(carrier->getPosition(), home);
+  EXPECT_TRUE(icon->isVisible());
+  EXPECT_TRUE(panel().canPick(0));
+
+  // Taken again and sent home by the level when its work is done under the finger.
+  Down(home);
+  ASSERT_EQ(panel().heldIndex(), 0);
+  panel().goHome(0, true);
+  EXPECT_FALSE(panel().isHolding());
+  EXPECT_EQ(panel().state(0), ToolState::Used);
+  Up(home);
+  Driver::advance(0.55);
+  EXPECT_FALSE(carrier->isVisible());
+  EXPECT_TRUE(icon->isVisible());
+  EXPECT_EQ(icon->getOpacity(), ToolTestLevel::def.usedOpacity);
+  EXPECT_EQ(level->calls, (std::vector<std::string>{"picked 0", "missed 0", "picked 0"})) << "no miss once sent home";
+}
+
+TEST_F(ToolPanelTest, ATapToolCallsTheLevelAndHoldsNothing) {
+  RebuildWith([] { ToolTestLevel::rows[0].tap = true; });
+  const size_t sounds = eng::AudioEngine::get().records().size();
+  gametest::Tap(Slot(0));
+  EXPECT_EQ(level->calls, (std::vector<std::string>{"picked 0"}));
+  EXPECT_FALSE(panel().isHolding());
+  EXPECT_EQ(eng::AudioEngine::get().records().size(), sounds) << "its sound is the level's";
+  EXPECT_TRUE(level->getSettingPanel()->isVisible());
+  EXPECT_EQ(WorldPos(panel().tool(0)), panel().slot(0));
 }
 
 }  // namespace
