@@ -19,6 +19,7 @@
 #include "engine/log.h"
 #include "engine/menu.h"
 #include "engine/sprite.h"
+#include "engine/touch.h"
 #include "spine/skeleton_animation.h"
 
 namespace {
@@ -164,6 +165,11 @@ void LevelScreen::ShowMore() {
 
 void LevelScreen::touchesBegan(const eng::TouchList& t) {
   if (t.empty()) return;
+  // A second finger makes the gesture a pinch until every finger is up: none of its fingers is
+  // a tap, wherever it lifts.
+  const size_t down = eng::TouchDispatcher::get().activeTouches();
+  if (down >= 2) pinching = true;
+  else if (down == 1) pinching = false;   // the first finger of a new gesture
   touchBegan = touchInNode(t.front(), this);
   touchPoint = touchInNode(t.front(), mapLayer);
 }
@@ -176,6 +182,10 @@ void LevelScreen::touchesEnded(const eng::TouchList& t) {
   if (t.empty()) return;
   eng::Touch* touch = t.front();
   touchPoint = touchInNode(touch, mapLayer);
+  if (pinching) {
+    if (eng::TouchDispatcher::get().activeTouches() == 0) pinching = false;
+    return;
+  }
   if (languagePopupOpen()) return;
   if (touchInNode(touch, this).distance(touchBegan) >= kPanDistance) return;   // that was a pan
 

@@ -67,4 +67,5 @@ class LevelScreen : public ScreenLayer {
   eng::Sprite* houses[5] = {};
   spine::SkeletonAnimation* cat = nullptr;
   eng::Vec2 touchBegan;        // screen-layer space
+  bool pinching = false;       // two fingers were down since the first one of this gesture
 };

@@ -6,6 +6,7 @@
 
 #include "engine/director.h"
 #include "engine/ease.h"
+#include "engine/log.h"
 
 namespace {
 constexpr int kGlideTag = 0x5A4F4F4D;   // the glide after a fling
@@ -260,6 +261,8 @@ void EXZoomController1::touchesEnded(const eng::TouchList& touches) {
     endScroll();
     startFling();
   } else if (touches_.size() >= 2) {
+    // Where a pinch left the zoom: developer detail for the trace (the browser test reads it).
+    eng::logDebug("Zoom: pinch ended at scale %.3f", node_->getScaleX());
     beginScroll(node_->convertToNodeSpace(storedTouch(1)->getLocation()));
   }
   for (eng::Touch* t : touches) {
