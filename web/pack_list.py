@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """Writes <pack>/files.json for the page's loader: every file of the pack with its size, in the
 order the game needs them: the title's files first (those the loader waits for, behind the
-splash's progress bar), then the other languages' voices of the title, the level map, the level
-frame and the levels one by one.
+splash's progress bar), then the level map, the level frame and the levels one by one.
 
-Names are relative to the pack with "/" between folders (the voices of the other languages live
-under lang/<code>/); hidden folders (the generator's .stamps) are left out."""
+The voices of the other languages live in folders of their own, lang/<code>/ ("voices" lists
+them). The page fetches the files outside them and those of the one folder the game speaks from;
+a language's title voices are among the title's files, so a child who chose German hears German
+on the title.
+
+Names are relative to the pack with "/" between folders; hidden folders (the generator's .stamps)
+are left out."""
 import json
 import os
 import sys
@@ -28,6 +32,12 @@ def pack_files(pack):
     return sorted(names)
 
 
+def voice_folder(name):
+    """"lang/de" for a file in a language's folder ("lang/de/x.mp3", "lang/de/a/b.mp3"), else ""."""
+    parts = name.split("/")
+    return "/".join(parts[:2]) if len(parts) > 2 and parts[0] == LANG_FOLDER else ""
+
+
 def read_scenes(pack):
     """File name -> scene from the generator's .index.json ({} when there is no usable index)."""
     scene_of = {}
@@ -44,28 +54,29 @@ def read_scenes(pack):
 
 def ordered_list(pack):
     names = pack_files(pack)
+    voices = sorted({voice_folder(n) for n in names} - {""})
     scene_of = read_scenes(pack)
     if scene_of is None:
-        return {"files": [[n, os.path.getsize(os.path.join(pack, n))] for n in names], "first": len(names)}
+        return {"files": [[n, os.path.getsize(os.path.join(pack, n))] for n in names], "first": len(names),
+                "voices": voices}
 
     def rank(name):
         scene = scene_of.get(name)
-        other_language = name.startswith(LANG_FOLDER + "/")
+        in_language = voice_folder(name) != ""
         if scene is None:
             # Not in the index: fonts, tables, the index itself: needed at once. An unlisted
-            # voice of another language waits with the levels' files.
-            return (2, 1, name) if other_language else (0, 0, name)
+            # voice of a language waits with the levels' files.
+            return (2, 1, name) if in_language else (0, 0, name)
         if scene in FIRST_SCENES:
-            # The title's voices in the other languages come right after the title: the game
-            # plays the English file until the chosen language's one is in.
-            return (1, -1, name) if other_language else (0, 1, name)
+            return (0, 1, name)
         if scene in NEXT_SCENES:
             return (1, NEXT_SCENES.index(scene), name)
         return (2, 0, scene + "/" + name)
 
     ordered = sorted(names, key=rank)
     first = sum(1 for n in ordered if rank(n)[0] == 0)
-    return {"files": [[n, os.path.getsize(os.path.join(pack, n))] for n in ordered], "first": first}
+    return {"files": [[n, os.path.getsize(os.path.join(pack, n))] for n in ordered], "first": first,
+            "voices": voices}
 
 
 def main():

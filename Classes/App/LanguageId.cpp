@@ -23,10 +23,14 @@ int getCurrentLanguageID() {
   return LanguageIndexForCode(eng::Application::get().getCurrentLanguageCode());
 }
 
+int ChosenLanguageIDFor(bool hasChoice, int stored, const std::string& deviceCode) {
+  if (hasChoice && stored >= 0 && stored < kLanguageCount) return stored;
+  return LanguageIndexForCode(deviceCode);
+}
+
 int ChosenLanguageID() {
   auto& store = eng::UserDefault::get();
-  if (!store.getBoolForKey(keys::IsLocalAppLanguage)) return getCurrentLanguageID();
-  const int stored = store.getIntegerForKey(keys::MyMultiLanguageID, -1);
-  if (stored >= 0 && stored < kLanguageCount) return stored;
-  return getCurrentLanguageID();
+  return ChosenLanguageIDFor(store.getBoolForKey(keys::IsLocalAppLanguage),
+                             store.getIntegerForKey(keys::MyMultiLanguageID, -1),
+                             eng::Application::get().getCurrentLanguageCode());
 }

@@ -18,3 +18,8 @@ int getCurrentLanguageID();
 // The language to show: the player's stored choice when it is an index of LanguageCodeTable,
 // else (no choice, or a damaged or edited store) the device language.
 int ChosenLanguageID();
+
+// The same choice from given values: `hasChoice` and `stored` as the store holds them
+// (IsLocalAppLanguage, MyMultiLanguageID), `deviceCode` the device's language code. For a host
+// that decides before the game starts which language's files it needs.
+int ChosenLanguageIDFor(bool hasChoice, int stored, const std::string& deviceCode);

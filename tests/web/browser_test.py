@@ -346,6 +346,38 @@ def keeps_the_save(page):
           flush=True)
 
 
+def fetches_only_the_spoken_voices(page):
+    """The page fetches the voices of the language the game speaks and no other's: with Korean in
+    the save, Korean's come with the title's files; German's come when the child chooses German;
+    no third language's (the rest of the pack is still coming meanwhile, its first levels' voices
+    among it)."""
+    german = (580, 740)   # its flag in the language popup
+    t0 = time.monotonic()
+    title = next((l for l in page.lines if l.startswith("Pack: the title's ")), "")
+    words = title.split()
+    first = int(words[3]) if len(words) > 3 and words[3].isdigit() else 0
+    # The browser's own record of what the page fetched, in order (files.json first).
+    urls = page.d.execute_script(
+        "return performance.getEntriesByType('resource').map(e => e.name).filter(u => u.includes('/assets/'))")
+    if not any("/assets/lang/ko/" in u for u in urls[:first + 1]):
+        fail(f"Korean's title voices were not among the title's files ({title!r})")
+    page.tap(*LANGUAGE_BUTTON)
+    page.wait(1.5)
+    page.tap(*german)
+    line = lambda start: lambda t: any(l.startswith(start) for l in page.lines)
+    if not page.wait_for(line("Pack: the voices of lang/de,"), 60):
+        fail("choosing German did not fetch its voices")
+    names = page.d.execute_script("return Array.from(taken)")
+    folders = sorted({"/".join(n.split("/")[:2]) for n in names if n.startswith("lang/") and n.count("/") > 1})
+    if folders != ["lang/de", "lang/ko"]:
+        fail(f"with Korean in the save and German chosen the page fetched the voices of {folders}")
+    errors = [l for l in page.lines if l.startswith("page error")]
+    if errors:
+        fail("the page failed while German's voices came: " + errors[0])
+    print(f"browser_test: Korean's voices came with the title's files, German's when chosen, no other's "
+          f"({time.monotonic() - t0:.1f} s)", flush=True)
+
+
 def percentile(values, q):
     v = sorted(values)
     return v[min(len(v) - 1, int(q * len(v)))] if v else 0.0
@@ -389,6 +421,7 @@ def main():
                   f"longest {max(gaps):.2f} ms; the game's work per frame median {percentile(work, 0.5):.2f} ms, "
                   f"95th percentile {percentile(work, 0.95):.2f} ms", flush=True)
         keeps_the_save(page)
+        fetches_only_the_spoken_voices(page)
         print("browser_test: OK")
         return 0
     finally:

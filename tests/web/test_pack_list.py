@@ -1,5 +1,6 @@
 """The page's file list: every file of the pack, the voices under lang/<code>/ included, in the
-order the game needs them, with the title's files first."""
+order the game needs them, with the title's files first, and the folders of the languages' voices
+(the page fetches only the one the game speaks from)."""
 import importlib.util
 import json
 import os
@@ -25,6 +26,7 @@ FILES = {
     "lang/de/level1_voice.mp3": "Phase1",
     "lang/ja/level7_voice.mp3": "Phase7",
     "lang/fr/stray.mp3": None,
+    "lang/voices.txt": None,
 }
 
 
@@ -53,14 +55,16 @@ class PackList(unittest.TestCase):
             if name in FILES:
                 self.assertEqual(size, len(name), name)
 
-    def test_order_title_then_its_other_voices_then_scene_by_scene(self):
+    def test_order_title_with_every_language_s_title_voices_then_scene_by_scene(self):
         out = pack_list.ordered_list(self.make_pack())
         names = [n for n, _ in out["files"]]
         first = set(names[:out["first"]])
-        self.assertEqual(first, {"title.png", "Font.ttf", "title_voice.mp3", ".index.json"})
+        # The page keeps of these the ones outside the voice folders and those of the chosen
+        # language: German on the title for a child who chose German.
+        self.assertEqual(first, {"title.png", "Font.ttf", "title_voice.mp3", ".index.json", "lang/voices.txt",
+                                 "lang/de/title_voice.mp3"})
         rest = names[out["first"]:]
         cases = [  # (earlier, later) in the rest of the list
-            ("lang/de/title_voice.mp3", "map.png"),
             ("map.png", "level1.png"),
             ("lang/de/level1_voice.mp3", "level7.png"),
             ("lang/de/level1_voice.mp3", "lang/ja/level7_voice.mp3"),
@@ -69,6 +73,17 @@ class PackList(unittest.TestCase):
         for earlier, later in cases:
             with self.subTest(earlier=earlier, later=later):
                 self.assertLess(rest.index(earlier), rest.index(later))
+
+    def test_the_voice_folders_are_the_languages_not_the_list_beside_them(self):
+        for with_index in (True, False):
+            with self.subTest(with_index=with_index):
+                out = pack_list.ordered_list(self.make_pack(with_index))
+                self.assertEqual(out["voices"], ["lang/de", "lang/fr", "lang/ja"])
+        cases = [("lang/de/x.mp3", "lang/de"), ("lang/de/a/b.mp3", "lang/de"), ("lang/voices.txt", ""),
+                 ("x.mp3", ""), ("language/de/x.mp3", ""), ("other/lang/de/x.mp3", "")]
+        for name, folder in cases:
+            with self.subTest(name=name):
+                self.assertEqual(pack_list.voice_folder(name), folder)
 
     def test_without_an_index_the_page_waits_for_everything(self):
         out = pack_list.ordered_list(self.make_pack(with_index=False))

@@ -224,6 +224,24 @@ TEST_F(TextureTest, LanguageFolderIsSearchedFirstForTheNamesThatComeInLanguages)
   EXPECT_EQ(heard("hello.mp3"), "en");
 }
 
+// The browser version fetches a language's voices after the child chose it: until one is in, the
+// default file is heard (one log line); from the next lookup on, the language's own.
+TEST_F(TextureTest, ALanguageFileThatArrivesLaterIsFoundByTheNextLookup) {
+  std::filesystem::create_directories(dir.file("pack/lang/de"));
+  dir.writeBytes("pack/hello.mp3", "en");
+  FileUtils& fu = FileUtils::get();
+  fu.setSearchPaths({dir.file("pack")});
+  fu.setLanguageFolder([] { return std::string("lang/de"); }, {"hello.mp3"});
+  LogCapture logs;
+  EXPECT_EQ(fu.getString(fu.fullPathForLocalizedFilename("hello.mp3")), "en");
+  EXPECT_EQ(fu.getString(fu.fullPathForLocalizedFilename("hello.mp3")), "en");
+  EXPECT_EQ(logs.countContaining("hello.mp3"), 1u);
+  dir.writeBytes("pack/lang/de/hello.mp3", "de");
+  EXPECT_EQ(fu.getString(fu.fullPathForLocalizedFilename("hello.mp3")), "de");
+  EXPECT_EQ(logs.countContaining("hello.mp3"), 1u);
+  fu.clearLanguageFolder();
+}
+
 TEST_F(TextureTest, AnimateShowsEachFrameAndCanRestoreThePicture) {
   for (int i = 0; i < 3; ++i) dir.writePNG("f" + std::to_string(i) + ".png", 2 + i, 2, quadrant);
   dir.writePNG("still.png", 9, 9, quadrant);

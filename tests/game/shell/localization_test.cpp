@@ -1,6 +1,8 @@
 // Device language index, localized strings and the language popup.
 #include "Startup/AppDelegate.h"
 #include "Localization/LanguageSelection.h"
+#include "Localization/VoiceLanguage.h"
+#include "App/LanguageId.h"
 #include "engine/director.h"
 #include "engine/touch.h"
 #include "engine/menu.h"
@@ -29,6 +31,20 @@ TEST_F(LocalizationTest, DeviceLanguageCodeGivesItsIndex) {
     Restart(c.code);
     ASSERT_TRUE(eng::Driver::launch(app_));
     EXPECT_EQ(LanguageID, c.index);
+  }
+}
+
+// The browser's page asks before launch which voice folder to fetch for the save it holds: the
+// same choice the launch makes, and no folder for English or a language without voices.
+TEST_F(LocalizationTest, TheVoiceFolderOfASaveIsTheOneTheLaunchSpeaks) {
+  struct Case { bool hasChoice; int stored; const char* device; const char* folder; };
+  for (Case c : {Case{false, -1, "en", ""}, Case{false, -1, "de", "lang/de"},
+                 Case{false, 29, "en", ""},            // a stored id without the choice flag
+                 Case{true, 29, "en", "lang/ko"}, Case{true, 19, "ko", "lang/fr"},
+                 Case{true, 13, "ko", ""}, Case{true, 11, "en", ""},   // English; Greek has no voices
+                 Case{true, 55, "ja", "lang/ja"}, Case{true, -3, "en", ""}}) {   // damaged: the device's
+    SCOPED_TRACE(std::to_string(c.stored) + " " + c.device);
+    EXPECT_EQ(VoiceFolderForLanguage(ChosenLanguageIDFor(c.hasChoice, c.stored, c.device)), c.folder);
   }
 }
 
