@@ -48,6 +48,8 @@ const Vec2 kParked(-10000, 10000);
 const int kVaseSparkleTag = 7;
 
 // ---- the tools ----------------------------------------------------------------------------------------
+// Each tool is carried by a picture of its own (the mop held by the top of its handle, the glue
+// smaller with its wand, the net in two parts around what it catches); its icon waits at scale 0.
 struct ToolRow {
   const char* image;
   Vec2 slot;
@@ -77,6 +79,41 @@ const Follow kFollow[Phase8::kTools] = {
     {false, {85, -327}, false}, {true, {-200, 30}, true}, {true, {}, false},
     {false, {51, 156}, false},  {false, {}, false},       {false, {}, false},
 };
+
+ToolPanelDef PanelDef() {
+  ToolPanelDef d;
+  d.panelImage = "Phase8_panelTool.png";
+  d.panelRest = {95, 450};
+  d.panelSound = "";                  // the panel comes in silently, each tool with its sound
+  d.panelSlideTime = d.slideTime = 0.5f;
+  d.slideStyle = ToolSlide::SoundOnArrival;
+  d.panelZ = 100;
+  d.z = 101;
+  d.dimmedOpacity = d.usedOpacity = Phase8::kInactive;
+  d.strictOrder = false;
+  d.firstActive = false;              // the mop lights after the accident
+  d.hideFrameWhileHeld = false;       // the frame steps aside in the level's pick step
+  d.hideIconByScale = true;
+  d.carrierPark = kParked;
+  return d;
+}
+
+std::vector<ToolDef> Tools() {
+  std::vector<ToolDef> out;
+  for (int k = 1; k <= Phase8::kTools; ++k) {
+    const ToolRow& row = kToolRows[k - 1];
+    ToolDef t;
+    t.image = row.image;
+    t.slot = row.slot;
+    t.slideDelay = k == Phase8::kSecondToy ? -1 : 0.7f + 0.1f * float(k);   // the second toy waits on tool 5's slot
+    t.pickAnchor = row.dragAnchor;
+    t.fingerOffsetBanners = kFollow[k - 1].imageBanner ? 1.0f : 0.0f;
+    t.drop.point = DropPoint::Finger;   // the level tests the finger (Phase8::reaches)
+    out.push_back(t);
+  }
+  return out;
+}
+
 // Drop areas (design rectangles).
 const Rect kWaterArea(157, 188, 134, 166), kPiecesArea(210, 267, 50, 50), kFairyArea(340, 830, 120, 90);
 const Rect kChildArea(360, 757, 80, 150);
@@ -209,7 +246,7 @@ void Phase8::buildDragImages() {
   for (int k = 1; k <= kTools; ++k) {
     const ToolRow& t = kToolRows[k - 1];
     Sprite* s = createSprite(this, t.dragImage, kParked, k == kNet ? kNetZ : kDragZ);
-    s->setAnchorPoint(t.dragAnchor);
+    s->setAnchorPoint(t.dragAnchor);   // its test box is read before it is first taken
     if (t.dragScale > 0) s->setScale(t.dragScale * POSX, t.dragScale * POSY);
     if (k >= kFirstToy) s->setTag(kFree);
     dragImages[size_t(k - 1)] = s;
@@ -279,7 +316,7 @@ void Phase8::showRubHint(int k, float delay) {
 void Phase8::rubAgainLater(int k) {
   unschedule("rubAgain");
   scheduleOnce("rubAgain", [this, k](float) {
-    if (dragState == k) showRubHint(k, 0);
+    if (getDragState() == k) showRubHint(k, 0);
   }, kShowAgain);
 }
 
@@ -297,7 +334,7 @@ void Phase8::sayAfter(const char* file, float seconds, float delay) { sayIfQuiet
 // ---- after the story: the panel and the accident -------------------------------------------------
 
 void Phase8::StoryCallBack() {
-  if (tools[0]) return;   // the working state is built once
+  if (toolPanel.isBuilt()) return;   // the working state is built once
   buildPanel();
   playAccident();
   buildBoard();
@@ -305,22 +342,15 @@ void Phase8::StoryCallBack() {
 }
 
 void Phase8::buildPanel() {
-  Sprite* panel = createSprite(this, "Phase8_panelTool.png", Vec2(-300, 450), 100);
-  panel->setScaleX(BTN_SCALE_X);
-  panel->runAction(EaseBackInOut::create(MoveTo::create(0.5f, design(Vec2(95, 450)))));
-  for (int k = 1; k <= kTools; ++k) {
-    const Vec2 slot = getToolSlot(k);
-    Sprite* t = createSprite(this, kToolRows[k - 1].image, Vec2(k == kSecondToy ? slot.x : -300, slot.y), 101);
-    t->setScaleX(BTN_SCALE_X);
-    tools[size_t(k - 1)] = t;
-    if (k == kSecondToy) {
-      t->setScale(0);          // waits on tool 5's slot, lit, until the first toy is given
-      continue;
-    }
-    t->setOpacity(kInactive);
-    t->runAction(Sequence::create({DelayTime::create(0.7f + 0.1f * float(k)), EaseBackInOut::create(MoveTo::create(0.5f, slot)),
-                                   SoundAction::create("Tool entry.mp3", 0.16f)}));
-  }
+  ToolPanelCallbacks cb;
+  cb.picked = [this](int i) { pick(i + 1); };
+  cb.moved = [this](int i) { work(i + 1); };
+  cb.dropped = [this](int i) { setDown(i + 1); };
+  cb.missed = [this](int i) { missed(i + 1); };
+  cb.alsoHits = [this](int i, const Vec2& finger) { return i + 1 != kMop && i + 1 != kNet && reaches(i + 1, finger); };
+  toolPanel.build(this, PanelDef(), Tools(), nullptr, cb);
+  for (int k = 1; k <= kTools; ++k) toolPanel.setHeldNode(k - 1, dragImages[size_t(k - 1)], k == kNet ? netTop : nullptr);
+  toolPanel.activate(kSecondToy - 1);   // lit, shown once the first toy is given
   lightTool(kMop, 6);
   showToolHint(kMop, kMopHintDelay);
 }
@@ -348,37 +378,20 @@ void Phase8::playAccident() {
 }
 
 void Phase8::lightTool(int k, float after) {
-  if (Sprite* t = getTool(k)) t->runAction(Sequence::create({DelayTime::create(after), FadeTo::create(0, kActive)}));
-}
-
-// Back on its slot at its resting size after `after` seconds.
-void Phase8::restoreTool(int k, float after) {
-  Sprite* t = getTool(k);
-  if (!t) return;
-  t->runAction(Sequence::create({DelayTime::create(after), ScaleTo::create(0, BTN_SCALE_X, POSY)}));
-}
-
-void Phase8::parkDragImage(int k) {
-  if (Sprite* d = getDragImage(k)) d->setPosition(kParked);
-  if (k == kNet) netTop->setPosition(kParked);
+  if (Sprite* t = getTool(k))
+    t->runAction(Sequence::create({DelayTime::create(after), CallFunc::create([this, k] { toolPanel.activate(k - 1); })}));
 }
 
 // ---- touches ----------------------------------------------------------------------------------------------
 
 void Phase8::touchesBegan(const TouchList& touches) {
   Touch* t = storeTouchPoint(touches);
-  if (!t || HasTaggedPopup() || dragState != kNone || !tools[0]) return;
-  const Vec2 p = touchInNode(t, this);
-  for (int k = 1; k <= kTools; ++k) {
-    if (!isActive(k) || !tools[size_t(k - 1)]->getBoundingBox().containsPoint(p)) continue;
-    finger = t->getID();
-    pick(k, p);
-    return;
-  }
+  if (!t || HasTaggedPopup()) return;
+  toolPanel.touchBegan(touchInNode(t, this), t->getID());
 }
 
-void Phase8::pick(int k, Vec2 p) {
-  HideHint();
+// The panel has the tool's picture under the finger.
+void Phase8::pick(int k) {
   switch (k) {
     case kMop: showRubHint(kMop, 0.1f); break;
     case kNet: showRubHint(kNet, 0.1f); break;
@@ -386,45 +399,46 @@ void Phase8::pick(int k, Vec2 p) {
       if (HintAnimation* h = frame.hint) h->RoundHint(design(k == kGlue ? kPiecesRing : k == kBag ? kFairyRing : kChildRing), 0.2f);
       break;
   }
-  dragImages[size_t(k - 1)]->setPosition(p);
-  if (k == kNet) netTop->setPosition(p);
-  tools[size_t(k - 1)]->setScale(0);
-  dragState = k;
   mopTravel = 0;
   mopFrom.reset();
-  TapSound();
   if (zoom) zoom->zoomOnPoint(Vec2(0, 0), 0.3f, 1);
   hideFrame();
 }
 
 void Phase8::touchesMoved(const TouchList& touches) {
-  if (dragState == kNone || HasTaggedPopup()) return;
-  Touch* t = nullptr;
-  for (Touch* e : touches)
-    if (e->getID() == finger) t = e;
-  if (!t) return;
-  storeTouchPoint(t);
-  const Vec2 p = touchInNode(t, this);
-  const Follow& f = kFollow[dragState - 1];
-  const float banner = float(I5_Height);
-  const Vec2 at = p + Vec2(0, f.imageBanner ? banner : 0);
-  dragImages[size_t(dragState - 1)]->setPosition(at);
-  if (dragState == kNet) netTop->setPosition(at);
-  if (dragState == kMop || dragState == kGlue || dragState == kNet)
-    probe->setPosition(p + design(f.probe) + Vec2(0, f.probeBanner ? banner : 0));
+  if (!toolPanel.isHolding() || HasTaggedPopup()) return;
+  for (Touch* e : touches) {
+    if (e->getID() != toolPanel.heldFinger()) continue;
+    storeTouchPoint(e);
+    toolPanel.touchMoved(touchInNode(e, this), e->getID());
+    return;
+  }
+}
 
-  const bool hit = reaches(dragState, p);
-  switch (dragState) {
+// Tool k followed the finger and is not set down: the probe goes with the working end, the mop
+// wipes on the water and the net catches what it passes.
+void Phase8::work(int k) {
+  const Vec2 p = touchPoint;
+  const Follow& f = kFollow[k - 1];
+  if (k == kMop || k == kGlue || k == kNet)
+    probe->setPosition(p + design(f.probe) + Vec2(0, f.probeBanner ? float(I5_Height) : 0));
+  switch (k) {
     case kMop:
-      if (hit)
+      if (reaches(kMop, p))
         wipe(probe->getPosition());
       else
         mopFrom.reset();
       break;
-    case kGlue: if (hit) glue(); break;
-    case kBag: if (hit) bag(); break;
     case kNet: net(); break;
-    default: if (hit) giveToy(dragState); break;
+    default: break;
+  }
+}
+
+void Phase8::setDown(int k) {
+  switch (k) {
+    case kGlue: glue(); break;
+    case kBag: bag(); break;
+    default: giveToy(k); break;
   }
 }
 
@@ -465,39 +479,43 @@ bool Phase8::reaches(int k, Vec2 finger) const {
 void Phase8::touchesEnded(const TouchList& touches) {
   Touch* t = storeTouchPoint(touches);
   if (!t || HasTaggedPopup()) return;
-  if (dragState != kNone && t->getID() != finger) {
-    bool mine = false;
-    for (Touch* e : touches) mine |= e->getID() == finger;
-    if (!mine) return;   // another finger lifted; the tool stays in hand
+  Touch* held = nullptr;
+  if (toolPanel.isHolding()) {
+    for (Touch* e : touches)
+      if (e->getID() == toolPanel.heldFinger()) held = e;
+    if (!held) return;   // another finger lifted; the tool stays in hand
   }
   if (board) board->setVisible(true);
   if (frame.settingPanel) frame.settingPanel->ShowSettingPanel();
-  const int k = dragState;
-  toolEndMethod();
-  // Let go before its work was done: the hand shows the way again.
-  if (k != kNone && getTool(k) && getTool(k)->getOpacity() == kActive) showToolHint(k, kAgainDelay);
+  if (held) toolPanel.touchEnded(touchInNode(held, this), held->getID());
+}
+
+// Let go before its work was done, the tool has gone home: the hand shows the way again.
+void Phase8::missed(int k) {
+  endHold(k);
+  if (toolPanel.state(k - 1) == ToolState::Active) showToolHint(k, kAgainDelay);
 }
 
 void Phase8::toolEndMethod() {
-  const int k = dragState;
+  const int k = getDragState();
   if (k == kNone) return;
-  Sprite* image = dragImages[size_t(k - 1)];
-  const Vec2 slot = getToolSlot(k);
-  image->stopAllActions();
-  image->runAction(Sequence::create({MoveTo::create(0.5f, slot), Place::create(kParked)}));
-  if (k == kNet) {
-    netTop->stopAllActions();
-    netTop->runAction(Sequence::create({MoveTo::create(0.5f, slot), Place::create(kParked)}));
-  }
-  restoreTool(k, 0.5f);
+  sendHome(k);
+}
+
+// Tool k goes home from wherever it is, its work done or not.
+void Phase8::sendHome(int k) {
+  toolPanel.goHome(k - 1);
+  endHold(k);
+}
+
+// What the hold left behind: the probe, the rubbing hand's return, the ring or the hand.
+void Phase8::endHold(int k) {
   if (k == kMop || k == kGlue || k == kNet) probe->setPosition(kParked);
   unschedule("rubAgain");
   if (k == kMop || k == kNet)
     HideHint();
   else if (frame.hint)
     frame.hint->HideRoundHint();
-  dragState = kNone;
-  finger = -1;
 }
 
 // ---- 1: the mop ----------------------------------------------------------------------------------------------
@@ -513,7 +531,7 @@ void Phase8::wipe(Vec2 probePoint) {
   const float stride = kMopStride * average();
   mopTravel += mopFrom ? probePoint.distance(*mopFrom) : stride;
   mopFrom = probePoint;
-  while (dragState == kMop && mopTravel >= stride - 0.01f) {
+  while (getDragState() == kMop && mopTravel >= stride - 0.01f) {
     mopTravel -= stride;
     mop();
   }
@@ -547,7 +565,7 @@ void Phase8::mop() {
 void Phase8::floorClean() {
   if (board) board->setToolCompleted(0);
   toolEndMethod();
-  getTool(kMop)->setOpacity(kInactive);
+  toolPanel.markUsed(kMop - 1);
   lightTool(kGlue, 0.5f);
   if (frame.particles) frame.particles->ResetParticle(false, design(Vec2(234, 290)), 0.3f);
   showToolHint(kGlue, kGlueHintDelay);
@@ -558,8 +576,8 @@ void Phase8::floorClean() {
 
 void Phase8::glue() {
   if (frame.hint) frame.hint->HideRoundHint();
-  getTool(kGlue)->setOpacity(kInactive);
-  toolEndMethod();
+  toolPanel.markUsed(kGlue - 1);
+  sendHome(kGlue);
   PopupOpenOptions o;
   o.tapSound = false;
   o.hideHint = false;
@@ -608,7 +626,7 @@ void Phase8::resetCakeCallBack() {
   if (frame.settingPanel) frame.settingPanel->EnabledPanelAll();
   showFrame();
   if (board) board->EnabledTreamentButton();
-  getTool(kGlue)->setOpacity(kActive);
+  toolPanel.activate(kGlue - 1);
   showToolHint(kGlue, kAgainDelay);
 }
 
@@ -618,7 +636,7 @@ void Phase8::bag() {
   const float T = 3 * GetAnimationDuration(fairy, "6Fly_Bag2") + GetAnimationDuration(fairy, "6Fly_Bag3") + 1;
   if (board) board->setToolCompleted(2);
   if (frame.hint) frame.hint->HideRoundHint();
-  getTool(kBag)->setOpacity(kInactive);
+  toolPanel.markUsed(kBag - 1);
   Sprite* bagImage = dragImages[kBag - 1];
   bagImage->runAction(Sequence::create({DelayTime::create(0.5f), Spawn::create({MoveTo::create(0.5f, design(Vec2(425, 855))),
                                                                                 ScaleTo::create(0.5f, 0)})}));
@@ -640,8 +658,6 @@ void Phase8::bag() {
   if (frame.particles) frame.particles->ResetParticle(false, design(Vec2(425, 643)), T);
   tooth->runAction(Sequence::create({DelayTime::create(T), MoveBy::create(0.2f, Vec2(-10, 0)), ZorderChange::create(20),
                                      MoveTo::create(1, design(Vec2(412, 858))), Hide::create()}));
-  dragState = kNone;
-  finger = -1;
 }
 
 // ---- 4: the net -------------------------------------------------------------------------------------------------
@@ -662,7 +678,7 @@ void Phase8::net() {
     if (o->getTag() != kTaken) return;
   // All five caught. The net goes home first: its hand goes with it, and the toy's must stay.
   toolEndMethod();
-  getTool(kNet)->setOpacity(kInactive);
+  toolPanel.markUsed(kNet - 1);
   lightTool(kFirstToy, 1);
   showToolHint(kFirstToy, kToyHintDelay);
   if (frame.particles) frame.particles->ResetParticle(false, design(Vec2(464, 575)), 0.5f);
@@ -678,7 +694,7 @@ void Phase8::giveToy(int k) {
   Sprite* toy = dragImages[size_t(k - 1)];
   const float avg = average();
   if (frame.hint) frame.hint->HideRoundHint();
-  getTool(k)->setOpacity(kInactive);
+  toolPanel.markUsed(k - 1);
   toy->runAction(Sequence::create({
       Spawn::create({ScaleTo::create(0.5f, 0), MoveTo::create(0.5f, design(Vec2(415, 868)))}),
       Spawn::create({MoveTo::create(0.3f, design(Vec2(318, 836))), ScaleTo::create(0.3f, avg)}),
@@ -688,8 +704,6 @@ void Phase8::giveToy(int k) {
   }));
   restingToys[first ? 0 : 1]->runAction(Sequence::create({DelayTime::create(1.3f), Show::create()}));
   runAction(Sequence::create({DelayTime::create(1.3f), SoundAction::create(kToyPut, 2.27f)}));
-  dragState = kNone;
-  finger = -1;
   if (first) {
     Sprite* second = getTool(kSecondToy);
     second->runAction(Sequence::create({DelayTime::create(1.5f), ScaleTo::create(0.1f, BTN_SCALE_X, POSY)}));

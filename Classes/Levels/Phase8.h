@@ -54,7 +54,7 @@ class Phase8 : public LevelScene, public VaseJigsawParent {
   void touchesCancelled(const eng::TouchList& touches) override { touchesEnded(touches); }
 
   // ---- read access for tests and tools (tools numbered from 1) --------------------------------
-  eng::Sprite* getTool(int k) const { return k >= 1 && k <= kTools ? tools[size_t(k - 1)] : nullptr; }
+  eng::Sprite* getTool(int k) const { return tools().tool(k - 1); }
   eng::Vec2 getToolSlot(int k) const;
   eng::Sprite* getDragImage(int k) const { return k >= 1 && k <= kTools ? dragImages[size_t(k - 1)] : nullptr; }
   eng::Sprite* getNetTop() const { return netTop; }
@@ -72,7 +72,7 @@ class Phase8 : public LevelScene, public VaseJigsawParent {
   eng::Node* getContent() const { return content; }
   EXZoomController1* getZoom() const { return zoom; }
   Phase8_Jigshow* getJigsaw() const;
-  int getDragState() const { return dragState; }
+  int getDragState() const { return tools().heldIndex() + 1; }
   bool isMopSoundPlaying() const { return mopSoundPlaying; }
   bool isFinished() const { return finished; }
   bool isActive(int k) const;           // lit and shown on its slot: can be picked up
@@ -91,10 +91,13 @@ class Phase8 : public LevelScene, public VaseJigsawParent {
   void buildDragImages();
   void buildPanel();
   void playAccident();
-  void pick(int k, eng::Vec2 p);
-  void restoreTool(int k, float after);
+  void pick(int k);
+  void work(int k);
+  void setDown(int k);
+  void missed(int k);
+  void sendHome(int k);
+  void endHold(int k);
   void lightTool(int k, float after);
-  void parkDragImage(int k);
   void mop();
   void floorClean();
   void glue();
@@ -119,7 +122,6 @@ class Phase8 : public LevelScene, public VaseJigsawParent {
   eng::Sprite* water = nullptr;
   std::array<eng::Sprite*, kPieces> pieces{};
   std::array<eng::Sprite*, kObjects> objects{};
-  std::array<eng::Sprite*, kTools> tools{};
   std::array<eng::Sprite*, kTools> dragImages{};   // the net's lower half for tool 4
   eng::Sprite* netTop = nullptr;
   eng::ParticleSystem* netSparkle = nullptr;
@@ -127,8 +129,6 @@ class Phase8 : public LevelScene, public VaseJigsawParent {
   std::array<eng::Sprite*, 2> restingToys{};
   eng::Sprite* probe = nullptr;
   eng::ParticleSystem* fairyDust = nullptr;
-  int dragState = kNone;
-  int finger = -1;
   bool mopSoundPlaying = false;
   float mopTravel = 0;                  // points the mop travelled on the water since its last wipe
   std::optional<eng::Vec2> mopFrom;     // where it last touched the water in this hold

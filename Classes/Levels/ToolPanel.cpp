@@ -16,6 +16,22 @@ using namespace eng;
 
 namespace {
 Vec2 design(Vec2 p) { return Vec2(POSX * p.x, POSY * p.y); }
+
+// The steps of a slide into place in the panel's style; an empty sound plays nothing.
+std::vector<FiniteTimeAction*> SlideSteps(const ToolPanelDef& def, float time, Vec2 to, const std::string& sound) {
+  if (def.slideStyle == ToolSlide::SoundOnArrival) {
+    std::vector<FiniteTimeAction*> steps = {EaseBackInOut::create(MoveTo::create(time, to))};
+    if (!sound.empty()) steps.push_back(SoundAction::create(sound, def.arrivalSoundTime));
+    return steps;
+  }
+  ActionInterval* move = EaseBackOut::create(MoveTo::create(time, to));
+  if (sound.empty()) return {move};
+  return {Spawn::create({move, SoundAction::create(sound, time)})};
+}
+
+FiniteTimeAction* OneAction(const std::vector<FiniteTimeAction*>& steps) {
+  return steps.size() == 1 ? steps.front() : Sequence::create(steps);
+}
 }  // namespace
 
 void ToolPanel::build(ScreenLayer* level, const ToolPanelDef& def, std::vector<ToolDef> tools, HintAnimation* ring,
@@ -33,10 +49,9 @@ void ToolPanel::build(ScreenLayer* level, const ToolPanelDef& def, std::vector<T
 
   if (!def_.panelImage.empty()) {
     const Vec2 rest = designPoint(def_.panelRest);
-    panel_ = createSprite(into, def_.panelImage, Vec2(def_.enterFromX, rest.y), def_.z);
+    panel_ = createSprite(into, def_.panelImage, Vec2(def_.enterFromX, rest.y), def_.panelZ < 0 ? def_.z : def_.panelZ);
     panel_->setScale(scaleX, POSY);
-    panel_->runAction(Spawn::create({EaseBackOut::create(MoveTo::create(def_.panelSlideTime, rest)),
-                                     SoundAction::create(def_.panelSound, def_.panelSlideTime)}));
+    panel_->runAction(OneAction(SlideSteps(def_, def_.panelSlideTime, rest, def_.panelSound)));
   }
 
   for (size_t i = 0; i < tools_.size(); ++i) {
@@ -45,13 +60,14 @@ void ToolPanel::build(ScreenLayer* level, const ToolPanelDef& def, std::vector<T
     Sprite* s = createSprite(into, row.image, row.slideDelay < 0 ? rest : Vec2(def_.enterFromX, rest.y), def_.z);
     s->setTag(def_.firstTag + int(i));
     s->setScale(widthOf(row.scaleXByButtonScale.value_or(def_.scaleXByButtonScale)), POSY);
+    live_[i].iconScale = Vec2(s->getScaleX(), s->getScaleY());
     if (row.slideDelay < 0) {
-      s->setVisible(false);
+      if (def_.hideIconByScale) s->setScale(0);
+      else s->setVisible(false);
     } else {
-      s->runAction(Sequence::create(
-          {DelayTime::create(row.slideDelay),
-           Spawn::create({EaseBackOut::create(MoveTo::create(def_.slideTime, rest)),
-                          SoundAction::create(def_.slideSound, def_.slideTime)})}));
+      std::vector<FiniteTimeAction*> steps = {DelayTime::create(row.slideDelay)};
+      for (FiniteTimeAction* a : SlideSteps(def_, def_.slideTime, rest, def_.slideSound)) steps.push_back(a);
+      s->runAction(Sequence::create(steps));
     }
     live_[i].sprite = s;
   }
@@ -94,7 +110,8 @@ ToolState ToolPanel::state(int i) const {
 bool ToolPanel::canPick(int i) const {
   if (i < 0 || i >= count()) return false;
   const Tool& t = live_[size_t(i)];
-  if (!t.sprite || t.state != ToolState::Active || !t.sprite->isVisible() || t.sprite->getNumberOfRunningActions() > 0)
+  if (!t.sprite || t.state != ToolState::Active || !t.sprite->isVisible() || t.sprite->getScaleX() == 0 ||
+      t.sprite->getScaleY() == 0 || t.sprite->getNumberOfRunningActions() > 0)
     return false;
   if (def_.strictOrder)
     for (int k = 0; k < i; ++k)
@@ -106,8 +123,10 @@ void ToolPanel::setDropNode(int i, Node* node) {
   if (i >= 0 && i < count()) live_[size_t(i)].dropNode = node;
 }
 
-void ToolPanel::setHeldNode(int i, Node* node) {
-  if (i >= 0 && i < count()) live_[size_t(i)].held = node;
+void ToolPanel::setHeldNode(int i, Node* node, Node* second) {
+  if (i < 0 || i >= count()) return;
+  live_[size_t(i)].held = node;
+  live_[size_t(i)].heldSecond = node ? second : nullptr;
 }
 
 void ToolPanel::hideWand(int i) {
@@ -144,10 +163,19 @@ int ToolPanel::touchBegan(const Vec2& point, int finger) {
     o.returnTime = def_.returnTime;
     Node* s = heldNode(i);
     if (s != icon) {
-      // The tool's own picture takes the finger; the icon waits hidden on its slot.
-      icon->setVisible(false);
-      follow(s, point, offset(i));
-      s->setVisible(true);
+      // The tool's own picture takes the finger; the icon waits on its slot.
+      Tool& t = live_[size_t(i)];
+      if (def_.hideIconByScale) {
+        t.iconScale = Vec2(icon->getScaleX(), icon->getScaleY());
+        icon->setScale(0);
+      } else {
+        icon->setVisible(false);
+      }
+      for (Node* part : {s, t.heldSecond}) {
+        if (!part) continue;
+        follow(part, point, offset(i));
+        part->setVisible(true);
+      }
       o.raise = false;
     }
     hold_.pick(s, i, def_.heldZ, o);
@@ -218,6 +246,7 @@ bool ToolPanel::touchMoved(const Vec2& point, int finger) {
   if (!isHolding() || finger != finger_) return false;
   const int i = hold_.id();
   follow(hold_.node(), point, offset(i));
+  follow(live_[size_t(i)].heldSecond, point, offset(i));
   if (!hits(i, point)) {
     if (cb_.moved) cb_.moved(i);
     return false;
@@ -267,11 +296,22 @@ void ToolPanel::returnHome(int i) {
   Tool& t = live_[size_t(i)];
   if (t.held && t.sprite) {
     if (heldIndex() == i) hold_.drop();
-    t.held->stopAllActions();
-    t.held->runAction(Sequence::create(
-        {MoveTo::create(def_.returnTime, DragPositionIn(t.held->getParent(), t.sprite)), Hide::create()}));
-    t.sprite->stopAllActions();
-    t.sprite->runAction(Sequence::create({DelayTime::create(def_.returnTime), Show::create()}));
+    for (Node* part : {t.held, t.heldSecond}) {
+      if (!part) continue;
+      const Vec2 icon = part->getParent() == t.sprite->getParent() ? t.sprite->getPosition()
+                                                                   : DragPositionIn(part->getParent(), t.sprite);
+      FiniteTimeAction* away = def_.carrierPark ? static_cast<FiniteTimeAction*>(Place::create(*def_.carrierPark))
+                                                : Hide::create();
+      part->stopAllActions();
+      part->runAction(Sequence::create({MoveTo::create(def_.returnTime, icon), away}));
+    }
+    if (def_.hideIconByScale) {
+      t.sprite->runAction(Sequence::create(
+          {DelayTime::create(def_.returnTime), ScaleTo::create(0, t.iconScale.x, t.iconScale.y)}));
+    } else {
+      t.sprite->stopAllActions();
+      t.sprite->runAction(Sequence::create({DelayTime::create(def_.returnTime), Show::create()}));
+    }
     return;
   }
   if (heldIndex() != i) return;
@@ -297,9 +337,15 @@ void ToolPanel::putBack(int i) {
   Sprite* s = live_[size_t(i)].sprite;
   if (!s) return;
   const ToolDef& row = tools_[size_t(i)];
-  if (Node* held = live_[size_t(i)].held) {
-    held->stopAllActions();
-    held->setVisible(false);
+  Tool& t = live_[size_t(i)];
+  if (t.held) {
+    for (Node* part : {t.held, t.heldSecond}) {
+      if (!part) continue;
+      part->stopAllActions();
+      if (def_.carrierPark) part->setPosition(*def_.carrierPark);
+      else part->setVisible(false);
+    }
+    if (def_.hideIconByScale && s->getScaleX() == 0) s->setScale(t.iconScale.x, t.iconScale.y);
     s->setVisible(true);
   }
   s->stopAllActions();

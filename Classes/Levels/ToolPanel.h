@@ -71,6 +71,12 @@ struct ToolDef {
                                        // nothing follows the finger; sounds and frame are the level's
 };
 
+// How the panel picture and the tools come in.
+enum class ToolSlide {
+  SoundWithSlide,    // eased out past their place and back, their sound along the slide
+  SoundOnArrival,    // eased in and out, their sound once they are in place
+};
+
 // The panel as a whole.
 struct ToolPanelDef {
   std::string panelImage;              // empty: no panel picture
@@ -81,8 +87,11 @@ struct ToolPanelDef {
   float enterFromX = -300;             // tools and panel slide in from this x
   float slideTime = 0.7f;
   std::string slideSound = "Tool entry.mp3";
+  ToolSlide slideStyle = ToolSlide::SoundWithSlide;   // the panel picture's sound: none when empty
+  float arrivalSoundTime = 0.16f;      // SoundOnArrival: how long the tool's sound lasts
   bool scaleXByButtonScale = true;     // panel and tools scaled by (BTN_SCALE_X, 1)
   int z = 10;                          // panel and tools at rest
+  int panelZ = -1;                     // the panel picture's; < 0: z
   int heldZ = 12;                      // a tool while held
   int restZ = 12;                      // a tool after it went home
   uint8_t activeOpacity = 255;
@@ -102,6 +111,10 @@ struct ToolPanelDef {
   eng::Node* parent = nullptr;         // the panel picture and the tools are built into this node
                                        // (e.g. a column that slides away); null: the level. Touch
                                        // points stay in the level's space.
+  // Tools carried by nodes of their own (setHeldNode):
+  bool hideIconByScale = false;        // the icon waits at scale 0 (not hidden), and so does a
+                                       // tool waiting on its slot (slideDelay < 0)
+  std::optional<eng::Vec2> carrierPark;   // a carrier back home is parked here (still shown), not hidden
 };
 
 enum class ToolState { Waiting, Active, Used };
@@ -140,7 +153,9 @@ class ToolPanel {
   // Tool i is carried by this node of the level's (a picture of the tool itself) instead of its
   // icon: at pick-up the icon hides and the node takes the finger with the row's anchor; going
   // home it glides onto the icon in the return time and hides, and the icon shows again.
-  void setHeldNode(int i, eng::Node* node);
+  // `second` is a second part of the tool (e.g. the top of a net, drawn above what it carries)
+  // that goes everywhere with it.
+  void setHeldNode(int i, eng::Node* node, eng::Node* second = nullptr);
   void setCallbacks(ToolPanelCallbacks callbacks) { cb_ = std::move(callbacks); }
   void hideWand(int i);                        // hidden, its particles left running
   void stopWand(int i);                        // stopped and hidden
@@ -165,6 +180,7 @@ class ToolPanel {
 
   bool isHolding() const { return hold_.isHolding(); }
   int heldIndex() const { return isHolding() ? hold_.id() : -1; }
+  int heldFinger() const { return isHolding() ? finger_ : -1; }
   const eng::Vec2& heldHome() const { return hold_.home(); }
 
   // ---- read access ---------------------------------------------------------------------------
@@ -193,8 +209,10 @@ class ToolPanel {
     eng::ParticleSystem* wand = nullptr;
     eng::Node* dropNode = nullptr;
     eng::Node* held = nullptr;
+    eng::Node* heldSecond = nullptr;
     ToolState state = ToolState::Waiting;
     eng::Vec2 restScale{1, 1};
+    eng::Vec2 iconScale{1, 1};         // the icon's own while its carrier is out
   };
   eng::Vec2 offset(int i) const;
   void follow(eng::Node* node, const eng::Vec2& point, const eng::Vec2& offset) const;

@@ -67,11 +67,14 @@ class ToolTestLevel : public LevelScene {
     }
     buildToolPanel(d, rows, cb);
     if (carried) {
-      // Tool 0 carried by a picture of its own on the level.
+      // Tool 0 carried by a picture of its own on the level, in two parts.
       carrier = eng::Sprite::create("Phase_6_Main_Panel_Tool_2.png");
       carrier->setPosition(-1000, 0);
       addChild(carrier, 11);
-      toolPanel.setHeldNode(0, carrier);
+      carrierTop = eng::Sprite::create("Phase_6_Main_Panel_Tool_3.png");
+      carrierTop->setPosition(-1000, 0);
+      addChild(carrierTop, 12);
+      toolPanel.setHeldNode(0, carrier, carrierTop);
     }
     target = eng::Sprite::create();
     target->setContentSize(eng::Size(80, 80));
@@ -99,4 +102,5 @@ class ToolTestLevel : public LevelScene {
   eng::Sprite* target = nullptr;
   eng::Node* column = nullptr;
   eng::Sprite* carrier = nullptr;
+  eng::Sprite* carrierTop = nullptr;
 };

@@ -210,44 +210,89 @@ TEST_F(ToolPanelTest, ToolsBuiltIntoAColumnAreTakenAndDroppedByTheLevelsPoints) 
   Up(Vec2(450, 350));
 }
 
+// A carrier in two parts takes the finger while the icon waits on its slot (hidden, or at scale
+// 0), and glides back onto it (then hidden, or parked where the level keeps it).
 TEST_F(ToolPanelTest, ACarriedToolLeavesItsIconOnTheSlotAndGlidesBackOntoIt) {
-  RebuildWith([] {
-    ToolTestLevel::carried = true;
-    ToolTestLevel::rows[0].pickAnchor = {0.2f, 0.8f};
-  });
-  eng::Sprite* icon = panel().tool(0);
-  eng::Sprite* carrier = level->carrier;
-  const Vec2 home = Slot(0);
-  Down(home);
-  ASSERT_EQ(panel().heldIndex(), 0);
-  EXPECT_EQ(panel().heldNode(0), carrier);
-  EXPECT_FALSE(icon->isVisible());
-  EXPECT_TRUE(carrier->isVisible());
-  EXPECT_EQ(carrier->getPosition(), home + Vec2(0, 100)) << "under the finger from the start";
-  EXPECT_EQ(carrier->getAnchorPoint(), Vec2(0.2f, 0.8f));
-  Move(Vec2(650, 800));
-  EXPECT_EQ(carrier->getPosition(), Vec2(650, 900));
-  EXPECT_EQ(WorldPos(icon), home) << "the icon waits on its slot";
-  Up(Vec2(650, 800));
-  EXPECT_FALSE(panel().isHolding());
-  Driver::advance(0.55);
-  EXPECT_FALSE(carrier->isVisible());
-  EXPECT_EQ(carrier->getPosition(), home);
-  EXPECT_TRUE(icon->isVisible());
-  EXPECT_TRUE(panel().canPick(0));
+  struct Look {
+    bool byScale;
+    std::optional<Vec2> park;
+  } looks[] = {{false, std::nullopt}, {true, Vec2(-500, 500)}};
+  for (const Look& look : looks) {
+    SCOPED_TRACE(look.byScale ? "icon at scale 0, carrier parked" : "icon hidden, carrier hidden");
+    RebuildWith([&] {
+      ToolTestLevel::carried = true;
+      ToolTestLevel::rows[0].pickAnchor = {0.2f, 0.8f};
+      ToolTestLevel::def.hideIconByScale = look.byScale;
+      ToolTestLevel::def.carrierPark = look.park;
+    });
+    eng::Sprite* icon = panel().tool(0);
+    eng::Sprite* carrier = level->carrier;
+    eng::Sprite* top = level->carrierTop;
+    const Vec2 home = Slot(0), iconScale(icon->getScaleX(), icon->getScaleY());
+    auto iconShown = [&] { return icon->isVisible() && icon->getScaleX() != 0; };
+    Down(home);
+    ASSERT_EQ(panel().heldIndex(), 0);
+    EXPECT_EQ(panel().heldNode(0), carrier);
+    EXPECT_FALSE(iconShown());
+    EXPECT_EQ(icon->isVisible(), look.byScale);
+    EXPECT_TRUE(carrier->isVisible());
+    EXPECT_EQ(carrier->getPosition(), home + Vec2(0, 100)) << "under the finger from the start";
+    EXPECT_EQ(carrier->getAnchorPoint(), Vec2(0.2f, 0.8f));
+    EXPECT_EQ(top->getPosition(), carrier->getPosition());
+    Move(Vec2(650, 800));
+    EXPECT_EQ(carrier->getPosition(), Vec2(650, 900));
+    EXPECT_EQ(top->getPosition(), Vec2(650, 900));
+    EXPECT_EQ(WorldPos(icon), home) << "the icon waits on its slot";
+    EXPECT_FALSE(panel().canPick(0)) << "its icon is out of reach";
+    Up(Vec2(650, 800));
+    EXPECT_FALSE(panel().isHolding());
+    Driver::advance(0.55);
+    for (eng::Sprite* part : {carrier, top}) {
+      if (look.park) {
+        EXPECT_EQ(part->getPosition(), *look.park);
+        EXPECT_TRUE(part->isVisible());
+      } else {
+        EXPECT_EQ(part->getPosition(), home);
+        EXPECT_FALSE(part->isVisible());
+      }
+    }
+    EXPECT_TRUE(iconShown());
+    EXPECT_EQ(Vec2(icon->getScaleX(), icon->getScaleY()), iconScale);
+    EXPECT_TRUE(panel().canPick(0));
 
-  // Taken again and sent home by the level when its work is done under the finger.
-  Down(home);
-  ASSERT_EQ(panel().heldIndex(), 0);
-  panel().goHome(0, true);
-  EXPECT_FALSE(panel().isHolding());
-  EXPECT_EQ(panel().state(0), ToolState::Used);
-  Up(home);
-  Driver::advance(0.55);
-  EXPECT_FALSE(carrier->isVisible());
-  EXPECT_TRUE(icon->isVisible());
-  EXPECT_EQ(icon->getOpacity(), ToolTestLevel::def.usedOpacity);
-  EXPECT_EQ(level->calls, (std::vector<std::string>{"picked 0", "missed 0", "picked 0"})) << "no miss once sent home";
+    // Taken again and sent home by the level when its work is done under the finger.
+    Down(home);
+    ASSERT_EQ(panel().heldIndex(), 0);
+    panel().goHome(0, true);
+    EXPECT_FALSE(panel().isHolding());
+    EXPECT_EQ(panel().state(0), ToolState::Used);
+    Up(home);
+    Driver::advance(0.55);
+    EXPECT_EQ(carrier->isVisible(), look.park.has_value());
+    EXPECT_TRUE(iconShown());
+    EXPECT_EQ(icon->getOpacity(), ToolTestLevel::def.usedOpacity);
+    EXPECT_EQ(level->calls, (std::vector<std::string>{"picked 0", "missed 0", "picked 0"})) << "no miss once sent home";
+  }
+}
+
+// Eased in and out, each tool's sound comes once it is in place; a panel picture without a sound
+// comes in silently; a tool waiting on its slot under hideIconByScale waits at scale 0.
+TEST_F(ToolPanelTest, ToolsThatSoundOnArrival) {
+  RebuildWith([] {
+    ToolTestLevel::def.slideStyle = ToolSlide::SoundOnArrival;
+    ToolTestLevel::def.panelSound = "";
+    ToolTestLevel::def.hideIconByScale = true;
+    ToolTestLevel::rows[2].slideDelay = -1;
+  });
+  const std::vector<double> t = gametest::PlayTimes("Tool entry.mp3");
+  ASSERT_EQ(t.size(), 2u);
+  const ToolPanelDef& d = ToolTestLevel::def;
+  EXPECT_NEAR(t[0], ToolTestLevel::rows[0].slideDelay + d.slideTime, 0.05);
+  EXPECT_NEAR(t[1], ToolTestLevel::rows[1].slideDelay + d.slideTime, 0.05);
+  EXPECT_EQ(gametest::CountPlays("Panel Entry.mp3"), 0u);
+  EXPECT_EQ(panel().tool(2)->getPosition(), panel().slot(2));
+  EXPECT_TRUE(panel().tool(2)->isVisible());
+  EXPECT_EQ(panel().tool(2)->getScaleX(), 0);
 }
 
 TEST_F(ToolPanelTest, ATapToolCallsTheLevelAndHoldsNothing) {
