@@ -378,6 +378,98 @@ def fetches_only_the_spoken_voices(page):
           f"({time.monotonic() - t0:.1f} s)", flush=True)
 
 
+# The level map's pinch: two fingers on station 6, opened and then closed again; each pinch says
+# where it left the map's zoom ("Zoom: pinch ended at scale S" in the trace).
+PINCH_AT = (411.0, 595.9)       # station 6: a pinch on it must not open it
+PINCH_OPEN = (40, 300)          # the fingers' distance, design points, from and to
+PINCH_CLOSE = (300, 20)
+EMPTY_SPOT = (650, 250)         # nothing to touch there on the map
+
+
+def css_point(page, x, y):
+    """A design point (origin bottom left) in the page's CSS pixels, through the black bars."""
+    r = page.canvas_rect()
+    return r[0] + x / DESIGN_W * r[2], r[1] + (DESIGN_H - y) / DESIGN_H * r[3]
+
+
+def two_finger_pinch(page, centre, apart, moves=8):
+    """Two fingers go down `apart[0]` apart about `centre`, slide over `moves` touchMove events to
+    `apart[1]` apart and lift one after the other, as a hand on a tablet does."""
+    def points(d):
+        out = []
+        for i, sign in enumerate((-1, 1)):
+            x, y = css_point(page, centre[0] + sign * d / 2, centre[1])
+            out.append({"x": x, "y": y, "id": i, "radiusX": 4, "radiusY": 4, "force": 1})
+        return out
+    send = lambda kind, pts: page.d.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": pts})
+    send("touchStart", points(apart[0])[:1])
+    page.wait(0.05)
+    send("touchStart", points(apart[0]))
+    page.wait(0.05)
+    for i in range(1, moves + 1):
+        send("touchMove", points(apart[0] + (apart[1] - apart[0]) * i / moves))
+        time.sleep(0.02)
+    send("touchEnd", points(apart[1])[1:])
+    page.wait(0.05)
+    send("touchEnd", [])
+
+
+def mouse_click(page, x, y):
+    """The mouse's left button pressed and released at a design point."""
+    px, py = css_point(page, x, y)
+    for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
+        page.d.execute_cdp_cmd("Input.dispatchMouseEvent", {"type": kind, "x": px, "y": py, "button": "left",
+                                                            "buttons": 1 if kind == "mousePressed" else 0,
+                                                            "clickCount": 0 if kind == "mouseMoved" else 1})
+        page.wait(0.05)
+
+
+def pinches_the_map(page):
+    """On the level map two real fingers zoom in when they open and out when they close, and
+    nothing else happens (no station opens, no sound); a finger's tap and a mouse click are one
+    touch each, not a touch and a made-up click as well. All on the turned screen, where the
+    fingers and the mouse reach the picture through the black bars at two pixels per CSS pixel;
+    the window is upright again afterwards."""
+    if scenes(page.trace())[-1:] != ["LevelScreen"]:
+        fail(f"the pinch needs the level map; the browser is on {scenes(page.trace())[-1:]}")
+    page.turn(*TURNED)
+    page.wait(1.0)
+    log_lines = lambda events: [e.get("msg", "") for e in events if e.get("type") == "log"]
+    t0 = time.monotonic()
+    ended_at = []
+    for apart in (PINCH_OPEN, PINCH_CLOSE):
+        start = len(page.trace())
+        two_finger_pinch(page, PINCH_AT, apart)
+        zoom_said = lambda events: [l for l in log_lines(events) if l.startswith("Zoom: pinch ended at scale ")]
+        page.wait_for(lambda t: zoom_said(t[start:]), 3)
+        page.wait(0.2)   # whatever else the fingers did comes in the same frames
+        new = page.trace()[start:]
+        said = zoom_said(new)
+        if not said:
+            fail(f"a pinch from {apart[0]} to {apart[1]} apart left no zoom line in the trace")
+        ended_at.append(float(said[-1].rsplit(" ", 1)[1]))
+        if scenes(new) or sound_lines(new) or any("*POSX," in l for l in log_lines(new)):
+            fail(f"a pinch did more than zoom: scenes {scenes(new)}, sounds {sound_lines(new)}, "
+                 f"touch points {[l for l in log_lines(new) if '*POSX,' in l]}")
+    print(f"browser_test: the map's pinch: fingers open, scale {ended_at[0]:.3f}; fingers close, "
+          f"scale {ended_at[1]:.3f}", flush=True)
+    if not (ended_at[0] > 1.05 and ended_at[1] < ended_at[0] - 0.05):
+        fail(f"the map did not zoom in as the fingers opened and out as they closed ({ended_at})")
+    for what, act in (("a finger's tap", lambda: page.tap(*EMPTY_SPOT)),
+                      ("a mouse click", lambda: mouse_click(page, *EMPTY_SPOT))):
+        start = len(page.trace())
+        act()
+        page.wait_for(lambda t: any("*POSX," in l for l in log_lines(t[start:])), 3)
+        page.wait(0.3)   # a made-up click would follow the touch within a frame or two
+        touches = [l for l in log_lines(page.trace()[start:]) if "*POSX," in l]
+        if len(touches) != 1:
+            fail(f"{what} on the map reached the game as {len(touches)} touches, not 1")
+    print(f"browser_test: a tap and a click on the map are one touch each ({time.monotonic() - t0:.1f} s)",
+          flush=True)
+    page.turn(DESIGN_W, DESIGN_H, 1)
+    page.wait(0.5)
+
+
 def percentile(values, q):
     v = sorted(values)
     return v[min(len(v) - 1, int(q * len(v)))] if v else 0.0
@@ -420,6 +512,7 @@ def main():
                   f"{percentile(gaps, 0.5):.2f} ms, 95th percentile {percentile(gaps, 0.95):.2f} ms, "
                   f"longest {max(gaps):.2f} ms; the game's work per frame median {percentile(work, 0.5):.2f} ms, "
                   f"95th percentile {percentile(work, 0.95):.2f} ms", flush=True)
+        pinches_the_map(page)
         keeps_the_save(page)
         fetches_only_the_spoken_voices(page)
         print("browser_test: OK")

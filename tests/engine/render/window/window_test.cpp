@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -94,6 +95,9 @@ class WindowTest : public ::testing::Test {
     e.window.event = what;
     push(e);
   }
+  // F11, and the window grown to the whole 1280 x 1024 screen: the canvas between bars left and
+  // right.
+  void goFullScreen();
   GLView* view = nullptr;
   SDL_Window* win = nullptr;
   WindowEvents ev;
@@ -262,11 +266,7 @@ void key(SDL_Window* win, SDL_Keycode k, Uint16 mod) {
 
 }  // namespace
 
-TEST_F(WindowTest, FullScreenKeepsTheCanvasShapeBetweenBarsAndTouchesFindIt) {
-  SDL_SetWindowSize(win, 600, 700);
-  pumpUntilSize(Size(600, 700));
-  ASSERT_EQ(view->windowedSize(), Size(600, 700));
-
+void WindowTest::goFullScreen() {
   key(win, SDLK_F11, KMOD_NONE);
   for (int i = 0; i < 100 && !view->isFullscreen(); ++i) pump(1);
   ASSERT_TRUE(view->isFullscreen());
@@ -278,6 +278,14 @@ TEST_F(WindowTest, FullScreenKeepsTheCanvasShapeBetweenBarsAndTouchesFindIt) {
   XFlush(info.info.x11.display);
   for (int i = 0; i < 800 && view->frameSize() != Size(768, 1024); ++i) pump(1);
   pump(2);
+}
+
+TEST_F(WindowTest, FullScreenKeepsTheCanvasShapeBetweenBarsAndTouchesFindIt) {
+  SDL_SetWindowSize(win, 600, 700);
+  pumpUntilSize(Size(600, 700));
+  ASSERT_EQ(view->windowedSize(), Size(600, 700));
+
+  ASSERT_NO_FATAL_FAILURE(goFullScreen());
   int sw = 0, sh = 0;
   SDL_GL_GetDrawableSize(win, &sw, &sh);
   ASSERT_EQ(sw, 1280) << "the X screen is 1280 x 1024";
@@ -329,6 +337,68 @@ TEST_F(WindowTest, FullScreenKeepsTheCanvasShapeBetweenBarsAndTouchesFindIt) {
   ASSERT_EQ(rec.events.size(), 2u);
   EXPECT_NEAR(rec.events[0].view.x, 384, 0.5);
   EXPECT_NEAR(rec.events[0].view.y, 512, 0.5);
+}
+
+// Fingers come as SDL reports them on a touch screen (and the browser's page does): positions
+// normalised over the whole surface, the bars included. Two streams at once, beside a held mouse
+// button, reach the canvas as three touches with ids of their own, each where it is on the canvas.
+TEST_F(WindowTest, TwoFingerStreamsBesideTheMouseFindTheCanvasThroughTheBars) {
+  ASSERT_NO_FATAL_FAILURE(goFullScreen());
+  ASSERT_EQ(view->frameSize(), Size(768, 1024));
+  auto finger = [&](Uint32 type, SDL_FingerID f, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1; e.tfinger.fingerId = f; e.tfinger.x = x; e.tfinger.y = y;
+    e.tfinger.windowID = SDL_GetWindowID(win);
+    push(e);
+  };
+  auto mouse = [&](Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = SDL_GetWindowID(win); e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x; e.button.y = y; e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    push(e);
+  };
+  rec.events.clear();
+  mouse(SDL_MOUSEBUTTONDOWN, 640, 100);            // the canvas's (384, 100)
+  finger(SDL_FINGERDOWN, 501, 0.3f, 0.5f);          // (128, 512)
+  finger(SDL_FINGERDOWN, 502, 0.7f, 0.5f);          // (640, 512)
+  pump(1);
+  for (int i = 1; i <= 3; ++i) {                    // together, as a pinch closes
+    finger(SDL_FINGERMOTION, 501, 0.3f + 0.05f * i / 3, 0.5f);
+    finger(SDL_FINGERMOTION, 502, 0.7f - 0.05f * i / 3, 0.5f);
+    pump(1);
+  }
+  finger(SDL_FINGERUP, 502, 0.65f, 0.5f);
+  finger(SDL_FINGERUP, 501, 0.35f, 0.5f);
+  mouse(SDL_MOUSEBUTTONUP, 640, 100);
+  pump(1);
+
+  struct Want { char phase; int id; float x, y; };
+  const Want want[] = {
+      {'b', 0, 384, 100}, {'b', 1, 128, 512}, {'b', 2, 640, 512},
+      {'m', 1, 149.33f, 512}, {'m', 2, 618.67f, 512}, {'m', 1, 170.67f, 512}, {'m', 2, 597.33f, 512},
+      {'m', 1, 192, 512}, {'m', 2, 576, 512},
+      {'e', 2, 576, 512}, {'e', 1, 192, 512}, {'e', 0, 384, 100},
+  };
+  ASSERT_EQ(rec.events.size(), std::size(want));
+  for (size_t i = 0; i < std::size(want); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rec.events[i].phase, want[i].phase);
+    EXPECT_EQ(rec.events[i].id, want[i].id);
+    EXPECT_NEAR(rec.events[i].view.x, want[i].x, 0.5);
+    EXPECT_NEAR(rec.events[i].view.y, want[i].y, 0.5);
+  }
+
+  // With the mouse up the first finger is touch 0, as the mouse would be.
+  rec.events.clear();
+  finger(SDL_FINGERDOWN, 503, 0.5f, 0.25f);
+  finger(SDL_FINGERUP, 503, 0.5f, 0.25f);
+  pump(1);
+  ASSERT_EQ(rec.events.size(), 2u);
+  EXPECT_EQ(rec.events[0].id, 0);
+  EXPECT_NEAR(rec.events[0].view.x, 384, 0.5);
+  EXPECT_NEAR(rec.events[0].view.y, 256, 0.5);
 }
 
 TEST_F(WindowTest, TheInstalledIconGoesOnTheWindow) {
