@@ -34,7 +34,9 @@ using HandPath = Phase7::HandPath;
 
 // ---- the tools ------------------------------------------------------------------------------------
 
-// Tool n (1 ... 5) and the picture dragged in its place; tool 3 (the food) is only tapped.
+// Tool n (1 ... 5) and the picture dragged in its place; tool 3 (the food) is only tapped, and so
+// is tool 1 until the drink is made. The tools are taken as they come in and as they slide aside
+// for the food panel.
 struct ToolRow {
   const char* image;
   Vec2 slot;                 // design point, panel in
@@ -53,6 +55,7 @@ const ToolRow kTools[Phase7::kToolCount] = {
 const float kPanelIn = 300;       // the tool panel slides in from this far left
 const float kFoodShift = 320;     // the food panel and the tool panel swap places by this much
 const int kToolZ = 101, kDragZ = 220;
+const Vec2 kParked(10000, 10000);
 
 // Where each dragged tool tests its drop (raw layer rectangles; the probe's or the image's box
 // must meet them, the plate food tests the finger itself).
@@ -68,6 +71,34 @@ const Rect kMouthForFood(374, 631, 73, 50);
 // A drop shows as a short trickle running down from its point; the towel wipes it when its
 // picture covers the trickle, or when the drop lies in the square above the finger.
 const Rect kTrickle(-20, -100, 40, 110);
+
+ToolPanelDef PanelDef() {
+  ToolPanelDef d = CarriedToolsPanelDef("Phase8_panelTool.png", {95, 450}, kParked, kToolZ - 1, Phase7::kUsed);
+  d.enterFromX = (kTools[0].slot.x - kPanelIn) * POSX;
+  d.panelEnterFromX = (95 - kPanelIn) * POSX;
+  d.takenWhileBusy = true;
+  d.tapSoundOnPick = false;           // the level's own, after the massager's loop
+  return d;
+}
+
+std::vector<ToolDef> Tools() {
+  std::vector<ToolDef> out;
+  for (int n = 1; n <= Phase7::kToolCount; ++n) {
+    const ToolRow& row = kTools[n - 1];
+    ToolDef t;
+    t.image = row.image;
+    t.slot = row.slot;
+    t.slideDelay = 0.7f + 0.1f * float(n);
+    t.pickAnchor = row.dragAnchor;
+    t.fingerOffset = n == Phase7::kMassager ? kMassagerOffset : Vec2();
+    t.drop.point = DropPoint::Finger;   // the level tests (Phase7::dragHits)
+    t.tap = !row.dragImage;
+    out.push_back(t);
+  }
+  out[0].tap = true;                    // until the drink is made: a tap opens the drink popup
+  out[0].activeOpacity = Phase7::kDrinkToMake;
+  return out;
+}
 
 // ---- the hand's paths (raw layer points, from -> to) ------------------------------------------------
 // Each starts on its tool and ends where the finger must be for the tool to count: the glass's rim on the mouth ring,
@@ -90,7 +121,6 @@ const float kFoodX = 79;
 const std::array<float, Phase7::kFoodCount> kFoodY = {676, 568, 428, 295, 186, 76};
 const float kFoodDrop = 30;           // raw, taken off every food's y
 const Vec2 kPlatePoint(445, 190);
-const Vec2 kParked(10000, 10000);
 const char* const kFrontSlots[] = {"5_7", "6_7", "3_7"};
 
 // ---- the fairy's animations ------------------------------------------------------------------------
@@ -273,28 +303,22 @@ void Phase7::StoryCallBack() {
 }
 
 void Phase7::buildToolPanel() {
-  const float in = kPanelIn * POSX;
-  auto slideIn = [in] { return EaseBackInOut::create(MoveBy::create(0.5f, Vec2(in, 0))); };
-  toolPanel = createSprite(this, "Phase8_panelTool.png", design(95 - kPanelIn, 450), 100);
-  toolPanel->setScaleX(BTN_SCALE_X);
-  toolPanel->runAction(slideIn());
-  for (int n = 1; n <= kToolCount; ++n) {
-    const ToolRow& row = kTools[n - 1];
-    Sprite* tool = createSprite(this, row.image, design(row.slot.x - kPanelIn, row.slot.y), kToolZ);
-    tool->setOpacity(kUsed);
-    tool->setScaleX(BTN_SCALE_X);
-    toolRestScale[size_t(n - 1)] = Vec2(tool->getScaleX(), tool->getScaleY());
-    tool->runAction(Sequence::create({DelayTime::create(0.7f + 0.1f * float(n)), slideIn(),
-                                      SoundAction::create("Tool entry.mp3", 0.16f)}));
-    tools[size_t(n - 1)] = tool;
-  }
-  tools[0]->setTag(kDrinkToolTag);
-  tools[0]->setOpacity(kDrinkToMake);
+  ToolPanelCallbacks cb;
+  cb.picked = [this](int i) { takeTool(i + 1); };
+  cb.moved = [this](int i) { if (i + 1 == kTowel) rub(); };
+  cb.alsoHits = [this](int i, const Vec2& finger) { return dragHits(i + 1, finger); };
+  cb.dropped = [this](int i) { toolDropped(i + 1); };
+  cb.missed = [this](int i) { afterTool(i + 1); };
+  toolPanel.build(this, PanelDef(), Tools(), nullptr, cb);
+  for (int n = 1; n <= kToolCount; ++n)
+    if (Sprite* img = getDragImage(n)) toolPanel.setHeldNode(n - 1, img);
+  toolRestScale = Vec2(getTool(1)->getScaleX(), getTool(1)->getScaleY());
+  getTool(1)->setTag(kDrinkToolTag);
 }
 
 // ---- small helpers ---------------------------------------------------------------------------------
 
-Sprite* Phase7::getTool(int n) const { return n >= 1 && n <= kToolCount ? tools[size_t(n - 1)] : nullptr; }
+Sprite* Phase7::getTool(int n) const { return toolPanel.tool(n - 1); }
 Vec2 Phase7::getToolSlot(int n) const { return n >= 1 && n <= kToolCount ? design(kTools[n - 1].slot) : Vec2(); }
 Sprite* Phase7::getDragImage(int n) const { return n >= 1 && n <= kToolCount ? dragImages[size_t(n - 1)] : nullptr; }
 Sprite* Phase7::getFood(int n) const { return n >= 1 && n <= kFoodCount ? foods[size_t(n - 1)] : nullptr; }
@@ -302,47 +326,16 @@ Sprite* Phase7::getFoodCopy(int n) const { return n >= 1 && n <= kFoodCount ? fo
 Sprite* Phase7::getPlateFood(int n) const { return n >= 1 && n <= kFoodCount ? plateFoods[size_t(n - 1)] : nullptr; }
 DrinkPopup* Phase7::getDrinkPopup() const { return dynamic_cast<DrinkPopup*>(getChildByTag(kTagMainPopup)); }
 
-bool Phase7::toolHit(int n, uint8_t opacity) const {
-  const Sprite* t = getTool(n);
-  return t && t->getOpacity() == opacity && t->getBoundingBox().containsPoint(touchPoint);
-}
-
-void Phase7::setToolOpacity(int n, uint8_t opacity) {
-  if (Sprite* t = getTool(n)) t->setOpacity(opacity);
-}
-
 void Phase7::fadeInTool(int n, float delay) {
-  if (Sprite* t = getTool(n)) t->runAction(Sequence::create({DelayTime::create(delay), FadeTo::create(0, kActive)}));
+  if (Sprite* t = getTool(n))
+    t->runAction(Sequence::create({DelayTime::create(delay), CallFunc::create([this, n] { toolPanel.activate(n - 1); })}));
 }
 
-// A held tool is hidden by its scale and restored to the scale it rests at.
-void Phase7::hideTool(int n) {
-  if (Sprite* t = getTool(n)) t->setScale(0);
-}
-
+// A tool given its work is back at the scale it rests at after a while.
 void Phase7::restoreTool(int n, float delay) {
   Sprite* t = getTool(n);
   if (!t) return;
-  const Vec2 s = toolRestScale[size_t(n - 1)];
-  t->runAction(Sequence::create({DelayTime::create(delay), ScaleTo::create(0, s.x, s.y)}));
-}
-
-void Phase7::takeTool(int n, const Vec2& imageAt) {
-  if (Sprite* img = getDragImage(n)) {
-    img->stopAllActions();
-    img->setPosition(imageAt);
-  }
-  hideTool(n);
-  dragState = n;
-  HideHint();
-}
-
-// A dragged image that missed glides back to its slot and is parked; the tool shows again.
-void Phase7::glideHome(int n) {
-  if (Sprite* img = getDragImage(n))
-    img->runAction(Sequence::create({MoveTo::create(0.5f, getToolSlot(n)), Place::create(kParked)}));
-  restoreTool(n, 0.5f);
-  parkProbe();
+  t->runAction(Sequence::create({DelayTime::create(delay), ScaleTo::create(0, toolRestScale.x, toolRestScale.y)}));
 }
 
 void Phase7::parkProbe() { probe->setPosition(kParked); }
@@ -410,36 +403,39 @@ void Phase7::touchesBegan(const TouchList& touches) {
   if (!storeTouchPoint(touches)) return;
   if (HasTaggedPopup() || finished) return;
 
-  if (toolHit(1, kDrinkToMake))
-    openDrinkPopup();
-  else if (toolHit(1, kActive))
-    takeGlass();
-  else if (toolHit(2, kActive))
-    takeMassager();
-  else if (toolHit(3, kActive))
-    openFoodPanel();
+  toolPanel.touchBegan(touchPoint, 0);   // every finger is the one that holds
   if (foodPanelOpen && TouchBox(foodClose).containsPoint(touchPoint)) closeFoodPanel();
-  if (toolHit(4, kActive))
-    takeTowel();
-  else if (toolHit(5, kActive))
-    takePerfume();
   if (chooseFoodAtTouch()) return;
   takePlateFoodAtTouch();
-  if (dragState != kNothing) {
+  if (getDragState() != kNothing) {
     TapSound();
     zoomReset();
     hideFrame();
   }
 }
 
+// The panel took tool n: the drink popup or the food panel opens, or its picture is under the
+// finger.
+void Phase7::takeTool(int n) {
+  switch (n) {
+    case kGlass:
+      if (getDragState() == kGlass) takeGlass();
+      else openDrinkPopup();
+      break;
+    case kMassager: takeMassager(); break;
+    case 3: openFoodPanel(); break;   // the food
+    case kTowel: takeTowel(); break;
+    case kPerfume: takePerfume(); break;
+    default: break;
+  }
+}
+
 void Phase7::takeGlass() {
-  takeTool(kGlass, touchPoint);
   if (frame.hint) frame.hint->RoundHint(design(417, 684), 0.2f);
 }
 
 void Phase7::takeMassager() {
   soundHandle = AudioEngine::get().playEffect("Body massager.mp3", true);
-  takeTool(kMassager, touchPoint);
   unschedule("RandomAnimation");
   bothCopies([](spine::SkeletonAnimation* s) {
     s->clearTracks();
@@ -450,7 +446,7 @@ void Phase7::takeMassager() {
 }
 
 void Phase7::takeTowel() {
-  takeTool(kTowel, touchPoint);   // the hand first leaves, then shows the rubbing over the sweat
+  // the hand first leaves, then shows the rubbing over the sweat
   if (frame.hint) frame.hint->RubHintTip(0.2f, Vec2(kHandRub.fromX, kHandRub.fromY), Vec2(kHandRub.toX, kHandRub.toY));
   unschedule("RandomAnimation");
   bothCopies([](spine::SkeletonAnimation* s) {
@@ -460,7 +456,6 @@ void Phase7::takeTowel() {
 }
 
 void Phase7::takePerfume() {
-  takeTool(kPerfume, touchPoint);
   unschedule("RandomAnimation");
   bothCopies([](spine::SkeletonAnimation* s) {
     s->clearTracks();
@@ -495,43 +490,38 @@ void Phase7::takePlateFoodAtTouch() {
 
 void Phase7::touchesMoved(const TouchList& touches) {
   if (!storeTouchPoint(touches)) return;
-  if (HasTaggedPopup() || dragState == kNothing) return;
-  const Vec2 p = touchPoint;
-  switch (dragState) {
+  if (HasTaggedPopup() || getDragState() == kNothing) return;
+  if (toolPanel.isHolding()) {
+    toolPanel.touchMoved(touchPoint, 0);
+    return;
+  }
+  const int n = dragState - kFirstPlateFood + 1;
+  if (n < 1 || n > kFoodCount) return;
+  plateFoods[size_t(n - 1)]->setPosition(touchPoint);
+  if (kMouthForFood.containsPoint(touchPoint)) eat(n);
+}
+
+// Whether tool n, its picture following the finger, reaches its target: the glass's rim and the
+// massager's head by the probe (which goes with them), the perfume by its picture.
+bool Phase7::dragHits(int n, const Vec2& finger) {
+  switch (n) {
     case kGlass:
-      dragImages[0]->setPosition(p);
-      probe->setPosition(p + kGlassProbeOffset);
-      if (dragHits()) giveDrink();
-      return;
+      probe->setPosition(finger + kGlassProbeOffset);
+      return meets(probe->getBoundingBox(), kMouthForGlass);
     case kMassager:
-      dragImages[1]->setPosition(p + kMassagerOffset);
-      probe->setPosition(p + kMassagerOffset);
-      if (dragHits()) massage();
-      return;
-    case kTowel:
-      dragImages[3]->setPosition(p);
-      rub();
-      return;
-    case kPerfume:
-      dragImages[4]->setPosition(p);
-      if (dragHits()) sprayPerfume();
-      return;
-    default: {
-      const int n = dragState - kFirstPlateFood + 1;
-      if (n < 1 || n > kFoodCount) return;
-      plateFoods[size_t(n - 1)]->setPosition(p);
-      if (dragHits()) eat(n);
-      return;
-    }
+      probe->setPosition(finger + kMassagerOffset);
+      return meets(probe->getBoundingBox(), kBodyForMassager);
+    case kPerfume: return meets(dragImages[4]->getBoundingBox(), kPerfumeArea);
+    default: return false;
   }
 }
 
-bool Phase7::dragHits() const {
-  switch (dragState) {
-    case kGlass: return meets(probe->getBoundingBox(), kMouthForGlass);
-    case kMassager: return meets(probe->getBoundingBox(), kBodyForMassager);
-    case kPerfume: return meets(dragImages[4]->getBoundingBox(), kPerfumeArea);
-    default: return dragState >= kFirstPlateFood && kMouthForFood.containsPoint(touchPoint);
+void Phase7::toolDropped(int n) {
+  switch (n) {
+    case kGlass: giveDrink(); break;
+    case kMassager: massage(); break;
+    case kPerfume: sprayPerfume(); break;
+    default: break;
   }
 }
 
@@ -540,28 +530,41 @@ void Phase7::touchesEnded(const TouchList& touches) {
   logTouchPoint();
   if (HasTaggedPopup()) return;
   showFrame();
-  toolEndMethod();
+  if (toolPanel.isHolding())
+    toolPanel.touchEnded(touchPoint, 0);
+  else
+    toolEndMethod();
 }
 
+// The held tool or plate food goes back.
 void Phase7::toolEndMethod() {
+  if (toolPanel.isHolding()) {
+    const int n = getDragState();
+    toolPanel.goHome(n - 1);
+    afterTool(n);
+    return;
+  }
   if (dragState == kNothing) return;
   HideHint();
   if (frame.hint) frame.hint->HideRoundHint();
-  if (dragState <= kPerfume) {
-    const int n = dragState;
-    if (soundHandle) AudioEngine::get().stopEffect(soundHandle);
-    glideHome(n);
-    if (n != kGlass) {
-      clearBoth();
-      resumeIdleEveryFrame();
-    }
-    if (n == kTowel && sweatLeft() > 0 && frame.hint)   // let go with drops still on her: the towel again
-      slideHand(1, kHandTowel);
-  } else {
-    const int n = dragState - kFirstPlateFood + 1;
-    if (n >= 1 && n <= kFoodCount) plateFoods[size_t(n - 1)]->runAction(MoveTo::create(0.5f, design(kPlatePoint)));
-  }
+  const int n = dragState - kFirstPlateFood + 1;
+  if (n >= 1 && n <= kFoodCount) plateFoods[size_t(n - 1)]->runAction(MoveTo::create(0.5f, design(kPlatePoint)));
   dragState = kNothing;
+}
+
+// Tool n is on its way home (its picture glides onto the icon, which comes back after it): the
+// hand, the ring, the loop, the probe and her idle go back too.
+void Phase7::afterTool(int n) {
+  HideHint();
+  if (frame.hint) frame.hint->HideRoundHint();
+  if (soundHandle) AudioEngine::get().stopEffect(soundHandle);
+  parkProbe();
+  if (n != kGlass) {
+    clearBoth();
+    resumeIdleEveryFrame();
+  }
+  if (n == kTowel && sweatLeft() > 0 && frame.hint)   // let go with drops still on her: the towel again
+    slideHand(1, kHandTowel);
 }
 
 void Phase7::soundStart() {
@@ -584,7 +587,8 @@ void Phase7::DrinkCompletedAction() {
   if (frame.settingPanel) frame.settingPanel->EnabledPanelAll();
   slideHand(1, kHandGlass);
   demoClass::setMultiTouchOn(true);
-  setToolOpacity(1, kActive);
+  toolPanel.setTap(0, false);   // the drink exists: the glass is carried to her
+  toolPanel.activate(0);
 }
 
 void Phase7::DrinkNotCompletedAction() {
@@ -598,7 +602,7 @@ void Phase7::giveDrink() {
   AudioEngine::get().playEffect("Girl_Drink.mp3");
   dragImages[0]->runAction(Sequence::create({MoveTo::create(0.3f, design(492, 589)), DelayTime::create(d),
                                              MoveTo::create(0.5f, getToolSlot(1)), Place::create(kParked)}));
-  setToolOpacity(1, kUsed);
+  toolPanel.markUsed(0);
   restoreTool(1, d + 0.8f);
   fadeInTool(2, d + 0.8f);
   slideHand(d + 1, kHandMassager);
@@ -612,7 +616,6 @@ void Phase7::giveDrink() {
   parkProbe();
   mood = 1;
   if (board) board->setToolCompleted(0);
-  dragState = kNothing;
 }
 
 // ---- 2: the massage ------------------------------------------------------------------------------------
@@ -648,14 +651,13 @@ void Phase7::massage() {
 
   if (frame.particles) frame.particles->ResetParticle(false, design(422, 672), kMassageFairyTime);
   if (frame.hint) frame.hint->BlinkHintTip(design(kFoodToolHint), 6.2f);
-  setToolOpacity(2, kUsed);
+  toolPanel.markUsed(1);
   restoreTool(2, kMassageTime);
   fadeInTool(3, kMassageTime);
   sayIfQuiet({kFeelsGood, kNiceFoods}, kMassageTime);
   mood = 2;
   if (board) board->setToolCompleted(1);
   parkProbe();
-  dragState = kNothing;
 }
 
 // ---- 3: the food ----------------------------------------------------------------------------------------
@@ -663,7 +665,7 @@ void Phase7::massage() {
 void Phase7::openFoodPanel() {
   TapSound();
   HideHint();
-  setToolOpacity(3, kUsed);
+  toolPanel.markUsed(2);
   sayIfQuiet({kChooseFood}, 0);
   slideFoodPanel(0.1f, kFoodShift * POSX);
   foodPanelOpen = true;
@@ -684,8 +686,8 @@ void Phase7::slideFoodPanel(float delay, float dx) {
   foodPanel->runAction(move(dx));
   for (Sprite* f : foods) f->runAction(move(dx));
   if (dx > 0) foodClose->runAction(move(dx));   // going out, the button leaves by its own press
-  toolPanel->runAction(move(-dx));
-  for (Sprite* t : tools) t->runAction(move(-dx));
+  toolPanel.panel()->runAction(move(-dx));
+  for (int n = 1; n <= kToolCount; ++n) getTool(n)->runAction(move(-dx));
 }
 
 // Taken only once it stands still, so a second tap cannot send it off twice.
@@ -693,9 +695,9 @@ void Phase7::closeFoodPanel() {
   if (!Idle(foodClose)) return;
   TapSound();
   if (!foodEaten) {
-    setToolOpacity(3, kActive);
+    toolPanel.activate(2);
   } else {
-    setToolOpacity(4, kActive);
+    toolPanel.activate(3);
     slideHand(1, kHandTowel);
     AudioEngine::get().playEffect(kUseATowel);
   }
@@ -726,8 +728,8 @@ void Phase7::chooseFood(int n) {
 
 void Phase7::eat(int n) {
   if (board) board->setToolCompleted(2);
-  setToolOpacity(3, kUsed);
-  setToolOpacity(4, kActive);
+  toolPanel.markUsed(2);
+  toolPanel.activate(3);
   foodEaten = true;
   Sprite* onPlate = plateFoods[size_t(n - 1)];
   const float avg = designAverage();
@@ -802,7 +804,7 @@ void Phase7::wipeDrops() {
 void Phase7::towelDone() {
   wiped = 0;
   toolEndMethod();
-  setToolOpacity(4, kUsed);
+  toolPanel.markUsed(3);
   fadeInTool(5, 0.5f);
   bothCopies([](spine::SkeletonAnimation* s) {
     s->clearTracks();
@@ -832,7 +834,7 @@ void Phase7::sprayPerfume() {
     nozzle->runAction(Sequence::create({DelayTime::create(0.5f), press(), DelayTime::create(0.8f), press(),
                                         DelayTime::create(0.3f), press()}));
   }
-  setToolOpacity(5, kUsed);
+  toolPanel.markUsed(4);
   restoreTool(5, 3.3f);
   runAction(Sequence::create({DelayTime::create(3.8f), CallFunc::create([this] { ViewDone(); })}));
   if (frame.particles) frame.particles->ResetParticle(false, design(415, 571), 2.8f);
@@ -840,7 +842,6 @@ void Phase7::sprayPerfume() {
   for (Sprite* s : smells) s->runAction(Sequence::create({DelayTime::create(2.8f), Hide::create()}));
   sayIfQuiet({kFragrance, kRelax}, 2.8f, 0.2f);
   if (board) board->setToolCompleted(4);
-  dragState = kNothing;
   finished = true;
 }
 

@@ -72,7 +72,7 @@ class Phase7 : public LevelScene, public DrinkPopupParent {
   eng::Sprite* getPlateFood(int number) const;
   eng::Sprite* getFoodClose() const { return foodClose; }
   eng::Sprite* getFoodPanel() const { return foodPanel; }
-  eng::Sprite* getToolPanel() const { return toolPanel; }
+  eng::Sprite* getToolPanel() const { return tools().panel(); }
   eng::Sprite* getProbe() const { return probe; }
   eng::Sprite* getBackground() const { return background; }
   eng::Sprite* getSmell(int i) const { return i >= 0 && i < kDropCount ? smells[size_t(i)] : nullptr; }
@@ -84,7 +84,7 @@ class Phase7 : public LevelScene, public DrinkPopupParent {
   eng::Layer* getContent() const { return content; }
   EXZoomController1* getZoom() const { return zoom; }
   DrinkPopup* getDrinkPopup() const;
-  int getDragState() const { return dragState; }
+  int getDragState() const { return tools().isHolding() ? tools().heldIndex() + 1 : dragState; }
   int getMood() const { return mood; }
   bool isHappy() const { return happy; }
   bool isFoodEaten() const { return foodEaten; }
@@ -103,16 +103,12 @@ class Phase7 : public LevelScene, public DrinkPopupParent {
   void buildToolPanel();
 
   // the tools
-  bool toolHit(int number, uint8_t opacity) const;
-  void setToolOpacity(int number, uint8_t opacity);
   void fadeInTool(int number, float delay);
-  void hideTool(int number);
   void restoreTool(int number, float delay);
-  void takeTool(int number, const eng::Vec2& imageAt);
-  void glideHome(int number);
   void parkProbe();
 
   // touch began, step by step
+  void takeTool(int number);
   void openDrinkPopup();
   void takeGlass();
   void takeMassager();
@@ -126,7 +122,9 @@ class Phase7 : public LevelScene, public DrinkPopupParent {
   void chooseFood(int number);
 
   // what each drop does
-  bool dragHits() const;
+  bool dragHits(int number, const eng::Vec2& finger);
+  void toolDropped(int number);
+  void afterTool(int number);
   void giveDrink();
   void massage();
   void eat(int number);
@@ -154,9 +152,7 @@ class Phase7 : public LevelScene, public DrinkPopupParent {
   std::array<eng::Sprite*, kDropCount> smells{};
   std::array<eng::ParticleSystem*, kDropCount> sweat{};
   eng::Sprite* probe = nullptr;
-  eng::Sprite* toolPanel = nullptr;
-  std::array<eng::Sprite*, kToolCount> tools{};
-  std::array<eng::Vec2, kToolCount> toolRestScale{};
+  eng::Vec2 toolRestScale{1, 1};            // every tool's at rest
   std::array<eng::Sprite*, kToolCount> dragImages{};
   eng::Sprite* nozzle = nullptr;
   eng::ParticleSystem* spray = nullptr;
@@ -166,7 +162,7 @@ class Phase7 : public LevelScene, public DrinkPopupParent {
   std::array<eng::Sprite*, kFoodCount> foodCopies{};
   std::array<eng::Sprite*, kFoodCount> plateFoods{};
 
-  int dragState = kNothing;
+  int dragState = kNothing;                 // a plate food held (the tools are the panel's)
   int mood = 0;
   bool happy = false;
   bool foodEaten = false;

@@ -81,20 +81,8 @@ const Follow kFollow[Phase8::kTools] = {
 };
 
 ToolPanelDef PanelDef() {
-  ToolPanelDef d;
-  d.panelImage = "Phase8_panelTool.png";
-  d.panelRest = {95, 450};
-  d.panelSound = "";                  // the panel comes in silently, each tool with its sound
-  d.panelSlideTime = d.slideTime = 0.5f;
-  d.slideStyle = ToolSlide::SoundOnArrival;
-  d.panelZ = 100;
-  d.z = 101;
-  d.dimmedOpacity = d.usedOpacity = Phase8::kInactive;
-  d.strictOrder = false;
+  ToolPanelDef d = CarriedToolsPanelDef("Phase8_panelTool.png", {95, 450}, kParked, 100, Phase8::kInactive);
   d.firstActive = false;              // the mop lights after the accident
-  d.hideFrameWhileHeld = false;       // the frame steps aside in the level's pick step
-  d.hideIconByScale = true;
-  d.carrierPark = kParked;
   return d;
 }
 

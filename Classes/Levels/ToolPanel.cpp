@@ -34,6 +34,23 @@ FiniteTimeAction* OneAction(const std::vector<FiniteTimeAction*>& steps) {
 }
 }  // namespace
 
+ToolPanelDef CarriedToolsPanelDef(const std::string& image, Vec2 rest, Vec2 park, int z, uint8_t dimmed) {
+  ToolPanelDef d;
+  d.panelImage = image;
+  d.panelRest = rest;
+  d.panelSound = "";
+  d.panelSlideTime = d.slideTime = 0.5f;
+  d.slideStyle = ToolSlide::SoundOnArrival;
+  d.panelZ = z;
+  d.z = z + 1;
+  d.dimmedOpacity = d.usedOpacity = dimmed;
+  d.strictOrder = false;
+  d.hideFrameWhileHeld = false;       // the level sets its frame aside in its own pick step
+  d.hideIconByScale = true;
+  d.carrierPark = park;
+  return d;
+}
+
 void ToolPanel::build(ScreenLayer* level, const ToolPanelDef& def, std::vector<ToolDef> tools, HintAnimation* ring,
                       ToolPanelCallbacks callbacks) {
   if (!level || level_) return;
@@ -49,7 +66,8 @@ void ToolPanel::build(ScreenLayer* level, const ToolPanelDef& def, std::vector<T
 
   if (!def_.panelImage.empty()) {
     const Vec2 rest = designPoint(def_.panelRest);
-    panel_ = createSprite(into, def_.panelImage, Vec2(def_.enterFromX, rest.y), def_.panelZ < 0 ? def_.z : def_.panelZ);
+    panel_ = createSprite(into, def_.panelImage, Vec2(def_.panelEnterFromX.value_or(def_.enterFromX), rest.y),
+                          def_.panelZ < 0 ? def_.z : def_.panelZ);
     panel_->setScale(scaleX, POSY);
     panel_->runAction(OneAction(SlideSteps(def_, def_.panelSlideTime, rest, def_.panelSound)));
   }
@@ -93,7 +111,11 @@ void ToolPanel::setState(int i, ToolState state) {
   t.state = state;
   if (!t.sprite) return;
   switch (state) {
-    case ToolState::Active: t.sprite->setOpacity(def_.activeOpacity); break;
+    case ToolState::Active: {
+      const int own = tools_[size_t(i)].activeOpacity;
+      t.sprite->setOpacity(own >= 0 ? uint8_t(own) : def_.activeOpacity);
+      break;
+    }
     case ToolState::Waiting: t.sprite->setOpacity(def_.dimmedOpacity); break;
     case ToolState::Used: {
       const int own = tools_[size_t(i)].usedOpacity;
@@ -111,7 +133,7 @@ bool ToolPanel::canPick(int i) const {
   if (i < 0 || i >= count()) return false;
   const Tool& t = live_[size_t(i)];
   if (!t.sprite || t.state != ToolState::Active || !t.sprite->isVisible() || t.sprite->getScaleX() == 0 ||
-      t.sprite->getScaleY() == 0 || t.sprite->getNumberOfRunningActions() > 0)
+      t.sprite->getScaleY() == 0 || (!def_.takenWhileBusy && t.sprite->getNumberOfRunningActions() > 0))
     return false;
   if (def_.strictOrder)
     for (int k = 0; k < i; ++k)
@@ -121,6 +143,13 @@ bool ToolPanel::canPick(int i) const {
 
 void ToolPanel::setDropNode(int i, Node* node) {
   if (i >= 0 && i < count()) live_[size_t(i)].dropNode = node;
+}
+
+void ToolPanel::setTap(int i, bool tap, int activeOpacity) {
+  if (i < 0 || i >= count()) return;
+  tools_[size_t(i)].tap = tap;
+  tools_[size_t(i)].activeOpacity = activeOpacity;
+  if (state(i) == ToolState::Active) setState(i, ToolState::Active);
 }
 
 void ToolPanel::setHeldNode(int i, Node* node, Node* second) {
@@ -173,6 +202,7 @@ int ToolPanel::touchBegan(const Vec2& point, int finger) {
       }
       for (Node* part : {s, t.heldSecond}) {
         if (!part) continue;
+        part->stopAllActions();
         follow(part, point, offset(i));
         part->setVisible(true);
       }

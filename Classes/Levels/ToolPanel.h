@@ -66,6 +66,7 @@ struct ToolDef {
   std::string loopSound;               // looped while held; empty: none
   std::string heldImage;               // the picture while held (the icon turns into the tool); empty: unchanged
   int usedOpacity = -1;                // the used look; < 0: the panel's
+  int activeOpacity = -1;              // the active look; < 0: the panel's
   std::optional<bool> scaleXByButtonScale;   // this tool's width; empty: the panel's
   bool tap = false;                    // taken by a tap: the level is called back (picked) and
                                        // nothing follows the finger; sounds and frame are the level's
@@ -85,6 +86,7 @@ struct ToolPanelDef {
   float panelSlideTime = 1.0f;
   float slotShiftY = 0;                // layer points taken off every slot and hint start
   float enterFromX = -300;             // tools and panel slide in from this x
+  std::optional<float> panelEnterFromX;   // the panel picture from this x instead
   float slideTime = 0.7f;
   std::string slideSound = "Tool entry.mp3";
   ToolSlide slideStyle = ToolSlide::SoundWithSlide;   // the panel picture's sound: none when empty
@@ -98,6 +100,7 @@ struct ToolPanelDef {
   uint8_t dimmedOpacity = 100;
   uint8_t usedOpacity = 100;
   bool strictOrder = true;             // a tool is picked only after every earlier tool was used
+  bool takenWhileBusy = false;         // a tool can be taken while its own actions run (sliding)
   float returnTime = 0.5f;             // a missed tool goes home in this time
   float missHintDelay = 1.0f;          // and the hand starts after this
   std::string wandParticle = "magicWand.plist";
@@ -116,6 +119,12 @@ struct ToolPanelDef {
                                        // tool waiting on its slot (slideDelay < 0)
   std::optional<eng::Vec2> carrierPark;   // a carrier back home is parked here (still shown), not hidden
 };
+
+// A side panel of tools carried by pictures of their own: the panel picture (at z) comes in
+// silently and the tools (at z + 1) each with its sound once in place, both eased in and out in
+// 0.5 s; an icon waits at scale 0 while its picture is out, a picture back home is parked at
+// `park`; waiting and used tools look alike, and the level lights them in its own order.
+ToolPanelDef CarriedToolsPanelDef(const std::string& image, eng::Vec2 rest, eng::Vec2 park, int z, uint8_t dimmed);
 
 enum class ToolState { Waiting, Active, Used };
 
@@ -150,6 +159,9 @@ class ToolPanel {
   // Whether the tool can be taken up now: active, shown, at rest, allowed by the order and the level.
   bool canPick(int i) const;
   void setDropNode(int i, eng::Node* node);
+  // Tool i is taken by a tap from now on (or dragged again), with this active look (< 0: the
+  // panel's); an active tool takes the look at once.
+  void setTap(int i, bool tap, int activeOpacity = -1);
   // Tool i is carried by this node of the level's (a picture of the tool itself) instead of its
   // icon: at pick-up the icon hides and the node takes the finger with the row's anchor; going
   // home it glides onto the icon in the return time and hides, and the icon shows again.

@@ -7,6 +7,7 @@
 #include "App/Globals.h"
 #include "Screens/SettingPanel.h"
 #include "Toolkit/HintAnimation.h"
+#include "engine/actions.h"
 #include "engine/audio.h"
 #include "engine/particle.h"
 #include "tool_level.h"
@@ -295,8 +296,13 @@ TEST_F(ToolPanelTest, ToolsThatSoundOnArrival) {
   EXPECT_EQ(panel().tool(2)->getScaleX(), 0);
 }
 
-TEST_F(ToolPanelTest, ATapToolCallsTheLevelAndHoldsNothing) {
-  RebuildWith([] { ToolTestLevel::rows[0].tap = true; });
+// A tap tool with a look of its own calls the level and holds nothing, until it is dragged again.
+TEST_F(ToolPanelTest, ATapToolCallsTheLevelAndHoldsNothingUntilItIsDraggedAgain) {
+  RebuildWith([] {
+    ToolTestLevel::rows[0].tap = true;
+    ToolTestLevel::rows[0].activeOpacity = 254;
+  });
+  EXPECT_EQ(panel().tool(0)->getOpacity(), 254);
   const size_t sounds = eng::AudioEngine::get().records().size();
   gametest::Tap(Slot(0));
   EXPECT_EQ(level->calls, (std::vector<std::string>{"picked 0"}));
@@ -304,6 +310,27 @@ TEST_F(ToolPanelTest, ATapToolCallsTheLevelAndHoldsNothing) {
   EXPECT_EQ(eng::AudioEngine::get().records().size(), sounds) << "its sound is the level's";
   EXPECT_TRUE(level->getSettingPanel()->isVisible());
   EXPECT_EQ(WorldPos(panel().tool(0)), panel().slot(0));
+
+  panel().setTap(0, false);
+  EXPECT_EQ(panel().tool(0)->getOpacity(), ToolTestLevel::def.activeOpacity) << "the panel's look again";
+  Down(Slot(0));
+  EXPECT_EQ(panel().heldIndex(), 0);
+  Up(Slot(0));
+}
+
+// A tool whose own actions run (sliding aside with another panel) can be taken only when the
+// panel allows it.
+TEST_F(ToolPanelTest, AToolOnTheMoveIsTakenOnlyWhenThePanelSaysSo) {
+  for (bool whileBusy : {false, true}) {
+    SCOPED_TRACE(whileBusy);
+    RebuildWith([&] { ToolTestLevel::def.takenWhileBusy = whileBusy; });
+    panel().tool(0)->runAction(eng::MoveBy::create(1, Vec2(20, 0)));
+    Driver::step();
+    EXPECT_EQ(panel().canPick(0), whileBusy);
+    Down(WorldPos(panel().tool(0)));
+    EXPECT_EQ(panel().isHolding(), whileBusy);
+    Up(WorldPos(panel().tool(0)));
+  }
 }
 
 }  // namespace
