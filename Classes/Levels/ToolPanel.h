@@ -1,6 +1,7 @@
 // The tool panel of a level: a column of tools that slide in, look dimmed, active or used, are
 // picked up in turn, follow the finger and are dropped on their target (the level is called
-// back) or go home with the hand showing the way. One row of data per tool.
+// back) or go home with the hand showing the way; a tool may instead be tapped, or carried by a
+// picture of its own while its icon waits on its slot. One row of data per tool.
 #pragma once
 
 #include <functional>
@@ -91,7 +92,7 @@ struct ToolPanelDef {
   std::string slideSound = "Tool entry.mp3";
   ToolSlide slideStyle = ToolSlide::SoundWithSlide;   // the panel picture's sound: none when empty
   float arrivalSoundTime = 0.16f;      // SoundOnArrival: how long the tool's sound lasts
-  bool scaleXByButtonScale = true;     // panel and tools scaled by (BTN_SCALE_X, 1)
+  bool scaleXByButtonScale = true;     // panel and tools scaled by (BTN_SCALE_X, POSY), else (POSX, POSY)
   int z = 10;                          // panel and tools at rest
   int panelZ = -1;                     // the panel picture's; < 0: z
   int heldZ = 12;                      // a tool while held
@@ -143,8 +144,8 @@ struct ToolPanelCallbacks {
 
 class ToolPanel {
  public:
-  // Builds the panel picture and the tools as children of the level (not owned here: they die
-  // with the level). Tools start Waiting, dimmed. `ring` may be null (no target ring).
+  // Builds the panel picture and the tools as children of the level, or of def.parent (not owned
+  // here: they die with it). Tools start Waiting, dimmed. `ring` may be null (no target ring).
   void build(ScreenLayer* level, const ToolPanelDef& def, std::vector<ToolDef> tools, HintAnimation* ring,
              ToolPanelCallbacks callbacks = {});
   bool isBuilt() const { return level_ != nullptr; }
@@ -173,8 +174,8 @@ class ToolPanel {
   void stopWand(int i);                        // stopped and hidden
 
   // ---- touches (points in the level's node space; finger ids as the engine gives them) ------
-  // Picks the first tool under the point that can be picked; returns its index or -1. A second
-  // finger never picks while one tool is held.
+  // Picks the first tool under the point that can be picked (a tap tool only calls `picked`);
+  // returns its index or -1. A second finger never picks while one tool is held.
   int touchBegan(const eng::Vec2& point, int finger = 0);
   // The held tool follows; returns true when this move dropped it on its target.
   bool touchMoved(const eng::Vec2& point, int finger = 0);
