@@ -432,8 +432,14 @@ def pinches_the_map(page):
     the window is upright again afterwards."""
     if scenes(page.trace())[-1:] != ["LevelScreen"]:
         fail(f"the pinch needs the level map; the browser is on {scenes(page.trace())[-1:]}")
-    page.turn(*TURNED)
-    page.wait(1.0)
+    def turn_to(w, h, ratio):
+        page.turn(w, h, ratio)
+        size = "const c = document.getElementById('canvas'); return [c.width, c.height];"
+        end = time.monotonic() + 5
+        while page.d.execute_script(size) != [w * ratio, h * ratio] and time.monotonic() < end:
+            page.wait(0.05)
+        page.wait(0.3)   # the game's next frame follows the canvas
+    turn_to(*TURNED)
     log_lines = lambda events: [e.get("msg", "") for e in events if e.get("type") == "log"]
     t0 = time.monotonic()
     ended_at = []
@@ -466,8 +472,7 @@ def pinches_the_map(page):
             fail(f"{what} on the map reached the game as {len(touches)} touches, not 1")
     print(f"browser_test: a tap and a click on the map are one touch each ({time.monotonic() - t0:.1f} s)",
           flush=True)
-    page.turn(DESIGN_W, DESIGN_H, 1)
-    page.wait(0.5)
+    turn_to(DESIGN_W, DESIGN_H, 1)
 
 
 def percentile(values, q):
