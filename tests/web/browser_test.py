@@ -42,12 +42,18 @@ KOREAN_ID = 29
 # GL drivers (SwiftShader against Mesa) at moments a frame or two apart, while the title's buttons
 # pulse. Edges and the pulsing buttons differ a little; a missing or misplaced picture, a wrong
 # colour or a letterbox off by a few points differs a lot.
-# The browser's moment is known to a frame or two only (real time against virtual time), so its
-# picture is compared with the desktop's pictures a tenth of a second apart around that moment and
-# the closest one counts.
-SHOT_TIMES = [2.6 + 0.1 * i for i in range(21)]   # the browser's picture is taken at 3.0 s
+# The browser's moment is known to a frame or two only (real time against virtual time), and each
+# moving thing's phase can differ on its own (the browser's frames are longer), so each tile of the
+# browser's picture is compared with the desktop's pictures of every other frame around that moment
+# (the kitten's wings beat fast) and the closest one there counts. Something missing, misplaced or
+# wrongly coloured differs from all of them.
+SHOT_TIMES = [2.6 + i / 30 for i in range(61)]   # the browser's picture is taken at 3.0 s
 MEAN_TOLERANCE = 3.0       # mean of the largest channel difference over all pixels, 0-255
 FAR_TOLERANCE = 0.01       # share of pixels whose largest channel difference is over 48
+PLAY_BUTTON_BOX = (260, 750, 250, 90)   # the play button in the title's picture (pixels, y down)
+TILE = 64                  # design pixels: about the size of the title's smallest moving things
+SOUND_OPS = ("play", "music", "stopMusic", "stop", "stopAll")
+CATCH_UP_SECONDS = 120     # the longest a step may wait for the browser to get where the desktop was
 
 def fail(msg):
     print("browser_test: FAIL: " + msg, flush=True)
@@ -102,26 +108,30 @@ class Page:
             window.addEventListener('error', (e) => window.__lines.push('page error: ' + e.message));
             window.addEventListener('unhandledrejection', (e) => window.__lines.push('page error: ' + e.reason));"""})
         self.url = url
-        self.lines = []
+        self.lines, self.seen = [], []
 
     def open(self):
-        self.lines = []
+        self.lines, self.seen = [], []
         self.opened = time.monotonic()
         self.d.get(self.url)
 
     def poll(self):
         new = self.d.execute_script("return (window.__lines || []).splice(0)") or []
         self.lines += new
+        self.seen += [time.monotonic()] * len(new)
         return new
 
     def trace(self):
+        """The game's trace lines so far; each also says when the test saw it ("seen")."""
         out = []
-        for l in self.lines:
+        for l, seen in zip(self.lines, self.seen):
             if l.startswith("{"):
                 try:
-                    out.append(json.loads(l))
+                    e = json.loads(l)
                 except ValueError:
-                    pass
+                    continue
+                e["seen"] = seen
+                out.append(e)
         return out
 
     def wait_for(self, what, timeout):
@@ -178,24 +188,42 @@ class Page:
             "format": "png", "clip": {"x": r[0], "y": r[1], "width": r[2], "height": r[3], "scale": 1}})
         return "data:image/png;base64," + shot["data"]
 
-    def compare_pictures(self, url_a, url_b):
-        """Both pictures drawn at 768 x 1024 in the page: mean of the largest channel difference
-        per pixel, and the share of pixels where it is over 48."""
+    def compare_pictures(self, url, others, hide=None):
+        """The picture `url` against the pictures `others`, all drawn at 768 x 1024 in the page,
+        tile by tile: each TILE x TILE tile counts against the other picture closest to it there.
+        Returns the mean of the largest channel difference per pixel, the share of pixels where it
+        is over 48, the picture's size, and how many tiles each of `others` gave. `hide` (x, y, w,
+        h in the picture's pixels, y down) paints that part of `url` over with the colour just
+        left of it first: a picture with something missing."""
         return self.d.execute_async_script("""
-            const [a, b, done] = arguments;
+            const [url, others, tile, hide, done] = arguments;
             const load = (u) => new Promise((ok, bad) => { const i = new Image(); i.onload = () => ok(i); i.onerror = bad; i.src = u; });
-            Promise.all([load(a), load(b)]).then(([ia, ib]) => {
-              const px = (img) => { const c = document.createElement('canvas'); c.width = 768; c.height = 1024;
-                const g = c.getContext('2d'); g.drawImage(img, 0, 0, 768, 1024); return g.getImageData(0, 0, 768, 1024).data; };
-              const pa = px(ia), pb = px(ib);
-              let sum = 0, far = 0;
-              for (let i = 0; i < pa.length; i += 4) {
-                const d = Math.max(Math.abs(pa[i] - pb[i]), Math.abs(pa[i + 1] - pb[i + 1]), Math.abs(pa[i + 2] - pb[i + 2]));
-                sum += d; if (d > 48) far++;
+            const W = 768, H = 1024, tx = Math.ceil(W / tile), ty = Math.ceil(H / tile);
+            const px = (img) => { const c = document.createElement('canvas'); c.width = W; c.height = H;
+              const g = c.getContext('2d'); g.drawImage(img, 0, 0, W, H); return g.getImageData(0, 0, W, H).data; };
+            Promise.all([url, ...others].map(load)).then(([img, ...rest]) => {
+              const pa = px(img);
+              if (hide) {
+                const [hx, hy, hw, hh] = hide, k = 4 * ((hy + (hh >> 1)) * W + hx - 4);
+                for (let y = hy; y < hy + hh; y++) for (let x = hx; x < hx + hw; x++)
+                  for (let c = 0; c < 3; c++) pa[4 * (y * W + x) + c] = pa[k + c];
               }
-              const n = pa.length / 4;
-              done([sum / n, far / n, ia.width, ia.height, ib.width, ib.height]);
-            }, (e) => done(['error', String(e)]));""", url_a, url_b)
+              const best = new Array(tx * ty).fill(null);   // [sum, far, which] per tile
+              rest.forEach((o, k) => {
+                const pb = px(o);
+                const sum = new Float64Array(tx * ty), far = new Float64Array(tx * ty);
+                for (let y = 0; y < H; y++) for (let x = 0; x < W; x++) {
+                  const i = 4 * (y * W + x), t = Math.floor(y / tile) * tx + Math.floor(x / tile);
+                  const d = Math.max(Math.abs(pa[i] - pb[i]), Math.abs(pa[i + 1] - pb[i + 1]), Math.abs(pa[i + 2] - pb[i + 2]));
+                  sum[t] += d; if (d > 48) far[t]++;
+                }
+                for (let t = 0; t < tx * ty; t++)
+                  if (!best[t] || sum[t] < best[t][0]) best[t] = [sum[t], far[t], k];
+              });
+              let sum = 0, far = 0; const used = new Array(rest.length).fill(0);
+              for (const b of best) { sum += b[0]; far += b[1]; used[b[2]]++; }
+              done([sum / (W * H), far / (W * H), img.width, img.height, used]);
+            }, (e) => done(['error', String(e)]));""", url, others, TILE, hide)
 
     def read_save(self):
         return self.d.execute_script(
@@ -226,7 +254,7 @@ def scenes(trace):
 def sound_lines(trace):
     """What was played, stopped and started as music, in order: no times, no ids."""
     return [(e.get("op"), e.get("file", "")) for e in trace
-            if e.get("type") == "sound" and e.get("op") in ("play", "music", "stopMusic", "stop", "stopAll")]
+            if e.get("type") == "sound" and e.get("op") in SOUND_OPS]
 
 
 def desktop_run(binary, workdir):
@@ -234,7 +262,7 @@ def desktop_run(binary, workdir):
     lines = [f"wait {SHOT_TIMES[0]}"]
     for i, t in enumerate(SHOT_TIMES):
         if i:
-            lines.append(f"wait {t - SHOT_TIMES[i - 1]:.3f}")
+            lines.append(f"wait {t - SHOT_TIMES[i - 1]:.4f}")
         lines.append(f"screenshot title-{i}.png")
     lines.append(f"wait {STEPS[0][2] - SHOT_TIMES[-1]:.3f}")
     for _, point, after in STEPS[1:]:
@@ -263,48 +291,77 @@ def same_prefix(desktop, browser, what):
         fail(f"the browser's {what} are not the desktop's")
 
 
+def compared(trace):
+    """What the two runs must share: scene changes and sound lines, in order."""
+    return [e for e in trace if e.get("type") == "scene" or
+            (e.get("type") == "sound" and e.get("op") in SOUND_OPS)]
+
+
+def catch_up(page, desktop_trace, at):
+    """Waits until the browser has done what the desktop had done `at` seconds after its start,
+    then for the rest of the desktop's pause after the last of it. The browser runs on the wall
+    clock, and on a slow machine its frames (and so the game's time) fall behind: a finger sent
+    by the clock alone would land on a screen that is not there yet."""
+    before = [e for e in compared(desktop_trace) if e["t"] < at - 1e-6]
+    if not before:
+        return
+    if not page.wait_for(lambda t: len(compared(t)) >= len(before), CATCH_UP_SECONDS):
+        got = compared(page.trace())
+        fail(f"the browser did not get as far as the desktop had {at:.1f} s after its start: {len(got)} of "
+             f"{len(before)} scene and sound lines in {CATCH_UP_SECONDS} s (last: {got[-1:]})")
+    reached = compared(page.trace())[len(before) - 1]["seen"]
+    page.wait(reached + (at - before[-1]["t"]) - time.monotonic())
+
+
 def play(page, desktop_trace, desktop_title_pngs, work):
-    """The desktop's steps with the finger, each at the desktop's moment after the title."""
+    """The desktop's steps with the finger, each once the browser has got as far as the desktop
+    had at that step's moment."""
     t_title = next(e["t"] for e in desktop_trace if e.get("type") == "scene" and e.get("name") == "MainScreen")
     shot_at = 3.0   # early in the desktop's pictures: the browser's screenshot lands a little later
     page.wait(max(0.0, shot_at - t_title))
     shot = page.screenshot()
-    page.wait(max(0.0, STEPS[0][2] - shot_at))
     before_touch = page.audio_state()
     if not any(op == "music" for op, _ in sound_lines(page.trace())):
         fail("the title's music was not started before the first touch")
     with open(os.path.join(work, "title-browser.png"), "wb") as f:   # beside the desktop's, for a look
         f.write(base64.b64decode(shot.split(",", 1)[1]))
-    best = None
-    for i, png in enumerate(desktop_title_pngs):
+    desktop_urls = []
+    for png in desktop_title_pngs:
         with open(png, "rb") as f:
-            stats = page.compare_pictures(shot, "data:image/png;base64," + base64.b64encode(f.read()).decode())
-        if stats[0] == "error":
-            fail("cannot compare the title pictures: " + stats[1])
-        if best is None or stats[0] < best[0][0]:
-            best = (stats, i)
-    stats, i = best
-    print(f"browser_test: title against the desktop's at {SHOT_TIMES[i]:.1f} s: mean difference {stats[0]:.2f}, "
-          f"{100 * stats[1]:.2f} % of pixels over 48 (browser {stats[2]}x{stats[3]})", flush=True)
+            desktop_urls.append("data:image/png;base64," + base64.b64encode(f.read()).decode())
+    stats = page.compare_pictures(shot, desktop_urls)
+    if stats[0] == "error":
+        fail("cannot compare the title pictures: " + stats[1])
+    used = ", ".join(f"{SHOT_TIMES[i]:.2f} s: {n}" for i, n in enumerate(stats[4]) if n)
+    print(f"browser_test: title against the desktop's, tile by tile: mean difference {stats[0]:.2f}, "
+          f"{100 * stats[1]:.2f} % of pixels over 48 (browser {stats[2]}x{stats[3]}; tiles from the desktop's "
+          f"pictures at {used})", flush=True)
     if stats[0] > MEAN_TOLERANCE or stats[1] > FAR_TOLERANCE:
         fail("the title in the browser does not look like the desktop's")
+    # The same comparison must see the play button missing from the browser's picture.
+    gone = page.compare_pictures(shot, desktop_urls, hide=PLAY_BUTTON_BOX)
+    print(f"browser_test: without its play button: mean difference {gone[0]:.2f}, {100 * gone[1]:.2f} % over 48",
+          flush=True)
+    if gone[0] <= MEAN_TOLERANCE and gone[1] <= FAR_TOLERANCE:
+        fail("the title comparison does not see the play button missing: its tolerance is too wide")
     frames = None
+    at = STEPS[0][2]
     for name, point, after in STEPS[1:]:
+        catch_up(page, desktop_trace, at)
         if point == "back":
             page.back()
         else:
             page.tap(*point)
         if name == "play":
             page.wait(0.3)
-            after -= 0.3
             state = page.audio_state()
             print(f"browser_test: audio {before_touch} before the first touch, {state} after it", flush=True)
             if before_touch != "suspended" or state != "running":
                 fail("the audio did not wait for the first touch and start on it")
         if name == "story away":
             frames = page.frame_intervals(after)
-        else:
-            page.wait(after)
+        at += after
+    catch_up(page, desktop_trace, at)
     same_prefix(scenes(desktop_trace), scenes(page.trace()), "scene changes")
     same_prefix(sound_lines(desktop_trace), sound_lines(page.trace()), "sound lines")
     return frames
