@@ -20,6 +20,45 @@ import time
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common import utils
+
+
+class LoopbackService(Service):
+    """chromedriver reached at 127.0.0.1, not at "localhost": a minimal system (a fresh container
+    or chroot) may have no /etc/hosts to resolve that name."""
+
+    @property
+    def service_url(self):
+        return f"http://127.0.0.1:{self.port}"
+
+    def is_connectable(self):
+        return utils.is_connectable(self.port, host="127.0.0.1")
+
+
+def start_chromium(args, profile):
+    """Headless Chromium with its DevTools on a free port of 127.0.0.1, started by the test so that
+    chromedriver attaches to it by that address (chromedriver would reach a browser it starts
+    itself through "localhost"). Returns the process and the address."""
+    os.makedirs(profile, exist_ok=True)
+    port_file = os.path.join(profile, "DevToolsActivePort")
+    if os.path.exists(port_file):
+        os.remove(port_file)
+    proc = subprocess.Popen([shutil.which("chromium") or "/usr/bin/chromium", *args, f"--user-data-dir={profile}",
+                             "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=0", "about:blank"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    end = time.monotonic() + 60
+    while time.monotonic() < end:
+        if proc.poll() is not None:
+            fail(f"chromium stopped at start (exit {proc.returncode})")
+        try:
+            with open(port_file) as f:
+                port = f.read().split()[0]
+            return proc, f"127.0.0.1:{port}"
+        except (OSError, IndexError):
+            time.sleep(0.05)
+    proc.kill()
+    fail("chromium opened no DevTools port in 60 s")
+
 
 DESIGN_W, DESIGN_H = 768, 1024
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -62,13 +101,13 @@ def fail(msg):
 
 class Page:
     def __init__(self, url, profile):
+        self.browser, address = start_chromium(
+            ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--use-angle=swiftshader",
+             "--enable-unsafe-swiftshader", "--autoplay-policy=user-gesture-required",
+             f"--window-size={DESIGN_W},{DESIGN_H}", "--hide-scrollbars"), profile)
         opts = webdriver.ChromeOptions()
-        opts.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
-        for a in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--use-angle=swiftshader",
-                  "--enable-unsafe-swiftshader", "--autoplay-policy=user-gesture-required",
-                  f"--window-size={DESIGN_W},{DESIGN_H}", f"--user-data-dir={profile}", "--hide-scrollbars"):
-            opts.add_argument(a)
-        service = Service(shutil.which("chromedriver") or "/usr/bin/chromedriver")
+        opts.debugger_address = address
+        service = LoopbackService(shutil.which("chromedriver") or "/usr/bin/chromedriver")
         self.d = webdriver.Chrome(service=service, options=opts)
         self.d.set_window_size(DESIGN_W, DESIGN_H)
         # A tablet's screen: the canvas's size in CSS pixels is the design's, one pixel each, and
@@ -245,6 +284,11 @@ class Page:
 
     def close(self):
         self.d.quit()
+        self.browser.terminate()
+        try:
+            self.browser.wait(10)
+        except subprocess.TimeoutExpired:
+            self.browser.kill()
 
 
 def scenes(trace):
