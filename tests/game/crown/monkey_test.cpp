@@ -2,39 +2,39 @@
 // the studio it opens) and inside the studio alone, with and without the asset pack: nothing
 // crashes, the crown is handed over at most once, and the popups never end up deaf.
 #include "crown_fixture.h"
+#include "../monkey.h"
 
 namespace crown {
 namespace {
 
-void RandomHand(gametest::MonkeyHand& hand, double seconds) {
-  const double end = Driver::now() + seconds;
-  while (Driver::now() < end && Driver::runningScene()) {
-    const std::vector<Vec2> targets = gametest::OnScreenSprites(Driver::runningScene());
-    auto point = [&] { return hand.point(targets, {}); };
-    const float r = hand.chance();
-    if (r < 0.02f) {
-      Driver::back();
-    } else if (r < 0.45f) {
-      Tap(point());
-    } else if (r < 0.8f) {
-      gametest::Drag(point(), point(), 2 + int(hand.chance() * 16));
-    } else if (r < 0.9f) {
-      const Vec2 a = point(), b = point();
-      Driver::down(a.x, a.y, 0);
-      Driver::down(b.x, b.y, 1);
-      Driver::step();
-      for (int i = 0; i < 8; ++i) {
-        Driver::move(a.x + float(i) * 4, a.y - float(i) * 3, 0);
-        Driver::move(b.x - float(i) * 5, b.y + float(i) * 2, 1);
-        Driver::step();
-      }
-      Driver::up(a.x, a.y, 0);
-      Driver::up(b.x, b.y, 1);
-      Driver::step();
-    } else {
-      Driver::advance(hand.chance() * 1.5);
-    }
-  }
+// Aims at the sprites of whatever scene runs, for `seconds` or until no scene runs.
+void RandomHand(uint64_t seed, double seconds) {
+  using namespace gametest;
+  MonkeyDef def;
+  def.running = [] { return Driver::runningScene() != nullptr; };
+  def.moves = {
+      MonkeyBack(0.02f, nullptr),
+      MonkeyTap(0.45f),
+      MonkeyDrag(0.8f, 16, true),
+      // Two fingers down together, moving apart and across for eight frames, lifted together.
+      {0.9f, {},
+       [](MonkeyTurn& t) {
+         const Vec2 a = t.point(), b = t.point();
+         Driver::down(a.x, a.y, 0);
+         Driver::down(b.x, b.y, 1);
+         Driver::step();
+         for (int i = 0; i < 8; ++i) {
+           Driver::move(a.x + float(i) * 4, a.y - float(i) * 3, 0);
+           Driver::move(b.x - float(i) * 5, b.y + float(i) * 2, 1);
+           Driver::step();
+         }
+         Driver::up(a.x, a.y, 0);
+         Driver::up(b.x, b.y, 1);
+         Driver::step();
+       }},
+      MonkeyWait(1, 1.5),
+  };
+  MonkeyRun(def, seed, seconds);
 }
 
 using CrayonMonkey = PopupTest<CrayonPopup>;
@@ -45,8 +45,7 @@ TEST_F(CrayonMonkey, RandomHandsInsideTheDesignerAndItsStudio) {
     for (uint64_t seed : {41u, 42u, 43u}) {
       SCOPED_TRACE(assets + " seed " + std::to_string(seed));
       Open(seed, assets);
-      gametest::MonkeyHand hand(seed);
-      RandomHand(hand, 25);
+      RandomHand(seed, 25);
       Driver::advance(2);
       ASSERT_LE(parent->crowns.size(), 1u) << "the crown is handed over once";
       if (!parent->crowns.empty()) {
@@ -73,8 +72,7 @@ TEST_F(PaintMonkey, RandomHandsInsideTheStudio) {
     for (uint64_t seed : {51u, 52u}) {
       SCOPED_TRACE(assets + " seed " + std::to_string(seed));
       Open(seed, assets);
-      gametest::MonkeyHand hand(seed);
-      RandomHand(hand, 25);
+      RandomHand(seed, 25);
       Driver::advance(1);
       if (popup->getPosition() == Phase10_PaintPopUp::kParked) {
         EXPECT_FALSE(parent->pictures.empty());

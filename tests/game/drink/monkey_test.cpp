@@ -1,6 +1,7 @@
 // Seeded random taps, drags and back presses inside the drink popup, with and without the art:
 // nothing crashes, the level hears at most once, and the popup is never left stuck.
 #include "drink_fixture.h"
+#include "../monkey.h"
 
 namespace drink {
 namespace {
@@ -8,32 +9,28 @@ namespace {
 class Monkey : public DrinkTest {
  protected:
   void Play(uint64_t seed, double seconds) {
-    gametest::MonkeyHand hand(seed);
-    const double end = Driver::now() + seconds;
-    while (Driver::now() < end && !PopupGone()) {
-      const std::vector<Vec2> targets = gametest::OnScreenSprites(popup);
-      // The close button ends the run; it has its own tests.
-      const eng::Rect close = popup->getCloseItem()->getWorldBoundingBox();
-      auto point = [&] { return hand.point(targets, {close}); };
-      const float r = hand.chance();
-      if (r < 0.03f) {
-        Driver::back();
-      } else if (r < 0.15f) {
+    using namespace gametest;
+    MonkeyDef def;
+    def.running = [&] { return !PopupGone(); };
+    def.aims = [&] { return OnScreenSprites(popup); };
+    // The close button ends the run; it has its own tests.
+    def.avoid = [&] { return std::vector<eng::Rect>{popup->getCloseItem()->getWorldBoundingBox()}; };
+    def.moves = {
+        MonkeyBack(0.03f, nullptr),
         // Now and then the right move: a shown bottle to the bowl, or the spoon in.
-        const int bottle = popup->getCombination(hand.below(3));
-        if (popup->isStirPhase())
-          gametest::Drag(SpoonGrip(), StirPoint(), 2 + hand.below(10));
-        else if (bottle >= 1 && bottle <= DrinkPopup::kBottleCount)
-          gametest::Drag(BottleGrip(bottle), PourPoint(), 2 + hand.below(10));
-      } else if (r < 0.45f) {
-        gametest::Tap(point());
-      } else if (r < 0.9f) {
-        const Vec2 a = point(), b = point();
-        gametest::Drag(a, b, 2 + hand.below(14));
-      } else {
-        Driver::advance(hand.chance() * 3);
-      }
-    }
+        {0.15f, {},
+         [&](MonkeyTurn& t) {
+           const int bottle = popup->getCombination(t.hand.below(3));
+           if (popup->isStirPhase())
+             Drag(SpoonGrip(), StirPoint(), 2 + t.hand.below(10));
+           else if (bottle >= 1 && bottle <= DrinkPopup::kBottleCount)
+             Drag(BottleGrip(bottle), PourPoint(), 2 + t.hand.below(10));
+         }},
+        MonkeyTap(0.45f),
+        MonkeyDrag(0.9f, 14),
+        MonkeyWait(),
+    };
+    MonkeyRun(def, seed, seconds);
   }
 
   // Once things settle the popup takes touches again with nothing held, or it has gone and the

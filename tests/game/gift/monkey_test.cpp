@@ -1,6 +1,7 @@
 // Seeded random taps, drags, two-finger gestures and button presses inside the designer, with and
 // without the asset pack: nothing crashes, and Done still delivers exactly one design.
 #include "gift_fixture.h"
+#include "../monkey.h"
 
 namespace gift {
 namespace {
@@ -8,11 +9,11 @@ namespace {
 class Monkey : public GiftTest {
  protected:
   void Play(uint64_t seed, double seconds) {
-    gametest::MonkeyHand hand(seed);
-    const eng::Rect done = view->getDoneButton()->getWorldBoundingBox();
-    const double end = Driver::now() + seconds;
-    while (Driver::now() < end) {
-      std::vector<Vec2> targets = gametest::OnScreenSprites(view);
+    using namespace gametest;
+    MonkeyDef def;
+    def.running = [] { return true; };
+    def.aims = [&] {
+      std::vector<Vec2> targets = OnScreenSprites(view);
       for (int c = 0; c < GiftView::kCategories; ++c) {
         targets.push_back(World(view->getCategoryButton(c)));
         for (int n = 1; n <= GiftView::kOptions; ++n) targets.push_back(World(view->getOptionButton(c, n)));
@@ -21,36 +22,39 @@ class Monkey : public GiftTest {
       targets.push_back(World(view->getPreviousButton()));
       targets.push_back(World(view->getDeleteButton()));
       for (eng::Sprite* s : view->getStickers())
-        if (eng::Node* close = view->getStickerCloseButton(s)) targets.push_back(gametest::WorldCentre(close));
-      auto point = [&] { return hand.point(targets, {done}); };
-      const float r = hand.chance();
-      if (r < 0.45f) {
-        gametest::Tap(point());
-      } else if (r < 0.75f) {
-        gametest::Drag(point(), point(), 2 + hand.below(12));
-      } else if (r < 0.9f) {
+        if (eng::Node* close = view->getStickerCloseButton(s)) targets.push_back(WorldCentre(close));
+      return targets;
+    };
+    // Done ends the run; where it stood when the run began is left alone.
+    const eng::Rect done = view->getDoneButton()->getWorldBoundingBox();
+    def.avoid = [done] { return std::vector<eng::Rect>{done}; };
+    def.moves = {
+        MonkeyTap(0.45f),
+        MonkeyDrag(0.75f, 12, true),
         // Two fingers: down one after the other, a few moves, lifted in either order.
-        const Vec2 a = point(), b = point(), da = point() - a, db = point() - b;
-        Driver::down(a.x, a.y, 0);
-        Driver::step();
-        Driver::down(b.x, b.y, 1);
-        Driver::step();
-        const int steps = 1 + hand.below(6);
-        for (int k = 1; k <= steps; ++k) {
-          const float f = float(k) / float(steps) * 0.3f;
-          Driver::move(a.x + da.x * f, a.y + da.y * f, 0);
-          Driver::move(b.x + db.x * f, b.y + db.y * f, 1);
-          Driver::step();
-        }
-        const bool firstUp = hand.chance() < 0.5f;
-        Driver::up(0, 0, firstUp ? 0 : 1);
-        Driver::step();
-        Driver::up(0, 0, firstUp ? 1 : 0);
-        Driver::step();
-      } else {
-        Driver::advance(hand.chance());
-      }
-    }
+        {0.9f, {},
+         [](MonkeyTurn& t) {
+           const Vec2 a = t.point(), b = t.point(), da = t.point() - a, db = t.point() - b;
+           Driver::down(a.x, a.y, 0);
+           Driver::step();
+           Driver::down(b.x, b.y, 1);
+           Driver::step();
+           const int steps = 1 + t.hand.below(6);
+           for (int k = 1; k <= steps; ++k) {
+             const float f = float(k) / float(steps) * 0.3f;
+             Driver::move(a.x + da.x * f, a.y + da.y * f, 0);
+             Driver::move(b.x + db.x * f, b.y + db.y * f, 1);
+             Driver::step();
+           }
+           const bool firstUp = t.hand.chance() < 0.5f;
+           Driver::up(0, 0, firstUp ? 0 : 1);
+           Driver::step();
+           Driver::up(0, 0, firstUp ? 1 : 0);
+           Driver::step();
+         }},
+        MonkeyWait(1, 1),
+    };
+    MonkeyRun(def, seed, seconds);
   }
 
   void ExpectStillDelivers(int level) {
