@@ -207,14 +207,22 @@ class MonkeyHand {
   std::uniform_real_distribution<float> u{0, 1};
 };
 
+// Whether a design point is on the 768 x 1024 screen, its edges included.
+inline bool IsOnScreen(Vec2 p) { return p.x >= 0 && p.x <= 768 && p.y >= 0 && p.y <= 1024; }
+
+// The points that are on the screen, in their order (aims off it would only miss).
+inline std::vector<Vec2> KeepOnScreen(const std::vector<Vec2>& points) {
+  std::vector<Vec2> on;
+  for (const Vec2& p : points)
+    if (IsOnScreen(p)) on.push_back(p);
+  return on;
+}
+
 // Where every sprite under `root` that is on screen sits, as aim points.
 inline std::vector<Vec2> OnScreenSprites(eng::Node* root) {
   std::vector<Vec2> out;
-  for (eng::Node* n : Driver::findAllByClass("Sprite", root)) {
-    const Vec2 p = WorldPos(n);
-    if (p.x >= 0 && p.x <= 768 && p.y >= 0 && p.y <= 1024) out.push_back(p);
-  }
-  return out;
+  for (eng::Node* n : Driver::findAllByClass("Sprite", root)) out.push_back(WorldPos(n));
+  return KeepOnScreen(out);
 }
 
 // The end of a monkey run: back pressed every 2 s while the level is still running (at most

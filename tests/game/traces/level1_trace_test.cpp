@@ -32,12 +32,9 @@ class Level1Trace : public Level1Test {
       nodes.push_back(level->getPanelArrow(v, false));
     }
     std::vector<Vec2> out;
-    for (eng::Node* n : nodes) {
-      if (!n) continue;
-      const Vec2 p = WorldPos(n);
-      if (p.x >= 0 && p.x <= 768 && p.y >= 0 && p.y <= 1024) out.push_back(p);
-    }
-    return out;
+    for (eng::Node* n : nodes)
+      if (n) out.push_back(WorldPos(n));
+    return gametest::KeepOnScreen(out);
   }
 
   void Play(uint64_t seed, double seconds) {

@@ -26,10 +26,7 @@ class Level3Trace : public Level3Test {
     }
     if (BookDrawingView* b = Book())
       for (int i = 0; i < BookDrawingView::kDotCount; ++i) out.push_back(WorldPos(b->getDot(i)));
-    std::vector<Vec2> on;
-    for (const Vec2& p : out)
-      if (p.x >= 0 && p.x <= 768 && p.y >= 0 && p.y <= 1024) on.push_back(p);
-    return on;
+    return gametest::KeepOnScreen(out);
   }
 
   void Play(uint64_t seed, double seconds) {

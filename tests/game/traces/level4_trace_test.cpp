@@ -29,10 +29,7 @@ class Level4Trace : public Level4Test {
       }
       out.push_back(WorldPos(g->getDoneButton()));
     }
-    std::vector<Vec2> on;
-    for (const Vec2& p : out)
-      if (p.x >= 0 && p.x <= 768 && p.y >= 0 && p.y <= 1024) on.push_back(p);
-    return on;
+    return gametest::KeepOnScreen(out);
   }
 
   void Play(uint64_t seed, double seconds) {

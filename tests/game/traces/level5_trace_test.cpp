@@ -27,10 +27,7 @@ class Level5Trace : public Level5Test {
           if (p->getItemThumb(c, n)) out.push_back(gametest::WorldCentre(p->getItemThumb(c, n)));
       out.push_back(gametest::WorldCentre(p->getDoneButton()));
     }
-    std::vector<Vec2> on;
-    for (const Vec2& p : out)
-      if (p.x >= 0 && p.x <= 768 && p.y >= 0 && p.y <= 1024) on.push_back(p);
-    return on;
+    return gametest::KeepOnScreen(out);
   }
 
   void Play(uint64_t seed, double seconds) {

@@ -22,10 +22,7 @@ class Level6Trace : public Level6Test {
         out.push_back(j->convertToWorldSpace(j->getTarget(i)));
       }
     }
-    std::vector<Vec2> on;
-    for (const Vec2& p : out)
-      if (p.x >= 0 && p.x <= 768 && p.y >= 0 && p.y <= 1024) on.push_back(p);
-    return on;
+    return gametest::KeepOnScreen(out);
   }
 
   void Play(uint64_t seed, double seconds) {

@@ -23,10 +23,7 @@ class Level7Trace : public Level7Test {
       out.push_back(drinkhand::SpoonGrip(p));
       out.push_back(drinkhand::StirPoint(p));
     }
-    std::vector<Vec2> on;
-    for (const Vec2& p : out)
-      if (p.x >= 0 && p.x <= 768 && p.y >= 0 && p.y <= 1024) on.push_back(p);
-    return on;
+    return gametest::KeepOnScreen(out);
   }
 
   void Play(uint64_t seed, double seconds) {
