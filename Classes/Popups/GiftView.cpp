@@ -10,7 +10,6 @@
 #include "Bridge/GoogleAnalytics.h"
 #include "Bridge/demoClass.h"
 #include "Screens/SettingPanel.h"
-#include "Toolkit/HintAnimation.h"
 #include "Toolkit/MaskedSprite.h"
 #include "Toolkit/Sentences.h"
 #include "Toolkit/TimelineActions.h"
@@ -136,7 +135,6 @@ bool GiftView::init() {
 
   sparkle = AddParticle(this, "ToolCompleteParticle.plist", Vec2(10000, 10000), true, false, 100);
   hand = createSprite(this, "Common_Hand_Indication.png", 10000, 10000, 1000);
-  hand->setAnchorPoint(kHandFingertip);   // the fingertip
   setHintHand(hand);
   scheduleUpdate();
   return true;
@@ -543,7 +541,7 @@ void GiftView::showWaitingHand() {
   }
   if (!target) return;
   handShown = true;
-  TappedHint(target->getPosition(), 0);
+  TappedHintWithFinger(target->getPosition(), 0);
 }
 
 void GiftView::update(float dt) {

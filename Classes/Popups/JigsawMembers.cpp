@@ -3,7 +3,6 @@
 #include "Popups/JigsawPuzzle.h"
 
 #include "App/Globals.h"
-#include "Toolkit/HintAnimation.h"
 #include "Toolkit/ParticleSetup.h"
 #include "Toolkit/Sentences.h"
 #include "Toolkit/TimelineActions.h"
@@ -136,7 +135,6 @@ Vec2 Phase8_Jigshow::dragOffset() const { return Vec2(0, 30.0f + float(I5_Height
 // the finger), again after each placement and after a piece let go elsewhere.
 bool Phase8_Jigshow::init() {
   if (!JigsawPopup::init()) return false;
-  if (Node* hand = getHintHand()) hand->setAnchorPoint(kHandFingertip);
   HideHint();
   hintAt(0, 1.2f);
   return true;
@@ -145,7 +143,7 @@ bool Phase8_Jigshow::init() {
 void Phase8_Jigshow::hintAt(int piece, float delay) {
   if (piece < 0 || piece >= getPieceCount()) return;
   const Vec2 spot = targets[size_t(piece)] + Vec2(kSnapSize / 2, kSnapSize / 2);
-  ScreenLayer::ShowHint(delay, trayItems[size_t(piece)]->getPosition(), spot - dragOffset());
+  ShowHintWithFinger(delay, trayItems[size_t(piece)]->getPosition(), spot - dragOffset());
 }
 
 void Phase8_Jigshow::afterPlaced(int, bool complete) {

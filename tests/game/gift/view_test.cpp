@@ -1,6 +1,7 @@
 // The designer on its own: what it shows when it opens, categories and their pages, each kind of
 // choice and its feedback, the praise gate and the sticker prompt, and deleting stickers.
 #include "gift_fixture.h"
+#include "../follow_hand.h"
 
 #include <algorithm>
 
@@ -65,8 +66,10 @@ TEST_F(GiftView_, OpensOnTheBoxCategoryWithItsFirstPage) {
 // A child who waits is shown an option of the open category; once something is chosen and the
 // child waits again, the hand taps Done. Any press sends the hand away; none is in the picture.
 TEST_F(GiftView_, AHandWhenTheChildWaitsFirstOnAnOptionThenOnDone) {
-  const eng::Node* hand = view->getHintHand();
-  auto at = [&](const eng::Node* n) { return hand->getPosition().distance(n->getPosition()) < 1; };
+  const auto* hand = static_cast<const eng::Sprite*>(view->getHintHand());
+  auto at = [&](const eng::Node* n) {
+    return gametest::Fingertip(hand).distance(n->getParent()->convertToWorldSpace(n->getPosition())) < 1;
+  };
   Driver::advance(3.5);
   EXPECT_GT(hand->getPositionX(), 5000);
   Driver::advance(1);

@@ -55,9 +55,11 @@ TEST_P(EachMember, OpeningSpeaksHintsAndEnablesBackOnTime) {
     EXPECT_NEAR(PlayTimes(e.sentence)[0], 1.0, 0.05);
   }
   Driver::advance(0.15);
-  // The vase's hand starts on the first piece in its tray.
-  const Vec2 first = e.multiTouchOff ? popup->getTrayItem(0)->getPosition() : e.firstHint;
-  EXPECT_LT(Distance(hand->getPosition(), first), 20);
+  // The vase's hand starts with its fingertip on the first piece in its tray.
+  if (e.multiTouchOff)
+    EXPECT_LT(Distance(gametest::Fingertip(static_cast<const eng::Sprite*>(hand)), TrayWorld(0)), 20);
+  else
+    EXPECT_LT(Distance(hand->getPosition(), e.firstHint), 20);
   Driver::advance(1.6);
   EXPECT_FALSE(popup->isKeypadEnabled());
   Driver::advance(0.2);
