@@ -15,6 +15,7 @@
 #include "Toolkit/ParticleSetup.h"
 #include "Toolkit/Sentences.h"
 #include "Toolkit/TimelineActions.h"
+#include "Toolkit/TouchBox.h"
 #include "Toolkit/Toolkit.h"
 #include "engine/actions.h"
 #include "engine/audio.h"
@@ -141,10 +142,11 @@ const Vec2 kFlavourSpots[4] = {{60.62f, 664.80f}, {63.65f, 510.92f}, {68.62f, 36
 const Color3B kFlavourColours[Phase3::kFlavourCount] = {
     {255, 255, 255}, {90, 131, 33}, {184, 126, 206}, {194, 223, 94}, {118, 81, 47}, {190, 73, 40}, {191, 76, 54},
 };
-// The arrows sit above and below the flavours, the done button under the panel.
+// The arrows sit above and below the flavours, the done button under the panel beside the down
+// arrow, clear of where a touch takes that arrow.
 const Vec2 kArrowUpPoint(66.0f, 770.0f);
 const Vec2 kArrowDownPoint(66.0f, 150.0f);
-const Vec2 kDonePoint(70.0f, 70.0f);
+const Vec2 kDonePoint(180.0f, 70.0f);
 const float kPageTurn = 0.3f;
 
 // ---- places the tools act on -------------------------------------------------------------------------
@@ -573,14 +575,22 @@ void Phase3::tapFlavourPanel(Vec2 p) {
     milkChosen();
     return;
   }
-  auto pressable = [&p](const Sprite* arrow) {
-    return arrow->getOpacity() == kActive && arrow->getNumberOfRunningActions() == 0 &&
-           arrow->getBoundingBox().containsPoint(p);
+  auto pressable = [this, &p](const Sprite* arrow) {
+    return arrow->getOpacity() == kActive && arrow->getNumberOfRunningActions() == 0 && getArrowTouchBox(arrow).containsPoint(p);
   };
   if (pressable(arrowDown))
     turnFlavourPage(true);
   else if (pressable(arrowUp))
     turnFlavourPage(false);
+}
+
+Rect Phase3::getArrowTouchBox(const Sprite* arrow) const {
+  if (!arrow) return Rect();
+  const Rect picture = arrow->getBoundingBox();
+  Rect box = TouchBox(arrow);
+  // The down arrow's box hangs below its picture's top, the up arrow's stands on its foot.
+  box.origin.y = arrow == arrowDown ? picture.maxY() - box.size.height : picture.minY();
+  return box;
 }
 
 void Phase3::chooseFlavour(int k) {

@@ -75,6 +75,9 @@ class Phase3 : public LevelScene, public DrawingParent {
   eng::Sprite* getDoneButton() const { return doneButton; }
   eng::Sprite* getArrowDown() const { return arrowDown; }
   eng::Sprite* getArrowUp() const { return arrowUp; }
+  // Where a touch takes a page arrow, in the flavour panel's space: a finger-sized box that
+  // grows away from the flavours, so it takes nothing from them.
+  eng::Rect getArrowTouchBox(const eng::Sprite* arrow) const;
   SkeletonSprite* getStrap() const { return strap; }
   SkeletonSprite* getPiece(int i) const { return i >= 0 && i < kPieceCount ? pieces[size_t(i)] : nullptr; }
   SkeletonSprite* getTuft(int i) const { return i >= 0 && i < kTuftCount ? tufts[size_t(i)] : nullptr; }

@@ -134,7 +134,7 @@ TEST_F(Level3FitTest, TheBowlGoesOnItsRingAndTheJugPoursOverTheBowl) {
   gametest::ExpectDropsFit({c});
 }
 
-TEST_F(Level3FitTest, FlavoursAndDoneAreBigEnoughToTouch) {
+TEST_F(Level3FitTest, FlavoursPageArrowsAndDoneAreBigEnoughToTouch) {
   ASSERT_NO_FATAL_FAILURE(PlayToMilk());
   ASSERT_NO_FATAL_FAILURE(PlaceBowl());
   ASSERT_NO_FATAL_FAILURE(PourMilk());
@@ -142,7 +142,27 @@ TEST_F(Level3FitTest, FlavoursAndDoneAreBigEnoughToTouch) {
   std::vector<TapCase> taps;
   for (int k = 1; k <= 4; ++k) taps.push_back(BoxTap("flavour " + std::to_string(k), level->getFlavour(k)));
   taps.push_back(BoxTap("done", level->getDoneButton()));
+  auto arrowBox = [this](const eng::Sprite* arrow) { return gametest::WorldRect(level->getFruitPanel(), level->getArrowTouchBox(arrow)); };
+  taps.push_back({"page arrow down", arrowBox(level->getArrowDown())});
+  taps.push_back({"page arrow up", arrowBox(level->getArrowUp())});
   gametest::ExpectTapsBigEnough(taps);
+
+  // The arrows are small pictures: a touch beside one, inside its box, turns the page, and the
+  // box takes nothing from the flavours and the done button around it.
+  std::vector<eng::Rect> others = {level->getDoneButton()->getWorldBoundingBox()};
+  for (int k = 1; k <= 4; ++k) others.push_back(level->getFlavour(k)->getWorldBoundingBox());
+  for (eng::Sprite* arrow : {level->getArrowDown(), level->getArrowUp()}) {
+    const bool down = arrow == level->getArrowDown();
+    SCOPED_TRACE(down ? "down" : "up");
+    const eng::Rect picture = arrow->getWorldBoundingBox(), box = arrowBox(arrow);
+    for (const eng::Rect& o : others) EXPECT_FALSE(box.intersectsRect(o)) << "the arrow's box covers a flavour or done";
+    ASSERT_TRUE(WaitUntil([&] { return Idle(arrow) && arrow->getOpacity() == Phase3::kActive; }, 2));
+    const Vec2 beside(picture.midX(), down ? (box.minY() + picture.minY()) / 2 : (box.maxY() + picture.maxY()) / 2);
+    ASSERT_FALSE(picture.containsPoint(beside));
+    gametest::Tap(beside);
+    eng::Sprite* shown = level->getFlavour(down ? 5 : 1);
+    ASSERT_TRUE(WaitUntil([&] { return Idle(shown) && shown->getScaleX() > 0; }, 2)) << "the page did not turn";
+  }
 }
 
 TEST_F(Level3FitTest, TheBooksDotsAreBigEnoughAndJoinWhereTheyAreDrawn) {
