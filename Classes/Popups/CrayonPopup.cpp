@@ -58,6 +58,8 @@ const char* const kSparkleSound = "particle1.mp3";
 
 Vec2 design(Vec2 p) { return Vec2(POSX * p.x, POSY * p.y); }
 Vec2 lifted(Vec2 p) { return Vec2(POSX * p.x, POSY * p.y + CrayonPopup::kLift); }
+// An offer on show has the top bar's button scale, whether its category or its page brought it.
+ScaleTo* growOffer() { return ScaleTo::create(0.2f, POSX, POSY * BTN_SCALE_Y); }
 bool hit(const Node* n, Vec2 p) { return n && n->isVisible() && n->getBoundingBox().containsPoint(p); }
 
 std::string offerImage(int category, int k) {
@@ -241,7 +243,7 @@ void CrayonPopup::showCategory(int newCategory) {
   for (int k = 0; k < kItemCounts[category]; ++k) {
     if (category != 0 && k / 5 != page) continue;
     items[category][k]->stopAllActions();
-    items[category][k]->runAction(ScaleTo::create(0.2f, POSX, POSY * BTN_SCALE_Y));
+    items[category][k]->runAction(growOffer());
   }
   if (category != 0) {
     prevArrow->setOpacity(page == 0 ? kArrowGreyed : kArrowUsable);
@@ -256,7 +258,7 @@ void CrayonPopup::showPage(int page) {
   for (int k = 0; k < kItemCounts[category]; ++k) {
     MenuItemImage* item = items[category][k];
     item->stopAllActions();
-    item->runAction(k / 5 == page ? ScaleTo::create(0.2f, POSX, POSY) : ScaleTo::create(0.2f, 0));
+    item->runAction(k / 5 == page ? growOffer() : ScaleTo::create(0.2f, 0));
   }
 }
 

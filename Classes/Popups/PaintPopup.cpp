@@ -288,7 +288,7 @@ void Phase10_PaintPopUp::showPage(int newPage, bool animate) {
   page = newPage;
   for (Sprite* item : pageItems(tab, page)) {
     item->stopAllActions();
-    item->runAction(ScaleTo::create(0.1f, 1));
+    item->runAction(ScaleTo::create(0.1f, 1, BTN_SCALE_Y));   // as the tab shows its first page
   }
   prevArrow->setVisible(page > 0);
   nextArrow->setVisible(page < pageCount(tab) - 1);

@@ -94,6 +94,33 @@ TEST_F(CrayonTest, CategoriesShowTheirFirstPageAndTheArrowsGreyAtTheEnds) {
   for (int k = 0; k < 10; ++k) EXPECT_EQ(Shown(popup->getItem(2, k)), k >= 5) << k;
 }
 
+// Turning a page must not change the offers' shape: the second page and the first page brought
+// back show at the scale their category opened them with (the shapes' scale on opening).
+TEST_F(CrayonTest, PageTurnsShowTheOffersAtTheScaleTheirCategoryShowsThem) {
+  const eng::Node* shape = popup->getItem(0, 0);
+  const Vec2 opened(shape->getScaleX(), shape->getScaleY());
+  EXPECT_FLOAT_EQ(opened.y, POSY * BTN_SCALE_Y);
+  auto expectShownAt = [&](int c, int first) {
+    for (int k = first; k < first + 5; ++k) {
+      EXPECT_FLOAT_EQ(popup->getItem(c, k)->getScaleX(), opened.x) << c << "," << k;
+      EXPECT_FLOAT_EQ(popup->getItem(c, k)->getScaleY(), opened.y) << c << "," << k;
+    }
+  };
+  for (int c = 1; c < 4; ++c) {
+    SCOPED_TRACE(c);
+    OpenCategory(popup, c);
+    expectShownAt(c, 0);
+    Tap(WorldOf(popup->getNextArrow()));
+    Driver::advance(0.45);
+    ASSERT_EQ(popup->getPage(c), 1);
+    expectShownAt(c, 5);
+    Tap(WorldOf(popup->getPrevArrow()));
+    Driver::advance(0.45);
+    ASSERT_EQ(popup->getPage(c), 0);
+    expectShownAt(c, 0);
+  }
+}
+
 TEST_F(CrayonTest, EveryOfferChangesTheCrownAtOnceWithASparkle) {
   struct Case { int category, item; };
   const Case cases[] = {{0, 2}, {1, 3}, {2, 4}, {3, 3}};

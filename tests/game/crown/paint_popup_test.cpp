@@ -68,6 +68,10 @@ TEST_F(PaintTest, TabsPageThroughTheirItemsAndTheArrowsShowWhereTheyLead) {
           const auto& on = c.pages[size_t(pg)];
           const bool want = t == c.tab && std::find(on.begin(), on.end(), k) != on.end();
           EXPECT_EQ(Shown(popup->getTabItem(t, k)), want) << t << "," << k;
+          // A page turn keeps the shape the tab showed its first page with.
+          if (want) {
+            EXPECT_FLOAT_EQ(popup->getTabItem(t, k)->getScaleY(), BTN_SCALE_Y) << t << "," << k;
+          }
         }
     }
     if (last > 0) {
