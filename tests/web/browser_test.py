@@ -108,7 +108,11 @@ class Page:
         opts = webdriver.ChromeOptions()
         opts.debugger_address = address
         service = LoopbackService(shutil.which("chromedriver") or "/usr/bin/chromedriver")
-        self.d = webdriver.Chrome(service=service, options=opts)
+        try:
+            self.d = webdriver.Chrome(service=service, options=opts)
+        except Exception:
+            self.browser.kill()
+            raise
         self.d.set_window_size(DESIGN_W, DESIGN_H)
         # A tablet's screen: the canvas's size in CSS pixels is the design's, one pixel each, and
         # the page gets touch events (the fingers are sent with Input.dispatchTouchEvent).
