@@ -225,11 +225,12 @@ inline std::vector<Vec2> OnScreenSprites(eng::Node* root) {
   return KeepOnScreen(out);
 }
 
-// The end of a monkey run: back pressed every 2 s while the level is still running (at most
-// `presses` times: each closes what is open, the last one leaves), then the level map within 5 s.
-inline bool BackOutToTheLevelMap(const std::function<bool()>& inLevel, int presses) {
+// The end of a monkey run: back pressed every `every` seconds while the level is still running
+// (at most `presses` times: each closes what is open, the last one leaves), then the level map
+// within 5 s.
+inline bool BackOutToTheLevelMap(const std::function<bool()>& inLevel, int presses, double every = 2) {
   for (int i = 0; i < presses && inLevel(); ++i) {
-    Driver::advance(2);
+    Driver::advance(every);
     Driver::back();
   }
   return WaitUntil([] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5);

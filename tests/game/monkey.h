@@ -5,6 +5,8 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "game_test_util.h"
@@ -124,5 +126,54 @@ inline bool StillRunningAfterTheMonkey(const std::function<bool()>& inLevel, dou
   Driver::advance(settle);
   return inLevel();
 }
+
+// How a level's monkey plays it without any art (see LevelMonkeyTest::PlayWithoutAnyArt).
+struct WithoutArtRun {
+  uint64_t seed = 31;
+  double settle = 4;          // seconds between the story page going and the monkey
+  double seconds = 30;        // the monkey's run
+  bool board = true;          // the level's board is there even without its pictures
+  bool stillRunning = true;   // the monkey leaves the level running
+  int backs = 4;              // back presses to the level map at the most
+  double backEvery = 2;       // seconds before each of them
+};
+
+// The monkey tests of a level on its fixture `F`: the level gives its monkey (Play) and what
+// "not stuck" means after it (ExpectNotStuck); the runs every level makes are here.
+template <class F>
+class LevelMonkeyTest : public F {
+ protected:
+  virtual void Play(uint64_t seed, double seconds) = 0;
+  virtual void ExpectNotStuck() = 0;
+
+  // A fresh level for each seed, played from its story page on.
+  void PlayFromTheStoryOn(std::initializer_list<uint64_t> seeds, double seconds) {
+    for (uint64_t seed : seeds) {
+      SCOPED_TRACE(seed);
+      this->Start(seed);
+      Play(seed, seconds);
+      ExpectNotStuck();
+    }
+  }
+
+  // Every picture, sound, skeleton and particle file missing: empty nodes and log lines. The
+  // story page still leaves by itself, the level still runs under the monkey, and back closes
+  // what is open, then leaves for the level map.
+  void PlayWithoutAnyArt(const WithoutArtRun& run = {}) {
+    this->Start(run.seed, std::string(TW_BINARY_DIR) + "/no-such-asset-pack");
+    ASSERT_TRUE(WaitUntil([&] { return this->level->getChildByTag(kTagStoryView) == nullptr; }, 20));
+    if (run.board) {
+      ASSERT_NE(this->level->getBoard(), nullptr);
+    }
+    Driver::advance(run.settle);
+    Play(run.seed, run.seconds);
+    ExpectNotStuck();
+    const std::function<bool()> inLevel = [this] { return this->InLevel(); };
+    if (run.stillRunning) {
+      ASSERT_TRUE(inLevel());
+    }
+    EXPECT_TRUE(BackOutToTheLevelMap(inLevel, run.backs, run.backEvery));
+  }
+};
 
 }  // namespace gametest

@@ -7,7 +7,7 @@
 namespace level10 {
 namespace {
 
-class Monkey : public Level10Test {
+class Monkey : public gametest::LevelMonkeyTest<Level10Test> {
  protected:
   int ActiveTool() const {
     for (int i = 0; i < Phase10::kToolCount; ++i)
@@ -15,7 +15,7 @@ class Monkey : public Level10Test {
     return -1;
   }
 
-  void Play(uint64_t seed, double seconds) {
+  void Play(uint64_t seed, double seconds) override {
     using namespace gametest;
     MonkeyDef def;
     def.running = [&] { return InLevel(); };
@@ -42,7 +42,7 @@ class Monkey : public Level10Test {
     MonkeyRun(def, seed, seconds);
   }
 
-  void ExpectNotStuck() {
+  void ExpectNotStuck() override {
     if (!gametest::StillRunningAfterTheMonkey([&] { return InLevel(); }, 12)) return;
     EXPECT_FALSE(level->isDragging());
     if (level->isFinished()) {
@@ -68,14 +68,7 @@ class Monkey : public Level10Test {
   }
 };
 
-TEST_F(Monkey, FromTheStoryOn) {
-  for (uint64_t seed : {61u, 62u}) {
-    SCOPED_TRACE(seed);
-    Start(seed);
-    Play(seed, 60);
-    ExpectNotStuck();
-  }
-}
+TEST_F(Monkey, FromTheStoryOn) { PlayFromTheStoryOn({61u, 62u}, 60); }
 
 TEST_F(Monkey, InsideTheDesigner) {
   for (uint64_t seed : {71u, 72u}) {
@@ -88,20 +81,7 @@ TEST_F(Monkey, InsideTheDesigner) {
   }
 }
 
-TEST_F(Monkey, WithoutAnyArt) {
-  Start(81, std::string(TW_BINARY_DIR) + "/no-such-asset-pack");
-  ASSERT_TRUE(WaitUntil([&] { return level->getChildByTag(kTagStoryView) == nullptr; }, 20));
-  ASSERT_NE(level->getBoard(), nullptr);
-  Driver::advance(4);
-  Play(81, 30);
-  ExpectNotStuck();
-  // Back closes what is open, then leaves.
-  for (int i = 0; i < 4 && InLevel(); ++i) {
-    Driver::advance(3.1);
-    Driver::back();
-  }
-  EXPECT_TRUE(WaitUntil([&] { return Driver::runningScene()->getSceneName() == "LevelScreen"; }, 5));
-}
+TEST_F(Monkey, WithoutAnyArt) { PlayWithoutAnyArt({.seed = 81, .stillRunning = false, .backs = 4, .backEvery = 3.1}); }
 
 }  // namespace
 }  // namespace level10

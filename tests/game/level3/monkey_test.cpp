@@ -9,7 +9,7 @@
 namespace level3 {
 namespace {
 
-class Monkey : public Level3Test {
+class Monkey : public gametest::LevelMonkeyTest<Level3Test> {
  protected:
   // The tool whose turn it is, if it can be taken now.
   int ReadyTool() const {
@@ -57,7 +57,7 @@ class Monkey : public Level3Test {
     }
   }
 
-  void Play(uint64_t seed, double seconds) {
+  void Play(uint64_t seed, double seconds) override {
     using namespace gametest;
     MonkeyDef def = MonkeyOnLevel(level, [&] { return InLevel(); });
     def.moves = {
@@ -86,7 +86,7 @@ class Monkey : public Level3Test {
 
   // After the storm the level waits for a tool, the flavour or the book (or, finished, on its
   // next button), or it has left properly.
-  void ExpectNotStuck() {
+  void ExpectNotStuck() override {
     if (!gametest::StillRunningAfterTheMonkey([&] { return InLevel(); }, 15)) return;
     EXPECT_FALSE(level->isDragging());
     if (BookDrawingView* b = Book()) {
@@ -101,14 +101,7 @@ class Monkey : public Level3Test {
   }
 };
 
-TEST_F(Monkey, FromTheStoryOn) {
-  for (uint64_t seed : {11u, 12u, 13u}) {
-    SCOPED_TRACE(seed);
-    Start(seed);
-    Play(seed, 90);
-    ExpectNotStuck();
-  }
-}
+TEST_F(Monkey, FromTheStoryOn) { PlayFromTheStoryOn({11u, 12u, 13u}, 90); }
 
 TEST_F(Monkey, OnTheFlavourPanelAndInsideTheBook) {
   for (uint64_t seed : {21u, 22u}) {

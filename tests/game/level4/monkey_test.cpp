@@ -7,7 +7,7 @@
 namespace level4 {
 namespace {
 
-class Monkey : public Level4Test {
+class Monkey : public gametest::LevelMonkeyTest<Level4Test> {
  protected:
   int ActiveTool() const {
     for (int i = 0; i < Phase4::kToolCount; ++i)
@@ -15,7 +15,7 @@ class Monkey : public Level4Test {
     return -1;
   }
 
-  void Play(uint64_t seed, double seconds) {
+  void Play(uint64_t seed, double seconds) override {
     using namespace gametest;
     MonkeyDef def = MonkeyOnLevel(level, [&] { return InLevel(); });
     def.aims = [&] {
@@ -50,7 +50,7 @@ class Monkey : public Level4Test {
 
   // After the storm the level takes touches again (or, finished, waits on its next button), or it
   // has left properly.
-  void ExpectNotStuck() {
+  void ExpectNotStuck() override {
     if (!gametest::StillRunningAfterTheMonkey([&] { return InLevel(); }, 25)) return;
     EXPECT_FALSE(level->tools().isHolding());
     if (WindowLockPopup* l = Lock()) {
@@ -67,14 +67,7 @@ class Monkey : public Level4Test {
   }
 };
 
-TEST_F(Monkey, FromTheStoryOn) {
-  for (uint64_t seed : {11u, 12u, 13u}) {
-    SCOPED_TRACE(seed);
-    Start(seed);
-    Play(seed, 90);
-    ExpectNotStuck();
-  }
-}
+TEST_F(Monkey, FromTheStoryOn) { PlayFromTheStoryOn({11u, 12u, 13u}, 90); }
 
 TEST_F(Monkey, InsideTheLockAndTheDesigner) {
   for (uint64_t seed : {21u, 22u}) {
@@ -94,18 +87,7 @@ TEST_F(Monkey, InsideTheLockAndTheDesigner) {
   }
 }
 
-TEST_F(Monkey, WithoutAnyArt) {
-  // Every picture, sound, skeleton and particle file missing: empty nodes and log lines; the story
-  // still leaves by itself and the level still runs.
-  Start(31, std::string(TW_BINARY_DIR) + "/no-such-asset-pack");
-  ASSERT_TRUE(WaitUntil([&] { return level->getChildByTag(kTagStoryView) == nullptr; }, 20));
-  ASSERT_NE(level->getBoard(), nullptr);
-  Driver::advance(4);
-  Play(31, 30);
-  ExpectNotStuck();
-  ASSERT_TRUE(InLevel());
-  EXPECT_TRUE(gametest::BackOutToTheLevelMap([&] { return InLevel(); }, 4));
-}
+TEST_F(Monkey, WithoutAnyArt) { PlayWithoutAnyArt(); }
 
 }  // namespace
 }  // namespace level4

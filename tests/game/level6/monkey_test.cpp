@@ -6,7 +6,7 @@
 namespace level6 {
 namespace {
 
-class Monkey : public Level6Test {
+class Monkey : public gametest::LevelMonkeyTest<Level6Test> {
  protected:
   // The tool whose turn it is, if it can be taken now.
   int ActiveTool() const {
@@ -15,7 +15,7 @@ class Monkey : public Level6Test {
     return -1;
   }
 
-  void Play(uint64_t seed, double seconds) {
+  void Play(uint64_t seed, double seconds) override {
     using namespace gametest;
     MonkeyDef def = MonkeyOnLevel(level, [&] { return InLevel(); });
     def.moves = {
@@ -39,7 +39,7 @@ class Monkey : public Level6Test {
 
   // After the storm the level takes touches again (or, finished, waits on its next button), or
   // it has left properly.
-  void ExpectNotStuck() {
+  void ExpectNotStuck() override {
     if (!gametest::StillRunningAfterTheMonkey([&] { return InLevel(); }, 25)) return;
     EXPECT_FALSE(level->isDragging());
     if (Phase6_Jigshow* j = Jigsaw()) {
@@ -55,14 +55,7 @@ class Monkey : public Level6Test {
   }
 };
 
-TEST_F(Monkey, FromTheStoryOn) {
-  for (uint64_t seed : {11u, 12u, 13u}) {
-    SCOPED_TRACE(seed);
-    Start(seed);
-    Play(seed, 90);
-    ExpectNotStuck();
-  }
-}
+TEST_F(Monkey, FromTheStoryOn) { PlayFromTheStoryOn({11u, 12u, 13u}, 90); }
 
 TEST_F(Monkey, InsideTheJigsaw) {
   for (uint64_t seed : {21u, 22u, 23u}) {
@@ -74,19 +67,7 @@ TEST_F(Monkey, InsideTheJigsaw) {
   }
 }
 
-TEST_F(Monkey, WithoutAnyArt) {
-  // Every picture, sound, skeleton and particle file missing: empty nodes and log lines; the story
-  // still leaves by itself and the level still runs.
-  Start(31, std::string(TW_BINARY_DIR) + "/no-such-asset-pack");
-  ASSERT_TRUE(WaitUntil([&] { return level->getChildByTag(kTagStoryView) == nullptr; }, 20));
-  ASSERT_NE(level->getBoard(), nullptr);
-  Driver::advance(4);
-  Play(31, 30);
-  ExpectNotStuck();
-  ASSERT_TRUE(InLevel());
-  // Back closes what is open, then leaves.
-  EXPECT_TRUE(gametest::BackOutToTheLevelMap([&] { return InLevel(); }, 3));
-}
+TEST_F(Monkey, WithoutAnyArt) { PlayWithoutAnyArt({.backs = 3}); }
 
 }  // namespace
 }  // namespace level6

@@ -6,7 +6,7 @@
 namespace level7 {
 namespace {
 
-class Monkey : public Level7Test {
+class Monkey : public gametest::LevelMonkeyTest<Level7Test> {
  protected:
   // The tool whose turn it is, at rest and ready.
   int ReadyTool() const {
@@ -15,7 +15,7 @@ class Monkey : public Level7Test {
     return 0;
   }
 
-  void Play(uint64_t seed, double seconds) {
+  void Play(uint64_t seed, double seconds) override {
     using namespace gametest;
     const Vec2 fingers[] = {kGlassFinger, kMassagerFinger, kMouthFinger, kMissFinger, kPerfumeFinger};
     MonkeyDef def = MonkeyOnLevel(level, [&] { return InLevel(); });
@@ -61,7 +61,7 @@ class Monkey : public Level7Test {
   // Once things settle the level takes touches again with nothing held: one tool waits for its
   // turn (or the food panel is open, or the drink popup, or the level is finished), or it has
   // left properly.
-  void ExpectNotStuck() {
+  void ExpectNotStuck() override {
     if (!gametest::StillRunningAfterTheMonkey([&] { return InLevel(); }, 12)) return;
     EXPECT_EQ(level->getDragState(), Phase7::kNothing);
     if (DrinkPopup* p = Popup()) {
@@ -83,14 +83,7 @@ class Monkey : public Level7Test {
   }
 };
 
-TEST_F(Monkey, FromTheStoryOn) {
-  for (uint64_t seed : {11u, 12u, 13u}) {
-    SCOPED_TRACE(seed);
-    Start(seed);
-    Play(seed, 90);
-    ExpectNotStuck();
-  }
-}
+TEST_F(Monkey, FromTheStoryOn) { PlayFromTheStoryOn({11u, 12u, 13u}, 90); }
 
 TEST_F(Monkey, InsideTheDrinkPopup) {
   for (uint64_t seed : {21u, 22u}) {
@@ -111,17 +104,7 @@ TEST_F(Monkey, OnTheFoodPanel) {
   ExpectNotStuck();
 }
 
-TEST_F(Monkey, WithoutAnyArt) {
-  // Every picture, sound, skeleton and particle file missing: empty nodes and log lines; the story
-  // still leaves by itself and the level still runs.
-  Start(31, std::string(TW_BINARY_DIR) + "/no-such-asset-pack");
-  ASSERT_TRUE(WaitUntil([&] { return level->getChildByTag(kTagStoryView) == nullptr; }, 20));
-  ASSERT_NE(level->getBoard(), nullptr);
-  Driver::advance(4);
-  Play(31, 30);
-  ExpectNotStuck();
-  EXPECT_TRUE(gametest::BackOutToTheLevelMap([&] { return InLevel(); }, 3));
-}
+TEST_F(Monkey, WithoutAnyArt) { PlayWithoutAnyArt({.stillRunning = false, .backs = 3}); }
 
 }  // namespace
 }  // namespace level7

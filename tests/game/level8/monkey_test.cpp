@@ -6,14 +6,14 @@
 namespace level8 {
 namespace {
 
-class Monkey : public Level8Test {
+class Monkey : public gametest::LevelMonkeyTest<Level8Test> {
  protected:
   int ReadyTool() const {
     for (int k = 1; k <= Phase8::kTools; ++k)
       if (ToolReady(k)) return k;
     return 0;
   }
-  void Play(uint64_t seed, double seconds) {
+  void Play(uint64_t seed, double seconds) override {
     using namespace gametest;
     MonkeyDef def = MonkeyOnLevel(level, [&] { return InLevel(); });
     def.moves = {
@@ -44,7 +44,7 @@ class Monkey : public Level8Test {
     MonkeyRun(def, seed, seconds);
   }
 
-  void ExpectNotStuck() {
+  void ExpectNotStuck() override {
     if (!gametest::StillRunningAfterTheMonkey([&] { return InLevel(); }, 15)) return;
     EXPECT_EQ(level->getDragState(), 0);
     if (Jigsaw()) {
@@ -61,14 +61,7 @@ class Monkey : public Level8Test {
   }
 };
 
-TEST_F(Monkey, FromTheStoryOn) {
-  for (uint64_t seed : {11u, 12u, 13u}) {
-    SCOPED_TRACE(seed);
-    Start(seed);
-    Play(seed, 90);
-    ExpectNotStuck();
-  }
-}
+TEST_F(Monkey, FromTheStoryOn) { PlayFromTheStoryOn({11u, 12u, 13u}, 90); }
 
 TEST_F(Monkey, InsideTheJigsaw) {
   for (uint64_t seed : {21u, 22u}) {
@@ -82,16 +75,7 @@ TEST_F(Monkey, InsideTheJigsaw) {
   }
 }
 
-TEST_F(Monkey, WithoutAnyArt) {
-  Start(31, std::string(TW_BINARY_DIR) + "/no-such-asset-pack");
-  ASSERT_TRUE(WaitUntil([&] { return level->getChildByTag(kTagStoryView) == nullptr; }, 20));
-  ASSERT_NE(level->getBoard(), nullptr);
-  Driver::advance(7);
-  Play(31, 30);
-  ExpectNotStuck();
-  ASSERT_TRUE(InLevel());
-  EXPECT_TRUE(gametest::BackOutToTheLevelMap([&] { return InLevel(); }, 4));
-}
+TEST_F(Monkey, WithoutAnyArt) { PlayWithoutAnyArt({.settle = 7}); }
 
 }  // namespace
 }  // namespace level8

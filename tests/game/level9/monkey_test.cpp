@@ -6,9 +6,9 @@
 namespace level9 {
 namespace {
 
-class Monkey : public Level9Test {
+class Monkey : public gametest::LevelMonkeyTest<Level9Test> {
  protected:
-  void Play(uint64_t seed, double seconds) {
+  void Play(uint64_t seed, double seconds) override {
     using namespace gametest;
     MonkeyDef def = MonkeyOnLevel(level, [&] { return InLevel(); });
     int toy = 1;   // drawn on every turn
@@ -30,7 +30,7 @@ class Monkey : public Level9Test {
 
   // After the storm the level takes touches again, waits in the designer, or is finished with its
   // next button pulsing; a toy never hangs in the air.
-  void ExpectNotStuck() {
+  void ExpectNotStuck() override {
     if (!gametest::StillRunningAfterTheMonkey([&] { return InLevel(); }, 10)) return;
     EXPECT_EQ(level->getDraggedToy(), 0);
     if (Gift()) return;   // the designer waits for its Done (or back)
@@ -47,14 +47,7 @@ class Monkey : public Level9Test {
   }
 };
 
-TEST_F(Monkey, FromTheStoryOn) {
-  for (uint64_t seed : {11u, 12u, 13u}) {
-    SCOPED_TRACE(seed);
-    Start(seed);
-    Play(seed, 90);
-    ExpectNotStuck();
-  }
-}
+TEST_F(Monkey, FromTheStoryOn) { PlayFromTheStoryOn({11u, 12u, 13u}, 90); }
 
 TEST_F(Monkey, InsideTheDesigner) {
   for (uint64_t seed : {21u, 22u}) {
@@ -68,15 +61,7 @@ TEST_F(Monkey, InsideTheDesigner) {
   }
 }
 
-TEST_F(Monkey, WithoutAnyArt) {
-  Start(31, std::string(TW_BINARY_DIR) + "/no-such-asset-pack");
-  ASSERT_TRUE(WaitUntil([&] { return level->getChildByTag(kTagStoryView) == nullptr; }, 20));
-  Driver::advance(4);
-  Play(31, 30);
-  ExpectNotStuck();
-  ASSERT_TRUE(InLevel());
-  EXPECT_TRUE(gametest::BackOutToTheLevelMap([&] { return InLevel(); }, 4));
-}
+TEST_F(Monkey, WithoutAnyArt) { PlayWithoutAnyArt({.board = false}); }
 
 }  // namespace
 }  // namespace level9
