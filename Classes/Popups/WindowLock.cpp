@@ -8,6 +8,7 @@
 #include "Toolkit/Sentences.h"
 #include "Toolkit/TimelineActions.h"
 #include "Toolkit/Toolkit.h"
+#include "Toolkit/TouchBox.h"
 #include "engine/actions.h"
 #include "engine/audio.h"
 #include "engine/director.h"
@@ -122,6 +123,12 @@ void WindowLockPopup::Open() {
 
 // ---- read access --------------------------------------------------------------------------------
 
+// A key is a long thin picture: a touch takes it by its box grown to a finger's height.
+Rect WindowLockPopup::getPluckerTouchBox(int index) const {
+  const Sprite* p = getPlucker(index);
+  return p ? TouchBox(p) : Rect();
+}
+
 Sprite* WindowLockPopup::getPlucker(int index) const {
   return index >= 0 && index < kPluckers ? pluckers[size_t(index)] : nullptr;
 }
@@ -186,22 +193,28 @@ void WindowLockPopup::touchesBegan(const TouchList& touches) {
   switch (state) {
     case kPluckerOne: {
       Sprite* one = pluckers[0];
-      if (one->getBoundingBox().containsPoint(touchPoint) && one->getNumberOfRunningActions() == 0) pick(one, 0);
+      if (getPluckerTouchBox(0).containsPoint(touchPoint) && one->getNumberOfRunningActions() == 0) pick(one, 0);
       break;
     }
     case kFirstRight:
     case kSecondRight:
-    case kThirdRight:
+    case kThirdRight: {
+      // Neighbouring keys' boxes meet by a point or two: the key nearer the finger takes it.
+      int nearest = -1;
+      float best = 0;
       for (int i = 1; i < kPluckers; ++i) {
         Sprite* p = pluckers[size_t(i)];
-        if (!p->getBoundingBox().containsPoint(touchPoint) || p->getNumberOfRunningActions() > 0) continue;
-        const int number = i + 1;
-        right = number == targets[0] || number == targets[1] || number == targets[2];
-        if (right) log("IS_RIGHT_PLUCKER");
-        pick(p, i);
-        break;
+        if (!getPluckerTouchBox(i).containsPoint(touchPoint) || p->getNumberOfRunningActions() > 0) continue;
+        const float d = p->getPosition().distance(touchPoint);
+        if (nearest < 0 || d < best) nearest = i, best = d;
       }
+      if (nearest < 0) break;
+      const int number = nearest + 1;
+      right = number == targets[0] || number == targets[1] || number == targets[2];
+      if (right) log("IS_RIGHT_PLUCKER");
+      pick(pluckers[size_t(nearest)], nearest);
       break;
+    }
     case kTool:
       if (tool->getBoundingBox().containsPoint(touchPoint)) pick(tool, kPluckers);
       break;

@@ -56,6 +56,7 @@ class WindowLockPopup : public ScreenLayer {
   int getTarget(int i) const { return i >= 0 && i < 3 ? targets[size_t(i)] : 0; }
   int getNextTarget() const;                 // the first target not yet used, 0 when none
   eng::Sprite* getPlucker(int index) const;  // 0 ... 6: pluckers 1 ... 7
+  eng::Rect getPluckerTouchBox(int index) const;   // where a touch takes it, popup layer points
   eng::Sprite* getTargetPicture(int i) const { return i >= 0 && i < 3 ? targetPictures[size_t(i)] : nullptr; }
   eng::Sprite* getLock(int i) const { return i >= 0 && i < kLocks ? locks[size_t(i)] : nullptr; }
   eng::Sprite* getTool() const { return tool; }

@@ -47,8 +47,10 @@ TEST_F(Level4FitTest, TheLockPopupsPluckersAndMachineFitWhatIsDrawn) {
   UseTool(Phase4::kLockTool);
   WaitLockIn();
   WindowLockPopup* lock = Lock();
-  // Not fitted yet: the seven pluckers are 140 x 50 to touch.
-  gametest::ExpectTapsBigEnough({{"tool", lock->getTool()->getWorldBoundingBox()}});
+  std::vector<gametest::TapCase> taps = {{"tool", lock->getTool()->getWorldBoundingBox()}};
+  for (int i = 0; i < WindowLockPopup::kPluckers; ++i)
+    taps.push_back({"plucker " + std::to_string(i + 1), gametest::WorldRect(lock, lock->getPluckerTouchBox(i))});
+  gametest::ExpectTapsBigEnough(taps);
   // The keys go into the machine's slot and the tool onto the machine, tested at the finger.
   const eng::Rect machine = DrawnRect(lock->getMachine());
   auto area = [lock](eng::Rect r) {

@@ -283,6 +283,42 @@ TEST_F(WindowLock, WrongPluckersAndPluckersOutOfTurn) {
   EXPECT_EQ(WrongSentences(), before + 2);
 }
 
+TEST_F(WindowLock, AKeyIsTakenByAFingerJustBesideItAndTheNearerKeyTakesTheSeam) {
+  Driver::advance(6);
+  PluckerToSlot(1);
+  Settle();
+  ASSERT_EQ(lock->getState(), WindowLockPopup::kFirstRight);
+  // The keys are drawn 50 high; a finger 35 above or below one's middle still takes it. Keys 6
+  // and 7 sit 87 apart, so their finger boxes meet: each takes the half nearer to it.
+  auto home = [&](int number) { return lock->getPlucker(number - 1)->getPosition(); };
+  const float seam = (home(6).y + home(7).y) / 2;
+  struct Touch {
+    const char* what;
+    Vec2 at;   // popup layer points
+    int taken;
+  };
+  const Touch touches[] = {
+      {"above key 5", home(5) + Vec2(0, 35), 5},
+      {"below key 2", home(2) - Vec2(0, 35), 2},
+      {"just above the seam of 6 and 7", Vec2(home(6).x, seam + 1), 6},
+      {"just below the seam of 6 and 7", Vec2(home(7).x, seam - 1), 7},
+  };
+  for (const Touch& t : touches) {
+    SCOPED_TRACE(t.what);
+    const eng::Sprite* key = lock->getPlucker(t.taken - 1);
+    ASSERT_FALSE(key->getBoundingBox().containsPoint(t.at)) << "beside the picture";
+    const Vec2 w = lock->convertToWorldSpace(t.at);
+    Driver::down(w.x, w.y);
+    Driver::step();
+    for (int n = 2; n <= WindowLockPopup::kPluckers; ++n)   // key 1 stays in the slot, held the same way
+      EXPECT_EQ(lock->getPlucker(n - 1)->getAnchorPoint().x == 0.1f, n == t.taken) << "key " << n << " taken";
+    Driver::up(w.x, w.y);
+    Driver::step();
+    Settle();
+    Driver::advance(2);
+  }
+}
+
 TEST_F(WindowLock, TheCloseButtonLeavesWithoutSuccess) {
   Driver::advance(6);
   PluckerToSlot(1);
