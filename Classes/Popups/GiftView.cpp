@@ -14,6 +14,7 @@
 #include "Toolkit/Sentences.h"
 #include "Toolkit/TimelineActions.h"
 #include "Toolkit/Toolkit.h"
+#include "Toolkit/TouchBox.h"
 #include "engine/actions.h"
 #include "engine/audio.h"
 #include "engine/director.h"
@@ -149,6 +150,8 @@ void GiftView::buildPanels() {
     button->setPosition(design(row.iconPoint));
     button->setScale(POSX, POSY * BTN_SCALE_Y);
     button->setTag(kButtonTagBase + c);
+    // Squeezed flat, and pulsing smaller when open, the icons take a touch by a finger's box.
+    button->setLeastTouchSize(Size(kFingerSide * POSX, kFingerSide * POSY));
     categoryButtons[size_t(c)] = button;
     bottom.push_back(button);
   }

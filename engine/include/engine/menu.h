@@ -29,9 +29,16 @@ class MenuItem : public Node {
   void setCallback(MenuCallback cb) { cb_ = std::move(cb); }
   // Hit area: the content rectangle in the item's own space.
   Rect rect() const;
+  // A small item can take touches by a larger box than its picture: at least `size` in its
+  // parent's units, grown about its middle, whatever scale it runs at. A zero size (the
+  // default) keeps the content rectangle.
+  void setLeastTouchSize(Size size) { leastTouch_ = size; }
+  // Where a touch takes the item, in its own space (the menu tests this).
+  Rect touchRect() const;
  protected:
   MenuCallback cb_;
   bool enabled_ = true, selected_ = false;
+  Size leastTouch_;
 };
 
 // Item with normal / selected / disabled images (sprites it owns as children).

@@ -3,6 +3,7 @@
 #include "engine/menu.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/director.h"
 #include "engine/log.h"
@@ -35,6 +36,14 @@ void MenuItem::selected() { selected_ = true; }
 void MenuItem::unselected() { selected_ = false; }
 
 Rect MenuItem::rect() const { return Rect(0, 0, contentSize_.width, contentSize_.height); }
+
+Rect MenuItem::touchRect() const {
+  const Rect r = rect();
+  const float sx = std::fabs(getScaleX()), sy = std::fabs(getScaleY());
+  if (sx <= 0 || sy <= 0) return r;   // shrunk away: only its own (empty) box
+  const float w = std::max(r.size.width, leastTouch_.width / sx), h = std::max(r.size.height, leastTouch_.height / sy);
+  return Rect(r.midX() - w / 2, r.midY() - h / 2, w, h);
+}
 
 // ---- MenuItemSprite ---------------------------------------------------------------------------
 
@@ -254,7 +263,7 @@ MenuItem* Menu::itemForTouch(Touch* t) const {
   for (auto it = kids.rbegin(); it != kids.rend(); ++it) {   // front-most first
     auto* item = dynamic_cast<MenuItem*>(*it);
     if (!item || !item->isVisible() || !item->isEnabled()) continue;
-    if (item->rect().containsPoint(item->convertToNodeSpace(loc))) return item;
+    if (item->touchRect().containsPoint(item->convertToNodeSpace(loc))) return item;
   }
   return nullptr;
 }

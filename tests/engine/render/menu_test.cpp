@@ -91,6 +91,30 @@ TEST_F(MenuTest, ClaimsOnlyTouchesOnEnabledVisibleItems) {
   }
 }
 
+TEST_F(MenuTest, ASmallItemTakesTouchesByItsLeastTouchSizeAtAnyScale) {
+  // Item a is 50 x 50 about (100, 100); a least touch size of 90 x 70 reaches 45 and 35 from
+  // its middle, also while it is drawn at half or at twice its size (a bigger picture wins).
+  a->setLeastTouchSize(Size(90, 70));
+  struct Case { const char* name; float scale, x, y; bool taken; };
+  const std::vector<Case> cases = {
+      {"beside the picture", 1, 140, 100, true},
+      {"above it", 1, 100, 132, true},
+      {"past the box's side", 1, 147, 100, false},
+      {"past its top", 1, 100, 137, false},
+      {"at half size, beside", 0.5f, 140, 130, true},
+      {"at half size, past the side", 0.5f, 147, 100, false},
+      {"at twice the size, on the picture", 2, 145, 145, true},
+      {"at twice the size, beside", 2, 151, 100, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    a->setScale(k.scale);
+    activated.clear();
+    tap(k.x, k.y);
+    EXPECT_EQ(activated, k.taken ? std::vector<int>{1} : std::vector<int>{});
+  }
+}
+
 TEST_F(MenuTest, DisabledOrHiddenMenusClaimNothing) {
   menu->setEnabled(false);
   tap(100, 100);
