@@ -174,6 +174,17 @@ class LevelTest : public ::testing::Test {
     ASSERT_NE(level, nullptr);
   }
 
+  // A fresh level as Start gives it, then the level map and the level opened from its `station`
+  // the way a child comes to it (see OpenLevelFromItsStation); its story page gets `wait`
+  // seconds, then is left up or tapped away.
+  void StartFromItsStation(uint64_t seed, int station, StoryPage story = StoryPage::Keep, double wait = 0) {
+    Start(seed);
+    level = OpenLevelFromItsStation<L>(station);
+    ASSERT_NE(level, nullptr);
+    Driver::advance(wait);
+    if (story == StoryPage::Dismiss) DismissStory();
+  }
+
   bool InLevel() const {
     eng::Scene* s = Driver::runningScene();
     return s && s->getSceneName() == sceneName;

@@ -16,9 +16,7 @@ class FollowHand : public Level10Test {};
 TEST_F(FollowHand, FromTheStationToTheCrownOnHerHead) {
   for (uint64_t seed : {1u, 2u}) {
     SCOPED_TRACE(seed);
-    Start(seed);
-    level = gametest::OpenLevelFromItsStation<Phase10>(10);
-    ASSERT_NE(level, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartFromItsStation(seed, 10));
 
     const double t0 = Driver::now();
     gametest::FollowHandDef def;

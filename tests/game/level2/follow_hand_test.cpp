@@ -11,9 +11,7 @@ namespace {
 class FollowTheHand : public Level2Test, public ::testing::WithParamInterface<uint64_t> {};
 
 TEST_P(FollowTheHand, FromTheStationToTheFairyWithHerNewStick) {
-  Start(GetParam());
-  level = gametest::OpenLevelFromItsStation<Phase2>(2);
-  ASSERT_NE(level, nullptr);
+  ASSERT_NO_FATAL_FAILURE(StartFromItsStation(GetParam(), 2));
   // The story page goes by itself; a child who taps it only makes it go sooner.
   if (!WaitUntil([&] { return level->getChildByTag(kTagStoryView) == nullptr; }, 20)) {
     gametest::Tap(Vec2(384, 512));

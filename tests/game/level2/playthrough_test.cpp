@@ -14,9 +14,7 @@ class Playthrough : public Level2Test, public ::testing::WithParamInterface<uint
 
 TEST_P(Playthrough, FromTheMapsStationToTheFinale) {
   // From the level map, as the child comes.
-  Start(GetParam());
-  level = gametest::OpenLevelFromItsStation<Phase2>(2);
-  ASSERT_NE(level, nullptr);
+  ASSERT_NO_FATAL_FAILURE(StartFromItsStation(GetParam(), 2));
   const double started = Driver::now();
 
   PlayThrough();

@@ -14,9 +14,7 @@ class FollowHand : public Level4Test {};
 TEST_F(FollowHand, FromTheStationToTheCarForSeveralSeeds) {
   for (uint64_t seed : {1u, 2u}) {   // each draws its own combination
     SCOPED_TRACE(seed);
-    Start(seed);
-    level = gametest::OpenLevelFromItsStation<Phase4>(4, gametest::StoryPage::Dismiss);
-    ASSERT_NE(level, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartFromItsStation(seed, 4, gametest::StoryPage::Dismiss));
 
     gametest::FollowHandDef def;
     def.done = [&] { return level->isFinished(); };

@@ -26,10 +26,7 @@ class Playthrough : public Level4Test {
 TEST_F(Playthrough, FromTheLevelMapToTheCarForSeveralSeeds) {
   for (uint64_t seed : {1u, 2u, 3u}) {
     SCOPED_TRACE(seed);
-    Start(seed);
-    level = gametest::OpenLevelFromItsStation<Phase4>(4);
-    ASSERT_NE(level, nullptr);
-    Driver::advance(1.5);
+    ASSERT_NO_FATAL_FAILURE(StartFromItsStation(seed, 4, gametest::StoryPage::Keep, 1.5));
     const double start = Driver::now();
 
     PlayTo(Phase4::kCarTool);

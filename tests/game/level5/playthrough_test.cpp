@@ -17,11 +17,7 @@ using Playthrough = Level5Test;
 TEST_F(Playthrough, FromTheLevelMapToANewDressForSeveralSeeds) {
   for (uint64_t seed : {1u, 2u, 3u}) {
     SCOPED_TRACE(seed);
-    Start(seed);
-    level = gametest::OpenLevelFromItsStation<Phase5>(5);
-    ASSERT_NE(level, nullptr);
-    Driver::advance(1.5);
-    DismissStory();
+    ASSERT_NO_FATAL_FAILURE(StartFromItsStation(seed, 5, gametest::StoryPage::Dismiss, 1.5));
     const double start = Driver::now();
 
     // A child who follows the voice waits for it.

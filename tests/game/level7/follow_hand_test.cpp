@@ -12,9 +12,7 @@ class FollowHand : public Level7Test {};
 TEST_F(FollowHand, FromTheStationToThePerfumeForSeveralSeeds) {
   for (uint64_t seed : {1u, 2u, 3u}) {   // each draws its own combination
     SCOPED_TRACE(seed);
-    Start(seed);
-    level = gametest::OpenLevelFromItsStation<Phase7>(7, gametest::StoryPage::Dismiss);
-    ASSERT_NE(level, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartFromItsStation(seed, 7, gametest::StoryPage::Dismiss));
     const double start = Driver::now();
 
     gametest::FollowHandDef def;

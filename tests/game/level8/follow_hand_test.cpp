@@ -15,9 +15,7 @@ class FollowHand : public Level8Test {};
 TEST_F(FollowHand, FromTheStationToTheSecondToyForSeveralSeeds) {
   for (uint64_t seed : {1u, 2u}) {
     SCOPED_TRACE(seed);
-    Start(seed);
-    level = gametest::OpenLevelFromItsStation<Phase8>(8, gametest::StoryPage::Dismiss);
-    ASSERT_NE(level, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartFromItsStation(seed, 8, gametest::StoryPage::Dismiss));
 
     gametest::FollowHandDef def;
     def.done = [&] { return level->isFinished(); };

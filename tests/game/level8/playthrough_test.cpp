@@ -16,10 +16,7 @@ class Playthrough : public Level8Test {};
 TEST_F(Playthrough, FromTheLevelMapToTheSecondToyForSeveralSeeds) {
   for (uint64_t seed : {1u, 2u, 3u}) {
     SCOPED_TRACE(seed);
-    Start(seed);
-    level = gametest::OpenLevelFromItsStation<Phase8>(8);
-    ASSERT_NE(level, nullptr);
-    Driver::advance(1.5);
+    ASSERT_NO_FATAL_FAILURE(StartFromItsStation(seed, 8, gametest::StoryPage::Keep, 1.5));
     const double start = Driver::now();
 
     PlayTo(Phase8::kSecondToy);

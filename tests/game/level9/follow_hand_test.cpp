@@ -14,9 +14,7 @@ class FollowHand : public Level9Test {};
 TEST_F(FollowHand, FromTheStationToAFullShelfForSeveralSeeds) {
   for (uint64_t seed : {1u, 2u}) {
     SCOPED_TRACE(seed);
-    Start(seed);
-    level = gametest::OpenLevelFromItsStation<Phase9>(9, gametest::StoryPage::Dismiss);
-    ASSERT_NE(level, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartFromItsStation(seed, 9, gametest::StoryPage::Dismiss));
 
     gametest::FollowHandDef def;
     def.done = [&] { return level->isFinished(); };

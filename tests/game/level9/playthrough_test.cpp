@@ -19,10 +19,7 @@ TEST_F(Playthrough, FromTheLevelMapToAFullShelfForSeveralSeeds) {
   for (const std::vector<int>& order : orders) {
     ++seed;
     SCOPED_TRACE(seed);
-    Start(seed);
-    level = gametest::OpenLevelFromItsStation<Phase9>(9);
-    ASSERT_NE(level, nullptr);
-    Driver::advance(1.5);
+    ASSERT_NO_FATAL_FAILURE(StartFromItsStation(seed, 9, gametest::StoryPage::Keep, 1.5));
     const double start = Driver::now();
 
     OpenShelf();
