@@ -187,14 +187,16 @@ void Phase8::buildRoom() {
   tooth = createSprite(content, "Pillow_teeth.png", design(kTooth), 0);
   Sprite* curtain = createSprite(content, "Curtain_1.png", design(kCurtain), 3);
   curtain->runAction(RepeatForever::create(Sequence::create({RotateTo::create(3, -1), RotateTo::create(3, 1)})));
-  water = createSprite(content, "Phase8_water.png", design(kWater), 0);
-  water->setOpacity(0);
   for (int i = 0; i < kPieces; ++i) {
     Sprite* p = createSprite(content, numberedName("Phase8_Break vase_%d.png", i + 1), design(kPiecePoints[i]), 0);
     p->setTag(kFree);
     p->setOpacity(0);
     pieces[size_t(i)] = p;
   }
+  // The spilt water lies over the broken pieces: between the tool panel and the bed only a narrow
+  // strip of floor shows, and the pieces fill it; under the water they still show, in the puddle.
+  water = createSprite(content, "Phase8_water.png", design(kWater), 0);
+  water->setOpacity(0);
 }
 
 void Phase8::buildCharacters() {
