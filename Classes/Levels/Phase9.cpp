@@ -10,6 +10,7 @@
 #include "Toolkit/Sentences.h"
 #include "Toolkit/TimelineActions.h"
 #include "Toolkit/Toolkit.h"
+#include "Toolkit/TouchBox.h"
 #include "engine/actions.h"
 #include "engine/director.h"
 #include "engine/ease.h"
@@ -168,16 +169,29 @@ void Phase9::showNextHint(float delay) {
 
 // ---- touches ----------------------------------------------------------------------------------------------
 
-// The first toy under the point that stands still and still has somewhere to go. The decoys
-// have no silhouette to fill, so they can always be picked up (and are scolded when let go).
+Rect Phase9::getToyTouchBox(int n) const {
+  const Sprite* toy = getToy(n);
+  return toy ? TouchBox(toy) : Rect();
+}
+
+// The first toy under the point that stands still and still has somewhere to go; beside every
+// picture, the nearest toy whose finger-sized box holds the point. The decoys have no silhouette
+// to fill, so they can always be picked up (and are scolded when let go).
 int Phase9::toyAt(Vec2 point) const {
-  for (int n = 1; n <= kToys; ++n) {
+  auto takeable = [this](int n) {
     const Sprite* toy = toys[size_t(n - 1)];
-    if (!toy->isVisible() || toy->getNumberOfRunningActions() > 0) continue;
-    if (isRight(n) && !silhouetteShown(n)) continue;
-    if (toy->getBoundingBox().containsPoint(point)) return n;
+    return toy->isVisible() && toy->getNumberOfRunningActions() == 0 && (!isRight(n) || silhouetteShown(n));
+  };
+  for (int n = 1; n <= kToys; ++n)
+    if (takeable(n) && toys[size_t(n - 1)]->getBoundingBox().containsPoint(point)) return n;
+  int nearest = 0;
+  float best = 0;
+  for (int n = 1; n <= kToys; ++n) {
+    if (!takeable(n) || !getToyTouchBox(n).containsPoint(point)) continue;
+    const float d = toys[size_t(n - 1)]->getPosition().distance(point);
+    if (!nearest || d < best) nearest = n, best = d;
   }
-  return 0;
+  return nearest;
 }
 
 void Phase9::touchesBegan(const TouchList& touches) {

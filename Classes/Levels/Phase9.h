@@ -39,6 +39,8 @@ class Phase9 : public LevelScene, public GiftViewParent {
 
   // ---- read access for tests and tools (toys and silhouettes numbered from 1) ------------------
   eng::Sprite* getToy(int n) const { return n >= 1 && n <= kToys ? toys[size_t(n - 1)] : nullptr; }
+  // Where a touch takes toy n when it lands beside every picture, in the level's space.
+  eng::Rect getToyTouchBox(int n) const;
   eng::Sprite* getSilhouette(int n) const { return isRight(n) ? silhouettes[size_t(n - 1)] : nullptr; }
   eng::Sprite* getStar(int n) const { return isRight(n) ? stars[size_t(n - 1)] : nullptr; }
   eng::Sprite* getDesign(int n) const { return n == 2 || n == 3 ? designs[size_t(n - 2)] : nullptr; }

@@ -13,13 +13,12 @@ class Level9FitTest : public Level9Test {};
 TEST_F(Level9FitTest, ToysAreBigEnoughAndLandWhereTheirSilhouetteIsDrawn) {
   OpenShelf();
   std::vector<gametest::TapCase> taps;
-  // Not fitted yet: toy 4 is 120 x 60 to touch, toy 5 70 x 120.
-  for (int n : {1, 2, 3, 6, 7, 8, 9}) taps.push_back({"toy " + std::to_string(n), Toy(n)->getWorldBoundingBox()});
+  for (int n = 1; n <= Phase9::kToys; ++n)
+    taps.push_back({"toy " + std::to_string(n), gametest::WorldRect(level, level->getToyTouchBox(n))});
   gametest::ExpectTapsBigEnough(taps);
 
   std::vector<gametest::DropCase> drops;
-  // Not fitted yet: toys 1 and 4 land with only about 43 % of their area on the silhouette.
-  for (int n : {2, 3, 5, 6}) {
+  for (int n = 1; n <= Phase9::kRightToys; ++n) {
     // Held, the toy grows to 1.2 times its resting size about its middle and is tested by its box.
     const eng::Rect rest = Toy(n)->getBoundingBox();
     const eng::Size held(rest.size.width * 1.2f, rest.size.height * 1.2f);

@@ -102,6 +102,37 @@ TEST_F(Toys, ToyOneKeepsItsSqueeze) {
   EXPECT_FLOAT_EQ(Toy(1)->getScaleY(), POSY * BTN_SCALE_Y);
 }
 
+TEST_F(Toys, AThinToyIsTakenByAFingerBesideItButAPictureFirst) {
+  OpenShelf();
+  // The toothbrush (4) is drawn flat and the toothpaste (5) narrow; a finger just beside either
+  // still takes it. Where the toothbrush's finger box reaches over the teddy (9), the teddy's
+  // picture wins.
+  const eng::Rect brush = Toy(4)->getBoundingBox(), paste = Toy(5)->getBoundingBox(), teddy = Toy(9)->getBoundingBox();
+  const eng::Rect brushBox = level->getToyTouchBox(4);
+  ASSERT_TRUE(brushBox.intersectsRect(teddy));
+  struct Touch {
+    const char* what;
+    Vec2 at;   // level points
+    int taken;
+  };
+  const Touch touches[] = {
+      {"above the toothbrush", Vec2(brush.midX() - 30, (brush.maxY() + brushBox.maxY()) / 2), 4},
+      {"beside the toothpaste", Vec2(paste.maxX() + 4, paste.midY()), 5},
+      {"on the teddy under the toothbrush's box", Vec2(std::max(teddy.minX(), brushBox.minX()) + 5, teddy.maxY() - 2), 9},
+  };
+  for (const Touch& t : touches) {
+    SCOPED_TRACE(t.what);
+    ASSERT_TRUE(WaitUntil([&] { return ToyReady(t.taken); }, 5));
+    const Vec2 w = World(t.at);
+    Driver::down(w.x, w.y);
+    Driver::step();
+    EXPECT_EQ(level->getDraggedToy(), t.taken);
+    Driver::up(w.x, w.y);
+    Driver::step();
+    WaitQuiet();
+  }
+}
+
 TEST_F(Toys, APlacedToyStaysAndDecoysCanAlwaysBeTaken) {
   OpenShelf();
   Place(6);
