@@ -128,7 +128,11 @@ const Size kBrushHead(50, 20);                       // design
 const Vec2 kZoomPoint(485.85f, 649.67f);             // where brushing zooms in
 const float kBrushZoom = 1.3f;
 
-const Vec2 kGlassAtMouth(560.74f, 536.85f);
+// While she drinks the can stands under her mouth with its straw's tip in it: the tip is on the
+// top edge of the can's picture, two thirds across; the middle of her mouth moves little while
+// she drinks.
+const Vec2 kMouthWhileDrinking(466, 502);
+const Vec2 kStrawTip(0.67f, 1);
 const Vec2 kStickAtHand(530, 444);
 
 // ---- the fairy ------------------------------------------------------------------------------------
@@ -536,7 +540,10 @@ void Phase2::openDrink() {
 void Phase2::drinkGiven() {
   Sprite* glass = toolPanel.tool(kDrink);
   const float drink = GetAnimationDuration(fairy, "Drink");
-  glass->runAction(Sequence::create({MoveTo::create(0.1f, design(kGlassAtMouth)),
+  const Size s = glass->getContentSize();
+  const Vec2 tip((kStrawTip.x - glass->getAnchorPoint().x) * s.width * glass->getScaleX(),
+                 (kStrawTip.y - glass->getAnchorPoint().y) * s.height * glass->getScaleY());
+  glass->runAction(Sequence::create({MoveTo::create(0.1f, design(kMouthWhileDrinking) - tip),
                                      SoundAction::create(kDrinkSound, std::max(0.0f, drink - 0.2f)),
                                      SoundAction::create(kDrinkSound, drink),
                                      CallFunc::create([this] { HideTool(kDrink); })}));
