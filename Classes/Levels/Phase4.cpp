@@ -244,14 +244,15 @@ void Phase4::EnabledTool() {
 }
 
 // What the child sees as the target counts as well as the drop box: the lock on the window, the
-// fairy the bag is for, the tooth and the pillow under the wand, and the dream bubble the car is
-// for.
+// fairy the bag is for, the tooth and the pillow under the wand, the window the gift box is
+// taken in at, and the dream bubble the car is for.
 bool Phase4::alsoOnTarget(int index, const Vec2& p) const {
   auto on = [&p](const Node* n) { return n && n->isVisible() && n->getBoundingBox().containsPoint(p); };
   switch (index) {
     case kLockTool: return on(windowLock);
     case kBagTool: return on(fairy);
     case kWandTool: return on(tooth) || on(pillow);
+    case kGiftTool: return on(window);
     case kCarTool: return bubble && bubble->getScaleY() > 0 && on(bubble);
     default: return false;
   }

@@ -38,8 +38,8 @@ TEST_F(Level4FitTest, ToolsAreBigEnoughAndDropWhereTheirTargetIsDrawn) {
       Drop(Phase4::kLampTool, "lamp onto the lamp", {DrawnRect(level->getLamp())}),
       Drop(Phase4::kBagTool, "magic bag to the fairy", {fairy}),
       Drop(Phase4::kWandTool, "wand onto the tooth", {DrawnRect(level->getTooth()), DrawnRect(level->getPillow())}),
+      Drop(Phase4::kGiftTool, "gift box to the window", {DrawnRect(level->getWindow())}),
   });
-  // Not fitted yet: the gift box's area (400, 750, 200 x 200) lies mostly beside the window.
 }
 
 TEST_F(Level4FitTest, TheLockPopupsPluckersAndMachineFitWhatIsDrawn) {

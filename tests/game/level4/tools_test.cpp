@@ -149,6 +149,17 @@ TEST_F(Tools, LeavingTheLockShutAndComingBack) {
   EXPECT_EQ(Tool(Phase4::kLampTool)->getOpacity(), 255);
 }
 
+TEST_F(Tools, TheGiftBoxIsTakenInAnywhereOnTheWindow) {
+  PlayTo(Phase4::kGiftTool);
+  // The left of the window, far from the box to its right where the gift box counts as well.
+  const eng::Rect window = level->getWindow()->getBoundingBox();
+  const Vec2 onWindow(window.minX() + 40, window.midY());
+  ASSERT_FALSE(eng::Rect(400, 750, 200, 200).containsPoint(onWindow));
+  WaitToolReady(Phase4::kGiftTool);
+  DragTool(Phase4::kGiftTool, onWindow - Vec2(0, float(I5_Height)));
+  WaitGiftIn();
+}
+
 TEST_F(Tools, TheGiftLiesByThePillowAndTheBubbleShowsTheCar) {
   PlayTo(Phase4::kGiftTool);
   UseTool(Phase4::kGiftTool);
