@@ -498,8 +498,10 @@ void Phase7::touchesMoved(const TouchList& touches) {
   const int n = dragState - kFirstPlateFood + 1;
   if (n < 1 || n > kFoodCount) return;
   plateFoods[size_t(n - 1)]->setPosition(touchPoint);
-  if (kMouthForFood.containsPoint(touchPoint)) eat(n);
+  if (foodReachesMouth(touchPoint)) eat(n);
 }
+
+bool Phase7::foodReachesMouth(const Vec2& finger) const { return kMouthForFood.containsPoint(finger); }
 
 // Whether tool n, its picture following the finger, reaches its target: the glass's rim and the
 // massager's head by the probe (which goes with them), the perfume by its picture.

@@ -70,6 +70,7 @@ class Phase7 : public LevelScene, public DrinkPopupParent {
   eng::Sprite* getFood(int number) const;               // 1 ... 6, in the panel
   eng::Sprite* getFoodCopy(int number) const;
   eng::Sprite* getPlateFood(int number) const;
+  bool foodReachesMouth(const eng::Vec2& finger) const;   // a plate food carried by this finger is eaten
   eng::Sprite* getFoodClose() const { return foodClose; }
   eng::Sprite* getFoodPanel() const { return foodPanel; }
   eng::Sprite* getToolPanel() const { return tools().panel(); }

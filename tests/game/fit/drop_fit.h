@@ -22,6 +22,9 @@
 #include "engine/node.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
+#include "spine/skeleton.h"
+#include "spine/skeleton_animation.h"
+#include "spine/skeleton_data.h"
 
 namespace gametest {
 
@@ -65,6 +68,22 @@ inline eng::Rect DrawnRect(const eng::Node* n) {
     return s->getNodeToWorldTransform().apply(box);
   }
   return n->getWorldBoundingBox();
+}
+
+// Where a skeleton slot's picture is drawn, in world points; an empty rect without one.
+inline eng::Rect SlotDrawn(spine::SkeletonAnimation* skeleton, const char* slotName) {
+  spine::Slot* slot = skeleton ? skeleton->findSlot(slotName) : nullptr;
+  auto* region = slot ? dynamic_cast<spine::RegionAttachment*>(slot->getAttachment()) : nullptr;
+  if (!region) return eng::Rect();
+  float v[8];
+  region->computeWorldVertices(slot->getBone(), v);
+  float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+  for (int k = 0; k < 4; ++k) {
+    const eng::Vec2 p = skeleton->convertToWorldSpace(eng::Vec2(v[2 * k], v[2 * k + 1]));
+    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+  }
+  return eng::Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
 // The same picture drawn with the node's position moved to `worldAt` (where a part ends up).

@@ -4,31 +4,14 @@
 // designs and Done are big enough to tap.
 #include "../level2/level2_fixture.h"
 #include "drop_fit.h"
-#include "spine/skeleton.h"
-#include "spine/skeleton_data.h"
 
 namespace level2 {
 namespace {
 
 using gametest::DrawnRect;
+using gametest::SlotDrawn;
 using gametest::ToolDropCase;
 using gametest::ToolTapCase;
-
-// Where a slot's picture is drawn on the fairy, in world points.
-eng::Rect SlotDrawn(spine::SkeletonAnimation* skeleton, const char* slotName) {
-  spine::Slot* slot = skeleton ? skeleton->findSlot(slotName) : nullptr;
-  auto* region = slot ? dynamic_cast<spine::RegionAttachment*>(slot->getAttachment()) : nullptr;
-  if (!region) return eng::Rect();
-  float v[8];
-  region->computeWorldVertices(slot->getBone(), v);
-  float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
-  for (int k = 0; k < 4; ++k) {
-    const Vec2 p = skeleton->convertToWorldSpace(Vec2(v[2 * k], v[2 * k + 1]));
-    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-    minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-  }
-  return eng::Rect(minX, minY, maxX - minX, maxY - minY);
-}
 
 class Level2FitTest : public Level2Test {};
 

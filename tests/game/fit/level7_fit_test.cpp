@@ -1,5 +1,6 @@
 // Level 7: the tools, the foods and the drink popup's bottles, spoon and close button are big
-// enough to touch, and in the drink popup a bottle pours where it looks to be over the bowl.
+// enough to touch, in the drink popup a bottle pours where it looks to be over the bowl, and the
+// glass, the massager, the plate food and the perfume count where they are drawn on the fairy.
 #include "../level7/level7_fixture.h"
 #include "drop_fit.h"
 #include "Toolkit/TouchBox.h"
@@ -73,6 +74,66 @@ TEST_F(Level7FitTest, ABottlePoursWhereItLooksOverTheBowlAndTheSpoonIsBigEnough)
   }
   ASSERT_TRUE(WaitUntil([&] { return popup->isTouchEnabled() && Idle(popup->getSpoon()) && popup->getSpoon()->getPositionX() > 0; }, 8));
   gametest::ExpectTapsBigEnough({Grown("spoon", popup->getSpoon())});
+}
+
+// A carried tool (or plate food) drops where it looks as if it is at the fairy: its picture, as it
+// hangs from the finger, over her head or her body.
+TEST_F(Level7FitTest, TheCarriedThingsCountWhereTheyAreDrawnOnTheFairy) {
+  DismissStory();
+  spine::SkeletonAnimation* fairy = level->getFairyBack();
+  auto layer = [this](Vec2 world) { return level->convertToNodeSpace(world); };
+  // Picks tool n up, notes where its picture hangs from the finger, and makes the row; the tool
+  // is let go far from everything afterwards.
+  auto held = [&](int n, std::string what, std::vector<eng::Rect> drawn) {
+    const Vec2 grip = ToolGrip(n), aside = World(kMissFinger);
+    Driver::down(grip.x, grip.y);
+    Driver::step();
+    Driver::move(aside.x, aside.y);
+    Driver::step();
+    eng::Sprite* img = level->getDragImage(n);
+    const Vec2 delta = img->getPosition() - layer(aside);
+    DropCase c;
+    c.what = std::move(what);
+    c.held = HeldBox(img);
+    c.held.origin = c.held.origin + delta;
+    c.counts = [this, img, delta, n, layer](Vec2 p) {
+      img->setPosition(layer(p) + delta);
+      return level->tools().hits(n - 1, layer(p));
+    };
+    c.drawn = std::move(drawn);
+    gametest::ExpectDropsFit({c});
+    img->setPosition(layer(aside) + delta);
+    Driver::up(aside.x, aside.y);
+    Driver::step();
+    WaitTool(n);
+  };
+  const eng::Rect head = gametest::SlotDrawn(fairy, "Head"), body = gametest::SlotDrawn(fairy, "Body");
+  ASSERT_GT(head.size.width, 0);
+
+  MakeDrink();
+  WaitTool(1);
+  held(1, "glass to her mouth", {head});
+  GiveDrink();
+  WaitTool(2);
+  held(2, "massager on her neck", {head, body});
+  DragTool(2, kMassagerFinger);
+  WaitTool(3);
+
+  OpenFoodPanel();
+  ChooseFood(2);
+  eng::Sprite* food = level->getPlateFood(2);
+  DropCase eat;
+  eat.what = "food to her mouth";
+  eat.held = HeldBox(food);
+  eat.counts = [this, layer](Vec2 p) { return level->foodReachesMouth(layer(p)); };
+  eat.drawn = {head};
+  gametest::ExpectDropsFit({eat});
+  FeedFood(2);
+  CloseFoodPanel();
+  WaitTool(4);
+  Rub({0, 1, 2, 3, 4});
+  WaitTool(5);
+  held(5, "perfume at her", {head, body});
 }
 
 }  // namespace
