@@ -71,6 +71,24 @@ inline std::vector<double> PlayTimes(const std::string& file) {
 
 inline bool Idle(const eng::Node* n) { return n->getNumberOfRunningActions() == 0; }
 
+// A call a popup made to the test's stand-in parent, with its virtual time.
+struct Call {
+  std::string name;
+  double t;
+};
+
+// The log lines a fixture catches: from CatchLog() on, every line logged lands in `logged` (which
+// keeps what it had) until the sink is set again; Logged says whether one holds `part`.
+struct LogCatch {
+  void CatchLog() { eng::setLogSink([this](const std::string& l) { logged.push_back(l); }); }
+  bool Logged(const std::string& part) const {
+    for (const std::string& l : logged)
+      if (l.find(part) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::string> logged;
+};
+
 // Steps frames until the condition holds; false after `limit` virtual seconds.
 inline bool WaitUntil(const std::function<bool()>& cond, double limit = 60) {
   const double end = Driver::now() + limit;

@@ -97,7 +97,7 @@ class RecordingParent : public eng::Layer, public CrayonParent, public PaintedPi
 };
 
 template <class P>
-class PopupTest : public ::testing::Test {
+class PopupTest : public ::testing::Test, protected gametest::LogCatch {
  protected:
   void SetUp() override { Open(); }
   void TearDown() override {
@@ -109,7 +109,7 @@ class PopupTest : public ::testing::Test {
   void Open(uint64_t seed = 5, const std::string& assets = TW_ASSET_DIR, bool rightParent = true) {
     if (parent || popup) TearDown();
     gametest::SetUpEngine(seed, assets);
-    eng::setLogSink([this](const std::string& l) { logged.push_back(l); });
+    CatchLog();
     eng::Scene* scene = eng::Scene::create();
     eng::Layer* holder = rightParent ? RecordingParent::create() : eng::Layer::create();
     parent = dynamic_cast<RecordingParent*>(holder);
@@ -120,14 +120,8 @@ class PopupTest : public ::testing::Test {
     eng::Director::get().runWithScene(scene);
     Driver::step();
   }
-  bool Logged(const std::string& part) const {
-    for (const std::string& l : logged)
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
   RecordingParent* parent = nullptr;
   P* popup = nullptr;
-  std::vector<std::string> logged;
 };
 
 // The studio under the recording parent, with the touches its tests use.

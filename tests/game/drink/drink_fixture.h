@@ -31,10 +31,7 @@ using gametest::Idle;
 using gametest::PlayTimes;
 using gametest::WaitUntil;
 
-struct Call {
-  std::string name;
-  double t;
-};
+using gametest::Call;
 
 // Stands in for the level: records every callback with its virtual time.
 class RecordingParent : public eng::Layer, public DrinkPopupParent {
@@ -52,7 +49,7 @@ class RecordingParent : public eng::Layer, public DrinkPopupParent {
   }
 };
 
-class DrinkTest : public ::testing::Test {
+class DrinkTest : public ::testing::Test, protected gametest::LogCatch {
  protected:
   void TearDown() override {
     eng::setLogSink({});
@@ -66,7 +63,7 @@ class DrinkTest : public ::testing::Test {
     if (popup || parent) TearDown();
     gametest::SetUpEngine(seed, assets);
     logged.clear();
-    eng::setLogSink([this](const std::string& l) { logged.push_back(l); });
+    CatchLog();
     eng::Scene* scene = eng::Scene::create();
     eng::Layer* holder = nullptr;
     if (rightParent) {
@@ -143,15 +140,8 @@ class DrinkTest : public ::testing::Test {
   }
   void TapClose() { gametest::Tap(gametest::WorldCentre(popup->getCloseItem())); }
 
-  bool Logged(const std::string& part) const {
-    for (const std::string& l : logged)
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
-
   RecordingParent* parent = nullptr;
   DrinkPopup* popup = nullptr;
-  std::vector<std::string> logged;
 };
 
 }  // namespace drink

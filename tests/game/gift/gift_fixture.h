@@ -56,7 +56,7 @@ inline bool BridgeCalled(const std::string& name, const std::string& arg) {
   return false;
 }
 
-class GiftTest : public ::testing::Test {
+class GiftTest : public ::testing::Test, protected gametest::LogCatch {
  protected:
   void SetUp() override { Open(4); }
   void TearDown() override {
@@ -72,7 +72,7 @@ class GiftTest : public ::testing::Test {
     if (view) TearDown();
     gametest::SetUpEngine(seed, assets);
     logged.clear();
-    eng::setLogSink([this](const std::string& l) { logged.push_back(l); });
+    CatchLog();
     RunningLevel = level;
     eng::Scene* scene = eng::Scene::create();
     eng::Layer* holder = nullptr;
@@ -112,15 +112,8 @@ class GiftTest : public ::testing::Test {
   }
   Vec2 World(const eng::Node* n) const { return gametest::WorldPos(n); }
 
-  bool Logged(const std::string& part) const {
-    for (const std::string& l : logged)
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
-
   RecordingParent* parent = nullptr;
   GiftView* view = nullptr;
-  std::vector<std::string> logged;
 };
 
 }  // namespace gift

@@ -29,10 +29,7 @@ using gametest::Idle;
 using gametest::PlayTimes;
 using gametest::WaitUntil;
 
-struct Call {
-  std::string name;
-  double t;
-};
+using gametest::Call;
 
 // Stands in for the level: records every callback with its virtual time.
 class RecordingParent : public eng::Layer,
@@ -88,7 +85,7 @@ inline JigsawPopup* CreateMember(Member m) {
   return nullptr;
 }
 
-class JigsawTest : public ::testing::Test {
+class JigsawTest : public ::testing::Test, protected gametest::LogCatch {
  protected:
   void TearDown() override {
     opened = false;
@@ -103,7 +100,7 @@ class JigsawTest : public ::testing::Test {
     if (opened) TearDown();
     opened = true;
     gametest::SetUpEngine(7, assets);
-    eng::setLogSink([this](const std::string& l) { logged.push_back(l); });
+    CatchLog();
     member = info;
     eng::Scene* scene = eng::Scene::create();
     eng::Layer* holder = nullptr;
@@ -162,17 +159,10 @@ class JigsawTest : public ::testing::Test {
   Vec2 AwayPoint(int i) const { return Vec2(TrayWorld(i).x, 20); }
   void DragAway(int i, int steps = 6) { gametest::Drag(TrayWorld(i), AwayPoint(i), steps); }
 
-  bool Logged(const std::string& part) const {
-    for (const std::string& l : logged)
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
-
   bool opened = false;
   MemberInfo member{};
   RecordingParent* parent = nullptr;
   JigsawPopup* popup = nullptr;
-  std::vector<std::string> logged;
 };
 
 }  // namespace jigsaw

@@ -28,10 +28,7 @@ using gametest::Idle;
 using gametest::PlayTimes;
 using gametest::WaitUntil;
 
-struct Call {
-  std::string name;
-  double t;
-};
+using gametest::Call;
 
 // Stands in for the game: records every callback and every tap the popup lets through.
 class RecordingParent : public eng::Layer, public LeafJumpPopupParent {

@@ -31,10 +31,7 @@ using gametest::CountPlays;
 using gametest::PlayTimes;
 using gametest::WaitUntil;
 
-struct Call {
-  std::string name;
-  double t;
-};
+using gametest::Call;
 
 // Stands in for level 2.
 class RecordingParent : public eng::Layer, public BagPuzzleParent, public StickDecorationParent {
@@ -79,7 +76,7 @@ inline std::string NoAssets() {
 }
 
 template <class P>
-class PopupTest : public ::testing::Test {
+class PopupTest : public ::testing::Test, protected gametest::LogCatch {
  protected:
   void TearDown() override { Close(); }
   void Close() {
@@ -98,7 +95,7 @@ class PopupTest : public ::testing::Test {
     opened = true;
     logged.clear();
     gametest::SetUpEngine(seed, assets);
-    eng::setLogSink([this](const std::string& l) { logged.push_back(l); });
+    CatchLog();
     eng::Scene* scene = eng::Scene::create();
     eng::Layer* holder = rightParent ? static_cast<eng::Layer*>(parent = RecordingParent::create())
                                      : eng::Layer::create();
@@ -115,11 +112,6 @@ class PopupTest : public ::testing::Test {
   Vec2 World(Vec2 layerPoint) const { return popup->convertToWorldSpace(layerPoint); }
   Vec2 At(const eng::Node* n) const { return gametest::WorldPos(n); }
 
-  bool Logged(const std::string& part) const {
-    for (const std::string& l : logged)
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
   // Audio records of one operation since the time.
   unsigned CountOps(const std::string& op, double from) const {
     unsigned n = 0;
@@ -135,7 +127,6 @@ class PopupTest : public ::testing::Test {
   bool opened = false;
   RecordingParent* parent = nullptr;
   P* popup = nullptr;
-  std::vector<std::string> logged;
 };
 
 template <>

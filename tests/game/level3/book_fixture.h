@@ -38,7 +38,7 @@ class RecordingParent : public eng::Layer, public DrawingParent {
   std::vector<double> calls;
 };
 
-class BookTest : public ::testing::Test {
+class BookTest : public ::testing::Test, protected gametest::LogCatch {
  protected:
   void SetUp() override { Open(); }
   void TearDown() override {
@@ -53,7 +53,7 @@ class BookTest : public ::testing::Test {
   void Open(bool rightParent = true, const std::string& assets = TW_ASSET_DIR, uint64_t seed = 3, bool slideIn = false) {
     if (popup) TearDown();
     gametest::SetUpEngine(seed, assets);
-    eng::setLogSink([this](const std::string& l) { logged.push_back(l); });
+    CatchLog();
     eng::Scene* scene = eng::Scene::create();
     eng::Layer* holder = rightParent ? RecordingParent::create() : eng::Layer::create();
     parent = rightParent ? static_cast<RecordingParent*>(holder) : nullptr;
@@ -95,15 +95,8 @@ class BookTest : public ::testing::Test {
   // One stroke through the dots, lifted at the last.
   void Stroke(int first, int last, int stepsPerLeg = 8) { gametest::DragPath(Dots(first, last), stepsPerLeg); }
 
-  bool Logged(const std::string& part) const {
-    for (const std::string& l : logged)
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
-
   RecordingParent* parent = nullptr;
   BookDrawingView* popup = nullptr;
-  std::vector<std::string> logged;
 };
 
 }  // namespace book

@@ -20,10 +20,7 @@ using gametest::CountPlays;
 using gametest::PlayTimes;
 using gametest::WaitUntil;
 
-struct Call {
-  std::string name;
-  double t;
-};
+using gametest::Call;
 
 // Stands in for level 4: records what the lock tells it, and offers its hand hint.
 class RecordingLevel : public ScreenLayer, public WindowLockParent {
@@ -52,7 +49,7 @@ class RecordingLevel : public ScreenLayer, public WindowLockParent {
   std::vector<Vec2> ends;    // ... and ends
 };
 
-class WindowLock : public ::testing::Test {
+class WindowLock : public ::testing::Test, protected gametest::LogCatch {
  protected:
   void SetUp() override { Open(1); }
   void TearDown() override {
@@ -64,7 +61,7 @@ class WindowLock : public ::testing::Test {
     if (lock) TearDown();
     gametest::SetUpEngine(seed);
     logged.clear();
-    eng::setLogSink([this](const std::string& l) { logged.push_back(l); });
+    CatchLog();
     eng::Scene* scene = eng::Scene::create();
     parent = RecordingLevel::create();
     scene->addChild(parent);
@@ -119,11 +116,6 @@ class WindowLock : public ::testing::Test {
       Settle();
     }
   }
-  bool Logged(const std::string& part) const {
-    for (const std::string& l : logged)
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
   unsigned WrongSentences() const {
     return CountPlays("OH NOT THAT 1 .mp3") + CountPlays("TRY ANOTHER 1 .mp3") + CountPlays("WRONG CHOCIE .mp3") +
            CountPlays("TRY 1 MORE TIME .mp3");
@@ -131,7 +123,6 @@ class WindowLock : public ::testing::Test {
 
   RecordingLevel* parent = nullptr;
   WindowLockPopup* lock = nullptr;
-  std::vector<std::string> logged;
 };
 
 TEST_F(WindowLock, OpensFromAboveWithItsSentencesAndAHandForPluckerOne) {

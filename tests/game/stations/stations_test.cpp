@@ -29,25 +29,19 @@ struct Station {
 const Station kStations[] = {{1, "Phase1"}, {2, "Phase2"}, {3, "Phase3"}, {4, "Phase4"},   {5, "Phase5"},   {6, "Phase6"},
                              {7, "Phase7"}, {8, "Phase8"}, {9, "Phase9"}, {10, "Phase10"}, {11, "Phase11"}};
 
-class Stations : public ::testing::Test {
+class Stations : public ::testing::Test, protected gametest::LogCatch {
  protected:
   void SetUp() override {
     gametest::SetUpEngine(1);
-    eng::setLogSink([this](const std::string& l) { logged.push_back(l); });
+    CatchLog();
   }
   void TearDown() override {
     eng::setLogSink({});
     Driver::tearDown();
     ClearSceneRegistry();
   }
-  bool Logged(const std::string& line) const {
-    for (const std::string& l : logged)
-      if (l.find(line) != std::string::npos) return true;
-    return false;
-  }
   static std::string Running() { return Driver::runningScene() ? Driver::runningScene()->getSceneName() : ""; }
 
-  std::vector<std::string> logged;
 };
 
 TEST_F(Stations, EveryStationOpensItsLevelOrSaysItIsNotBuilt) {
@@ -55,7 +49,7 @@ TEST_F(Stations, EveryStationOpensItsLevelOrSaysItIsNotBuilt) {
     SCOPED_TRACE(s.scene);
     Driver::tearDown();
     gametest::SetUpEngine(1);
-    eng::setLogSink([this](const std::string& l) { logged.push_back(l); });
+    CatchLog();
     logged.clear();
     eng::Director::get().runWithScene(LevelScreen::scene());
     Driver::step();
@@ -84,7 +78,7 @@ TEST_F(Stations, EveryNextButtonOpensTheFollowingLevelOrSaysItIsNotBuilt) {
     Driver::tearDown();
     gametest::SetUpEngine(1);
     ASSERT_TRUE(HasScene(scene)) << "every level is built now";
-    eng::setLogSink([this](const std::string& l) { logged.push_back(l); });
+    CatchLog();
     logged.clear();
     RunningLevel = level;
     eng::Director::get().runWithScene(MakeScene(scene));
