@@ -90,6 +90,7 @@ SHOT_TIMES = [2.6 + i / 30 for i in range(61)]   # the browser's picture is take
 MEAN_TOLERANCE = 3.0       # mean of the largest channel difference over all pixels, 0-255
 FAR_TOLERANCE = 0.01       # share of pixels whose largest channel difference is over 48
 PLAY_BUTTON_BOX = (260, 750, 250, 90)   # the play button in the title's picture (pixels, y down)
+BROWSER_SHOTS, BROWSER_SHOT_GAP = 3, 0.33   # the browser's pictures of the title, from 3.0 s on
 TILE = 64                  # design pixels: about the size of the title's smallest moving things
 SOUND_OPS = ("play", "music", "stopMusic", "stop", "stopAll")
 CATCH_UP_SECONDS = 120     # the longest a step may wait for the browser to get where the desktop was
@@ -367,24 +368,34 @@ def play(page, desktop_trace, desktop_title_pngs, work):
     t_title = next(e["t"] for e in desktop_trace if e.get("type") == "scene" and e.get("name") == "MainScreen")
     shot_at = 3.0   # early in the desktop's pictures: the browser's screenshot lands a little later
     page.wait(max(0.0, shot_at - t_title))
-    shot = page.screenshot()
+    # Three pictures a third of a second apart: the moment of one of them may fall on a frame the
+    # desktop drew differently (a character's idle turning over); something missing or misplaced
+    # differs in all three.
+    shots = []
+    for k in range(BROWSER_SHOTS):
+        if k:
+            page.wait(BROWSER_SHOT_GAP)
+        shots.append(page.screenshot())
     before_touch = page.audio_state()
     if not any(op == "music" for op, _ in sound_lines(page.trace())):
         fail("the title's music was not started before the first touch")
-    with open(os.path.join(work, "title-browser.png"), "wb") as f:   # beside the desktop's, for a look
-        f.write(base64.b64decode(shot.split(",", 1)[1]))
     desktop_urls = []
     for png in desktop_title_pngs:
         with open(png, "rb") as f:
             desktop_urls.append("data:image/png;base64," + base64.b64encode(f.read()).decode())
-    stats = page.compare_pictures(shot, desktop_urls)
-    if stats[0] == "error":
-        fail("cannot compare the title pictures: " + stats[1])
-    used = ", ".join(f"{SHOT_TIMES[i]:.2f} s: {n}" for i, n in enumerate(stats[4]) if n)
-    print(f"browser_test: title against the desktop's, tile by tile: mean difference {stats[0]:.2f}, "
-          f"{100 * stats[1]:.2f} % of pixels over 48 (browser {stats[2]}x{stats[3]}; tiles from the desktop's "
-          f"pictures at {used})", flush=True)
-    if stats[0] > MEAN_TOLERANCE or stats[1] > FAR_TOLERANCE:
+    for k, shot in enumerate(shots):
+        with open(os.path.join(work, f"title-browser-{k}.png"), "wb") as f:   # beside the desktop's, for a look
+            f.write(base64.b64decode(shot.split(",", 1)[1]))
+        stats = page.compare_pictures(shot, desktop_urls)
+        if stats[0] == "error":
+            fail("cannot compare the title pictures: " + stats[1])
+        used = ", ".join(f"{SHOT_TIMES[i]:.2f} s: {n}" for i, n in enumerate(stats[4]) if n)
+        print(f"browser_test: title #{k} against the desktop's, tile by tile: mean difference {stats[0]:.2f}, "
+              f"{100 * stats[1]:.2f} % of pixels over 48 (browser {stats[2]}x{stats[3]}; tiles from the desktop's "
+              f"pictures at {used})", flush=True)
+        if stats[0] <= MEAN_TOLERANCE and stats[1] <= FAR_TOLERANCE:
+            break
+    else:
         fail("the title in the browser does not look like the desktop's")
     # The same comparison must see the play button missing from the browser's picture.
     gone = page.compare_pictures(shot, desktop_urls, hide=PLAY_BUTTON_BOX)
