@@ -152,31 +152,31 @@ class Page:
             window.addEventListener('error', (e) => window.__lines.push('page error: ' + e.message));
             window.addEventListener('unhandledrejection', (e) => window.__lines.push('page error: ' + e.reason));"""})
         self.url = url
-        self.lines, self.seen = [], []
+        self.lines, self.events = [], []
 
     def open(self):
-        self.lines, self.seen = [], []
+        self.lines, self.events = [], []
         self.opened = time.monotonic()
         self.d.get(self.url)
 
     def poll(self):
         new = self.d.execute_script("return (window.__lines || []).splice(0)") or []
         self.lines += new
-        self.seen += [time.monotonic()] * len(new)
-        return new
-
-    def trace(self):
-        """The game's trace lines so far; each also says when the test saw it ("seen")."""
-        out = []
-        for l, seen in zip(self.lines, self.seen):
+        seen = time.monotonic()
+        for l in new:
             if l.startswith("{"):
                 try:
                     e = json.loads(l)
                 except ValueError:
                     continue
                 e["seen"] = seen
-                out.append(e)
-        return out
+                self.events.append(e)
+        return new
+
+    def trace(self):
+        """The game's trace lines so far, each read once as it came; each also says when the test
+        saw it ("seen")."""
+        return self.events
 
     def wait_for(self, what, timeout):
         end = time.monotonic() + timeout

@@ -173,6 +173,15 @@ class Level2Test : public gametest::LevelTest<Phase2> {
     Driver::up(p.x, p.y);
     Driver::step();
   }
+  // The drink given and her hair combed: the brush lit and at rest.
+  void ToBrushing() {
+    ToTools();
+    OpenDrink();
+    MixDrink();
+    GiveDrink();
+    Comb();
+    WaitToolReady(2);
+  }
   void BrushTeeth() {
     WaitToolReady(2);
     BrushOnTeeth();

@@ -46,12 +46,7 @@ TEST_F(Level2, TheDrinkPopupClosedByBackCanBeOpenedAgain) {
 // Brushing cleans by the way the brush scrubs on her teeth: 55 steps of 6 points (330 points),
 // kept across lifts.
 TEST_F(Level2, BrushingKeepsItsProgressAcrossLifts) {
-  ToTools();
-  OpenDrink();
-  MixDrink();
-  GiveDrink();
-  Comb();
-  WaitToolReady(2);
+  ToBrushing();
   BrushOnTeeth();
   const int before = level->getBrushProgress();   // the way onto the teeth scrubs a little too
   EXPECT_EQ(Scrub(180, 6), 180);
@@ -123,12 +118,7 @@ TEST_F(Level2, CombAndBrushWearByTheWayTheyRubNotByHowOftenTheMouseReports) {
 // What the child sees counts while the room is zoomed in for brushing: the brush's head on her
 // teeth as drawn cleans them; on the spot where they were before the zoom it does nothing.
 TEST_F(Level2, TheBrushCleansTheTeethWhereTheZoomedRoomShowsThem) {
-  ToTools();
-  OpenDrink();
-  MixDrink();
-  GiveDrink();
-  Comb();
-  WaitToolReady(2);
+  ToBrushing();
   const eng::Rect unzoomed = level->getTeeth();
   BrushOnTeeth();
   const eng::Rect zoomed = level->getTeeth();
